@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/Promise.h"
+
+namespace engine {
+
+// What a wait's predicate sees: time since the wait began (the sum of the deltas given to the
+// timer since then), the delta of this update, and the number of updates seen.
+struct TimeData {
+    float elapsedTime = 0;
+    float deltaTime = 0;
+    int elapsedUpdates = 0;
+};
+
+class PromiseCancelledException : public std::runtime_error {
+public:
+    PromiseCancelledException() : std::runtime_error("the wait was cancelled") {}
+};
+
+// Waits in game time. The timer does not look at any clock: its owner advances it with Update,
+// usually from a component's Update with the scaled frame time, so slow motion slows every wait.
+// A wait added during an Update is first tested at the next one.
+class PromiseTimer {
+public:
+    using Predicate = std::function<bool(const TimeData&)>;
+
+    Promise<void> WaitFor(float seconds);
+    Promise<void> WaitUntil(Predicate predicate);
+    Promise<void> WaitWhile(Predicate predicate);
+
+    // Rejects a pending wait with PromiseCancelledException; false when it is not one of ours.
+    bool Cancel(const Promise<void>& wait);
+    // Drops every pending wait without settling it.
+    void Clear() { waits_.clear(); }
+
+    void Update(float deltaTime);
+
+    std::size_t PendingCount() const { return waits_.size(); }
+
+private:
+    struct Wait {
+        Promise<void> promise;
+        Predicate predicate;
+        TimeData time;
+        bool done = false;
+    };
+    std::vector<Wait> waits_;
+};
+
+} // namespace engine

@@ -1,0 +1,215 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Promise.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Save store: records as text under string keys.
+
+class SaveStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ISaveStore {
+public:
+    virtual ~ISaveStore() = default;
+    // Each call is all or nothing: SaveAll writes every pair in one transaction. Failures throw
+    // SaveStoreError; nothing is half written.
+    virtual void Save(const std::string& key, const std::string& value) { SaveAll({{key, value}}); }
+    virtual void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) = 0;
+    virtual std::optional<std::string> Load(const std::string& key) = 0;
+    virtual bool HasKey(const std::string& key) = 0;
+    virtual void Delete(const std::string& key) = 0;
+    // Keeps a copy of the record under a key of its own ("<key>.unreadable.<n>") so that a
+    // record the game cannot read is never lost; returns the key it was kept under.
+    virtual std::string SetAside(const std::string& key) = 0;
+    // True once anything has ever been saved.
+    virtual bool SaveFileExists() = 0;
+};
+
+class MemorySaveStore final : public ISaveStore {
+public:
+    void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) override;
+    std::optional<std::string> Load(const std::string& key) override;
+    bool HasKey(const std::string& key) override;
+    void Delete(const std::string& key) override;
+    std::string SetAside(const std::string& key) override;
+    bool SaveFileExists() override { return everSaved_; }
+
+    const std::map<std::string, std::string>& Records() const { return records_; }
+
+private:
+    std::map<std::string, std::string> records_;
+    bool everSaved_ = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Cipher primitives.
+
+class CipherError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ICipher {
+public:
+    virtual ~ICipher() = default;
+    virtual Bytes Md5(const Bytes& data) = 0;
+    virtual Bytes Pbkdf2HmacSha1(const std::string& password, const Bytes& salt, int iterations,
+                                 std::size_t length) = 0;
+    // AES-256-CBC with PKCS#7 padding. A wrong key or damaged input throws CipherError.
+    virtual Bytes Aes256CbcEncrypt(const Bytes& key, const Bytes& iv, const Bytes& plain) = 0;
+    virtual Bytes Aes256CbcDecrypt(const Bytes& key, const Bytes& iv, const Bytes& cipher) = 0;
+};
+
+// For machines and tests without cryptography: every call throws CipherError.
+class NullCipher final : public ICipher {
+public:
+    Bytes Md5(const Bytes&) override { throw CipherError("no cipher is available"); }
+    Bytes Pbkdf2HmacSha1(const std::string&, const Bytes&, int, std::size_t) override {
+        throw CipherError("no cipher is available");
+    }
+    Bytes Aes256CbcEncrypt(const Bytes&, const Bytes&, const Bytes&) override {
+        throw CipherError("no cipher is available");
+    }
+    Bytes Aes256CbcDecrypt(const Bytes&, const Bytes&, const Bytes&) override {
+        throw CipherError("no cipher is available");
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// HTTP.
+
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::string body;
+};
+
+class IHttpClient {
+public:
+    virtual ~IHttpClient() = default;
+    // Resolves on the main thread (at the start of a frame) with the response, whatever its
+    // status; rejects with HttpError when no response came (refused, timeout, bad address).
+    virtual Promise<HttpResponse> Get(const std::string& url, float timeoutSeconds) = 0;
+};
+
+class NullHttpClient final : public IHttpClient {
+public:
+    Promise<HttpResponse> Get(const std::string& url, float) override {
+        return Promise<HttpResponse>::Rejected(HttpError("no network: " + url));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Device.
+
+// The numbers are those the saved settings use.
+enum class SystemLanguage { English = 10, ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42 };
+
+class IDeviceInfo {
+public:
+    virtual ~IDeviceInfo() = default;
+    virtual SystemLanguage Language() = 0;
+    virtual std::string ApplicationVersion() = 0;
+    // The per-user folder for saves and screenshots.
+    virtual std::filesystem::path PersistentDataPath() = 0;
+};
+
+class FixedDeviceInfo final : public IDeviceInfo {
+public:
+    explicit FixedDeviceInfo(SystemLanguage language = SystemLanguage::English, std::string version = "0.0.0",
+                             std::filesystem::path dataPath = {})
+        : language_(language), version_(std::move(version)), dataPath_(std::move(dataPath)) {}
+    SystemLanguage Language() override { return language_; }
+    std::string ApplicationVersion() override { return version_; }
+    std::filesystem::path PersistentDataPath() override { return dataPath_; }
+    void SetLanguage(SystemLanguage language) { language_ = language; }
+
+private:
+    SystemLanguage language_;
+    std::string version_;
+    std::filesystem::path dataPath_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Audio output: what actually makes sound. The audio model of the engine talks to it.
+
+class IAudioOutput {
+public:
+    virtual ~IAudioOutput() = default;
+    // Plays a clip once on a mixer group at a linear volume (0..1).
+    virtual void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) = 0;
+    // A looping or stoppable voice; returns an id for Stop.
+    virtual int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) = 0;
+    virtual void Stop(int voice) = 0;
+    // Linear gain of a mixer group.
+    virtual void SetGroupGain(const std::string& group, float gain) = 0;
+};
+
+// Records what would have played; the backend of tests and of machines without sound.
+class NullAudioOutput final : public IAudioOutput {
+public:
+    struct Played {
+        std::string clip;
+        std::string group;
+        float volume;
+        bool loop;
+    };
+    void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) override {
+        played.push_back({clipPath, group, volume, false});
+    }
+    int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) override {
+        played.push_back({clipPath, group, volume, loop});
+        return ++lastVoice;
+    }
+    void Stop(int voice) override { stopped.push_back(voice); }
+    void SetGroupGain(const std::string& group, float gain) override { gains[group] = gain; }
+
+    std::vector<Played> played;
+    std::vector<int> stopped;
+    std::map<std::string, float> gains;
+    int lastVoice = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The services the platform supplies. Each starts as its in-memory or null version; the app
+// installs the real ones, tests install their own.
+
+class Services {
+public:
+    static ISaveStore& SaveStore();
+    static ICipher& Cipher();
+    static IHttpClient& Http();
+    static IDeviceInfo& Device();
+    static IAudioOutput& Audio();
+
+    static void SetSaveStore(std::unique_ptr<ISaveStore> store);
+    static void SetCipher(std::unique_ptr<ICipher> cipher);
+    static void SetHttp(std::unique_ptr<IHttpClient> http);
+    static void SetDevice(std::unique_ptr<IDeviceInfo> device);
+    static void SetAudio(std::unique_ptr<IAudioOutput> audio);
+
+    // Back to the in-memory and null versions.
+    static void Reset();
+};
+
+} // namespace engine
