@@ -7,8 +7,8 @@ namespace vm::Korvo {
 struct DungeonConfigData {
     int BossCount = 0;
     int BossSpacing = 0;
-    int BossRoomScaleX = 1;
-    int BossRoomScaleY = 1;
+    int BossRoomScaleX = 0;
+    int BossRoomScaleY = 0;
     int BossRoomCorridorLength = 0;
     int RoomWidth = 0;
     int RoomHeight = 0;
