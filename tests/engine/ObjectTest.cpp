@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "support/Harness.h"
+
+using engine::Component;
+using engine::GameObject;
+using engine::Handle;
+
+namespace {
+
+// Records every hook it receives into a shared trace.
+struct Tracer : Component {
+    std::vector<std::string>* trace = nullptr;
+    std::string id;
+    void Note(const std::string& hook) {
+        if (trace) {
+            trace->push_back(id + "." + hook);
+        }
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+};
+
+struct Base : Component {
+    virtual int Kind() const { return 0; }
+};
+struct Derived : Base {
+    int Kind() const override { return 1; }
+};
+struct INamed {
+    virtual ~INamed() = default;
+    virtual std::string Label() const = 0;
+};
+struct Labelled : Component, INamed {
+    std::string Label() const override { return "labelled"; }
+};
+
+struct Thrower : Component {
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("boom in update");
+    }
+};
+
+struct Ticker : Component {
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+
+class ObjectTest : public ::testing::Test {
+protected:
+    testing_support::EngineFixture fx;
+    engine::Engine& eng = fx.engine();
+};
+
+} // namespace
+
+TEST_F(ObjectTest, HandleReadsAsNoneOnlyAfterTheEndOfTheFrame) {
+    GameObject& obj = eng.CreateObject("Goblin");
+    auto& ticker = obj.AddComponent<Ticker>();
+    Handle<GameObject> handle(obj);
+    Handle<Ticker> compHandle(ticker);
+    fx.clock().Step();
+
+    eng.Destroy(obj);
+    EXPECT_TRUE(handle) << "Destroy is deferred to the end of the frame";
+    EXPECT_TRUE(obj.IsDestroyQueued());
+    fx.clock().Step();
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(compHandle);
+    EXPECT_EQ(eng.Find("Goblin"), nullptr);
+    EXPECT_THROW((void)handle->name, engine::MissingReferenceError);
+}
+
+TEST_F(ObjectTest, DestroyWithDelayWaitsForScaledTimeAndTakesChildren) {
+    GameObject& parent = eng.CreateObject("Parent");
+    GameObject& child = eng.CreateObject("Child", &parent.transform());
+    Handle<GameObject> p(parent), c(child);
+    engine::Time::SetTimeScale(0.5f);
+    eng.Destroy(parent, 1.0f);
+    fx.clock().Advance(1.9f); // 0.95 s of game time
+    EXPECT_TRUE(p);
+    fx.clock().Advance(0.2f);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(c) << "children go with their parent";
+}
+
+TEST_F(ObjectTest, HookOrderAcrossTheLifeOfAComponent) {
+    std::vector<std::string> trace;
+    GameObject& obj = eng.CreateObject("A");
+    auto& t = obj.AddComponent<Tracer>();
+    t.trace = &trace; // set after Awake/OnEnable, which ran inside AddComponent
+    trace.push_back("made");
+    fx.clock().Step();
+    fx.clock().Step();
+    obj.SetActive(false);
+    obj.SetActive(true);
+    eng.Destroy(obj);
+    fx.clock().Step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"made", ".Start", ".Update", ".LateUpdate", ".Update", ".LateUpdate",
+                                               ".OnDisable", ".OnEnable", ".Update", ".LateUpdate", ".OnDisable",
+                                               ".OnDestroy"}));
+}
+
+TEST_F(ObjectTest, ComponentsMadeDuringAFrameStartInTheNextOne) {
+    struct Spawner : Component {
+        Ticker* spawned = nullptr;
+        void Update() override {
+            if (!spawned) {
+                spawned = &gameObject().engine().CreateObject("late").AddComponent<Ticker>();
+            }
+        }
+    };
+    auto& spawner = eng.CreateObject("spawner").AddComponent<Spawner>();
+    fx.clock().Step();
+    ASSERT_NE(spawner.spawned, nullptr);
+    EXPECT_EQ(spawner.spawned->updates, 0);
+    fx.clock().Step();
+    EXPECT_EQ(spawner.spawned->updates, 1);
+}
+
+TEST_F(ObjectTest, AnExceptionInAHookIsLoggedAndTheLoopGoesOn) {
+    GameObject& bad = eng.CreateObject("Bad");
+    auto& thrower = bad.AddComponent<Thrower>();
+    auto& ticker = eng.CreateObject("Good").AddComponent<Ticker>();
+    fx.clock().StepFrames(3);
+    EXPECT_EQ(thrower.updates, 3);
+    EXPECT_EQ(ticker.updates, 3);
+    EXPECT_TRUE(fx.log().Contains(engine::LogLevel::Error, "Update of"));
+    EXPECT_TRUE(fx.log().Contains("'Bad' failed: boom in update"));
+}
+
+TEST_F(ObjectTest, GetComponentFindsDerivedTypesAndInterfaces) {
+    GameObject& obj = eng.CreateObject("obj");
+    obj.AddComponent<Derived>();
+    obj.AddComponent<Labelled>();
+    ASSERT_NE(obj.GetComponent<Base>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<Base>()->Kind(), 1);
+    ASSERT_NE(obj.GetComponent<INamed>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<INamed>()->Label(), "labelled");
+    EXPECT_EQ(obj.GetComponent<Ticker>(), nullptr);
+
+    GameObject& child = eng.CreateObject("child", &obj.transform());
+    child.AddComponent<Ticker>();
+    GameObject& grandchild = eng.CreateObject("grandchild", &child.transform());
+    grandchild.AddComponent<Ticker>();
+    EXPECT_EQ(obj.GetComponentsInChildren<Ticker>().size(), 2u);
+    child.SetActive(false);
+    EXPECT_EQ(obj.GetComponentsInChildren<Ticker>().size(), 0u) << "inactive branches are skipped";
+    EXPECT_EQ(obj.GetComponentsInChildren<Ticker>(true).size(), 2u);
+    EXPECT_EQ(grandchild.GetComponentInParent<Derived>(), obj.GetComponent<Derived>());
+}
+
+TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndChildPathsSeeAll) {
+    GameObject& gui = eng.CreateObject("GUI");
+    GameObject& window = eng.CreateObject("Window (Inventory)", &gui.transform());
+    eng.CreateObject("Slot", &window.transform());
+    window.SetActive(false);
+    EXPECT_EQ(eng.Find("GUI"), &gui);
+    EXPECT_EQ(eng.Find("Window (Inventory)"), nullptr);
+    ASSERT_NE(gui.transform().Find("Window (Inventory)"), nullptr);
+    EXPECT_NE(gui.transform().Find("Window (Inventory)/Slot"), nullptr);
+    EXPECT_EQ(gui.transform().Find("Slot"), nullptr) << "only direct children by plain name";
+}
+
+TEST_F(ObjectTest, DestroyingAComponentLeavesItsObject) {
+    GameObject& obj = eng.CreateObject("obj");
+    auto& ticker = obj.AddComponent<Ticker>();
+    Handle<Ticker> h(ticker);
+    fx.clock().Step();
+    eng.Destroy(ticker);
+    fx.clock().Step();
+    EXPECT_FALSE(h);
+    EXPECT_EQ(obj.GetComponent<Ticker>(), nullptr);
+    EXPECT_EQ(eng.Find("obj"), &obj);
+}
+
+TEST_F(ObjectTest, ComponentsOfATemplateAllExistBeforeAnyAwake) {
+    struct NeedsTicker : Component {
+        bool sawTicker = false;
+        void Awake() override { sawTicker = GetComponent<Ticker>() != nullptr; }
+    };
+    eng.templates().Register("Character/Goblin", [](GameObject& o) {
+        o.tag = "Enemy";
+        o.AddComponent<NeedsTicker>();
+        o.AddComponent<Ticker>();
+    });
+    GameObject& parent = eng.CreateObject("CharacterContainer");
+    GameObject& goblin = eng.templates().Instantiate("Character/Goblin", &parent.transform(), {3, 0, 4});
+    EXPECT_EQ(goblin.name, "Goblin");
+    EXPECT_EQ(goblin.tag, "Enemy");
+    EXPECT_TRUE(goblin.GetComponent<NeedsTicker>()->sawTicker);
+    EXPECT_EQ(goblin.transform().position(), (engine::Vector3{3, 0, 4}));
+    EXPECT_EQ(goblin.transform().parent(), &parent.transform());
+    try {
+        eng.templates().Instantiate("Character/Nobody");
+        FAIL() << "an unknown template must be an error";
+    } catch (const engine::MissingResourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("Character/Nobody"), std::string::npos);
+    }
+}
+
+TEST_F(ObjectTest, TransformParentingKeepsOrChangesWorldValues) {
+    GameObject& a = eng.CreateObject("a");
+    GameObject& b = eng.CreateObject("b");
+    a.transform().SetPosition({10, 0, 0});
+    a.transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));
+    b.transform().SetPosition({10, 0, 1});
+
+    b.transform().SetParent(&a.transform(), true);
+    auto p = b.transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-5);
+    EXPECT_NEAR(p.z, 1, 1e-5);
+    // Under a 90° yaw, one unit forward in the world is one unit "left" in the parent.
+    auto local = b.transform().localPosition();
+    EXPECT_NEAR(local.x, -1, 1e-5);
+    EXPECT_NEAR(local.z, 0, 1e-5);
+
+    b.transform().SetParent(nullptr, false);
+    EXPECT_NEAR(b.transform().position().x, -1, 1e-5) << "local values kept, world follows";
+    EXPECT_THROW(a.transform().SetParent(&a.transform()), std::invalid_argument);
+}
+
+TEST(Quaternion, LookRotationAndYawAgree) {
+    struct Case {
+        engine::Vector3 dir;
+        float yaw;
+    };
+    for (auto c : {Case{{0, 0, 1}, 0}, Case{{1, 0, 0}, 90}, Case{{0, 0, -1}, 180}, Case{{-1, 0, 0}, 270},
+                   Case{{1, 0, 1}, 45}}) {
+        auto q = engine::Quaternion::LookRotation(c.dir);
+        EXPECT_NEAR(q.Yaw(), c.yaw, 1e-3) << c.dir.x << "," << c.dir.z;
+        auto f = q * engine::Vector3::forward();
+        auto n = c.dir.normalized();
+        EXPECT_NEAR(f.x, n.x, 1e-5);
+        EXPECT_NEAR(f.z, n.z, 1e-5);
+    }
+    EXPECT_EQ(engine::Quaternion::LookRotation({0, 0, 0}), engine::Quaternion::identity());
+}
