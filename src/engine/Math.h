@@ -79,6 +79,13 @@ struct Vector3 {
 
 inline Vector3 operator*(float s, Vector3 v) { return v * s; }
 
+// A half-line: from origin along direction (normalised by whoever casts it).
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
     constexpr Quaternion() = default;
