@@ -111,3 +111,18 @@ TEST(Resources, PathsFromDataStayInsideTheAssetRoot) {
     EXPECT_THROW(engine::Resources::LoadTextOrThrow("Texts/Missing"), engine::MissingResourceError);
     engine::Resources::ClearMemory();
 }
+
+TEST(Log, LevelsReachTheSinkAndTheSwitchSilencesEverything) {
+    testing_support::LogCapture log;
+    engine::Debug::Log("one");
+    engine::Debug::LogWarning("two");
+    engine::Debug::LogError("three");
+    engine::Debug::SetEnabled(false);
+    engine::Debug::LogError("silenced");
+    engine::Debug::SetEnabled(true);
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::Info);
+    EXPECT_EQ(log.Entries()[1].level, engine::LogLevel::Warning);
+    EXPECT_EQ(log.Entries()[2].level, engine::LogLevel::Error);
+    EXPECT_FALSE(log.Contains("silenced"));
+}
