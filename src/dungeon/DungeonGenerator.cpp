@@ -1,8 +1,5 @@
 #include "dungeon/DungeonGenerator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "dungeon/DungeonResource.h"
 #include "dungeon/LevelGeometry.h"
 #include "engine/Format.h"
@@ -10,17 +7,20 @@
 #include "engine/Random.h"
 #include "foundation/ListExtensions.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vm::Korvo {
 
 using D = RoomOpenDirection;
 
-const std::array<RoomOpenDirection, 4> DungeonGenerator::RoomOpenDirectionsEnd = {D::L, D::D, D::R,
-                                                                                  D::T};
-const std::array<RoomOpenDirection, 3> DungeonGenerator::BeforeBossRoomOpenDirectionsEnd = {
+const std::vector<RoomOpenDirection> DungeonGenerator::RoomOpenDirectionsEnd = {D::L, D::D, D::R,
+                                                                                D::T};
+const std::vector<RoomOpenDirection> DungeonGenerator::BeforeBossRoomOpenDirectionsEnd = {
     D::TL, D::TD, D::TR};
-const std::array<RoomOpenDirection, 15> DungeonGenerator::AllRoomOpenDirections = {
-    D::L,  D::D,  D::DL,  D::R,   D::RL,  D::RD,  D::RDL, D::T,
-    D::TL, D::TD, D::TDL, D::TR,  D::TRL, D::TRD, D::TRDL};
+const std::vector<RoomOpenDirection> DungeonGenerator::AllRoomOpenDirections = {
+    D::L,  D::D,  D::DL,  D::R,  D::RL,  D::RD,  D::RDL, D::T,
+    D::TL, D::TD, D::TDL, D::TR, D::TRL, D::TRD, D::TRDL};
 
 namespace {
 
@@ -88,7 +88,7 @@ DungeonMapData DungeonGenerator::BuildDungeon() {
         LayoutRooms();
         PreapreResult();
         engine::Debug::Log(engine::Format("Dungeon rooms {0}", roomList.size()));
-        return MakeResult();
+        return TakeResult();
     }
     startsUsed = maxStarts;
     throw DungeonGenerationError(engine::Format(
@@ -127,8 +127,7 @@ void DungeonGenerator::Generate() {
 
     DungeonRoom* root = nullptr;
     if (!configData.HasBossRoom()) {
-        RoomOpenDirection shape = ListExtensions::RandomItem(
-            std::vector<RoomOpenDirection>(RoomOpenDirectionsEnd.begin(), RoomOpenDirectionsEnd.end()));
+        RoomOpenDirection shape = ListExtensions::RandomItem(RoomOpenDirectionsEnd);
         exitRoom = &BuildRoom(shape, centre, 0, true, -1, 1, 1);
         exitRoom->SetRoomType(RoomType::Exit);
         root = exitRoom;
@@ -193,8 +192,7 @@ void DungeonGenerator::BuildBossBlock(GridIndex centre) {
     exitRoom->SetRoomType(RoomType::Exit);
     exitRoom->connectedDown = true;
 
-    RoomOpenDirection shape = ListExtensions::RandomItem(std::vector<RoomOpenDirection>(
-        BeforeBossRoomOpenDirectionsEnd.begin(), BeforeBossRoomOpenDirectionsEnd.end()));
+    RoomOpenDirection shape = ListExtensions::RandomItem(BeforeBossRoomOpenDirectionsEnd);
     DungeonRoom& below = BuildRoom(shape, centre, 0, true, -1, 1, 1);
     below.connectedTop = true;
 }
@@ -239,7 +237,9 @@ DungeonRoom*& DungeonGenerator::CellAt(GridIndex cell) {
                  static_cast<std::size_t>(cell.y)];
 }
 
-bool DungeonGenerator::IsTaken(GridIndex cell) const { return !InGrid(cell) || RoomAt(cell); }
+bool DungeonGenerator::IsTaken(GridIndex cell) const {
+    return !InGrid(cell) || RoomAt(cell);
+}
 
 RoomOpenDirection DungeonGenerator::FindPath(DungeonRoom& room, bool critical) {
     const int limit = critical ? configData.CriticalPathDepth : configData.ExtendedPathDepth;
@@ -304,7 +304,9 @@ std::vector<RoomOpenDirection> DungeonGenerator::CandidateShapes(const DungeonRo
     return shapes;
 }
 
-void DungeonGenerator::SetDeadEnd() { roomList.back()->SetDeadEnd(true); }
+void DungeonGenerator::SetDeadEnd() {
+    roomList.back()->SetDeadEnd(true);
+}
 
 void DungeonGenerator::ExtendRooms() {
     if (configData.ExtendedPathDepth < 1) {
@@ -340,8 +342,7 @@ std::vector<RoomOpenDirection> DungeonGenerator::GetExtenRoomTyps(const DungeonR
         }
         bool towardEmpty = true;
         for (RoomOpenDirection side : SearchOrder) {
-            if (HasAny(shape, side) && !HasAny(current, side) &&
-                IsTaken(room.index + Step(side))) {
+            if (HasAny(shape, side) && !HasAny(current, side) && IsTaken(room.index + Step(side))) {
                 towardEmpty = false;
             }
         }
@@ -421,7 +422,9 @@ void DungeonGenerator::PreapreResult() {
     worldHeight = mapHeight * configData.RoomHeight;
     roomTiles = Array2D<RoomTile>(worldWidth, worldHeight, RoomTile::Wall);
     roomTypes = Array2D<RoomType>(worldWidth, worldHeight, RoomType::Normal);
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    auto append = [](auto& to, const auto& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
     for (const auto& room : roomList) {
         const Array2D<RoomTile> labels = room->FindLabeledSpace(false);
         for (int x = 0; x < labels.width(); ++x) {
@@ -452,28 +455,28 @@ void DungeonGenerator::PreapreResult() {
     map = DungeonResource(roomTiles, worldWidth, worldHeight).Build();
 }
 
-DungeonMapData DungeonGenerator::MakeResult() const {
+DungeonMapData DungeonGenerator::TakeResult() {
     DungeonMapData result;
     result.width = worldWidth;
     result.height = worldHeight;
-    result.map = map;
-    result.roomTypes = roomTypes;
-    result.roomOpen = roomOpen;
+    result.map = std::move(map);
+    result.roomTypes = std::move(roomTypes);
+    result.roomOpen = std::move(roomOpen);
     result.numberOfRoomX = mapWidth;
     result.numberOfRoomY = mapHeight;
     result.roomWidth = configData.RoomWidth;
     result.roomHeight = configData.RoomHeight;
-    result.roomTiles = roomTiles;
+    result.roomTiles = std::move(roomTiles);
     result.startIndex = startRoom->Center();
     result.endIndex = exitRoom->Center();
-    result.enemyIndex = enemyIndex;
-    result.bossIndex = bossIndex;
-    result.specialMosnterIndex = specialMonsterIndex;
-    result.objectIndex = objectIndex;
-    result.fogIndex = fogIndex;
-    result.treasureIndex = treasureIndex;
-    result.trapIndex = trapIndex;
-    result.bossLock = bossLockIndex;
+    result.enemyIndex = std::move(enemyIndex);
+    result.bossIndex = std::move(bossIndex);
+    result.specialMosnterIndex = std::move(specialMonsterIndex);
+    result.objectIndex = std::move(objectIndex);
+    result.fogIndex = std::move(fogIndex);
+    result.treasureIndex = std::move(treasureIndex);
+    result.trapIndex = std::move(trapIndex);
+    result.bossLock = std::move(bossLockIndex);
     return result;
 }
 

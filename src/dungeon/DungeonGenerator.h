@@ -1,15 +1,14 @@
 #pragma once
 
-#include <array>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "dungeon/DungeonConfigData.h"
 #include "dungeon/DungeonMapData.h"
 #include "dungeon/DungeonRoom.h"
 #include "dungeon/GridIndex.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace vm::Korvo {
 
@@ -40,9 +39,10 @@ public:
 
     void SetSearchBudget(int steps, int maxStarts);
 
-    static const std::array<RoomOpenDirection, 4> RoomOpenDirectionsEnd;
-    static const std::array<RoomOpenDirection, 3> BeforeBossRoomOpenDirectionsEnd;
-    static const std::array<RoomOpenDirection, 15> AllRoomOpenDirections;
+    // The shapes of a lone exit room, of the room below the boss block, and all fifteen.
+    static const std::vector<RoomOpenDirection> RoomOpenDirectionsEnd;
+    static const std::vector<RoomOpenDirection> BeforeBossRoomOpenDirectionsEnd;
+    static const std::vector<RoomOpenDirection> AllRoomOpenDirections;
 
     // What the last BuildDungeon made, for inspection.
     const DungeonConfigData& ConfigData() const { return configData; }
@@ -72,7 +72,7 @@ private:
     void TrimDown();
     void LayoutRooms();
     void PreapreResult();
-    DungeonMapData MakeResult() const;
+    DungeonMapData TakeResult();
 
     int CorridorLength() const;
     bool InGrid(GridIndex cell) const;

@@ -49,8 +49,12 @@ float ReadFloat(const json& j, const char* key) {
     return j.at(key).get<float>();
 }
 
-json ToJson(engine::Vector2 v) { return json{{"x", v.x}, {"y", v.y}}; }
-json ToJson(engine::Vector3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+json ToJson(engine::Vector2 v) {
+    return json{{"x", v.x}, {"y", v.y}};
+}
+json ToJson(engine::Vector3 v) {
+    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
 
 engine::Vector2 ReadVector2(const json& j, const char* key) {
     if (!j.contains(key) || j.at(key).is_null()) {
@@ -211,8 +215,8 @@ void from_json(const json& j, TreasureConfig& v) {
         Fail("direction", "is not a room shape");
     }
     v.direction = static_cast<RoomOpenDirection>(direction);
-    v.isMonster = j.contains("isMonster") && j.at("isMonster").is_boolean() &&
-                  j.at("isMonster").get<bool>();
+    v.isMonster =
+        j.contains("isMonster") && j.at("isMonster").is_boolean() && j.at("isMonster").get<bool>();
 }
 
 void to_json(json& j, const MapDecoration& v) {
@@ -228,7 +232,8 @@ void from_json(const json& j, MapDecoration& v) {
 }
 
 void to_json(json& j, const LightConfig& v) {
-    j = json{{"index", ToJson(v.index)}, {"position", ToJson(v.position)}, {"rotation", v.rotation}};
+    j = json{
+        {"index", ToJson(v.index)}, {"position", ToJson(v.position)}, {"rotation", v.rotation}};
 }
 
 void from_json(const json& j, LightConfig& v) {
@@ -303,8 +308,8 @@ void from_json(const json& j, DungeonMapData& v) {
     m.map = ReadGrid<int>(j, "map", m.width, m.height, -1, 47,
                           [](int value) { return value < 0 ? FullWallType : value; });
     m.roomTypes = ReadGrid<RoomType>(j, "roomTypes", m.width, m.height, 0, 4, AsEnum<RoomType>);
-    m.roomOpen = ReadGrid<RoomOpenDirection>(j, "roomOpen", m.numberOfRoomX, m.numberOfRoomY, 0,
-                                             63, AsEnum<RoomOpenDirection>);
+    m.roomOpen = ReadGrid<RoomOpenDirection>(j, "roomOpen", m.numberOfRoomX, m.numberOfRoomY, 0, 63,
+                                             AsEnum<RoomOpenDirection>);
     m.roomTiles = ReadGrid<RoomTile>(j, "roomTiles", m.width, m.height, 0, 6, AsEnum<RoomTile>);
 
     m.startIndex = ReadIndex(j, "startIndex");

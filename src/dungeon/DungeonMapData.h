@@ -1,15 +1,14 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "dungeon/Array2D.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/RoomTypes.h"
 #include "engine/Math.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vm::Korvo {
 

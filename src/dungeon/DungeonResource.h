@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dungeon/Array2D.h"
+#include "dungeon/RoomTypes.h"
+
 #include <array>
 #include <cstdint>
 #include <utility>
-
-#include "dungeon/Array2D.h"
-#include "dungeon/RoomTypes.h"
 
 namespace vm::Korvo {
 

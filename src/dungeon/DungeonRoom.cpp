@@ -1,11 +1,11 @@
 #include "dungeon/DungeonRoom.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Random.h"
 #include "foundation/ListExtensions.h"
 #include "foundation/Utils.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vm::Korvo {
 
@@ -290,8 +290,8 @@ Array2D<RoomTile> DungeonRoom::FindLabeledSpace(bool necessary) {
         }
         // The fog takes the room's monsters; they appear when it springs its ambush.
         if (enemyIndex.size() >= 2 && Utils::TakeChance(warFogRate, 100)) {
-            fogConfig = FogConfig{Center(), roomWidth, roomHeight, {},
-                                  static_cast<int>(enemyIndex.size())};
+            fogConfig =
+                FogConfig{Center(), roomWidth, roomHeight, {}, static_cast<int>(enemyIndex.size())};
             enemyIndex.clear();
         }
         if (hasFallingTrap) {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "dungeon/Array2D.h"
 #include "dungeon/DungeonConfigData.h"
 #include "dungeon/DungeonMapData.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/RoomTypes.h"
+
+#include <optional>
+#include <vector>
 
 namespace vm::Korvo {
 

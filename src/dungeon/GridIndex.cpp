@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace vm {
 
@@ -12,7 +11,9 @@ bool GridIndex::Near(GridIndex other, int distance) const {
     return std::abs(x - other.x) <= distance && std::abs(y - other.y) <= distance;
 }
 
-std::string GridIndex::Name() const { return std::to_string(x) + "," + std::to_string(y); }
+std::string GridIndex::Name() const {
+    return std::to_string(x) + "," + std::to_string(y);
+}
 
 void to_json(nlohmann::json& j, const GridIndex& index) {
     j = nlohmann::json{{"x", index.x}, {"y", index.y}};

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/Math.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
-
-#include "engine/Math.h"
+#include <string>
 
 namespace vm {
 
@@ -21,7 +20,8 @@ struct GridIndex {
     constexpr GridIndex(int x_, int y_)
         : x(static_cast<std::int16_t>(x_)), y(static_cast<std::int16_t>(y_)) {}
     // Each component truncated toward zero.
-    explicit GridIndex(engine::Vector2 v) : GridIndex(static_cast<int>(v.x), static_cast<int>(v.y)) {}
+    explicit GridIndex(engine::Vector2 v)
+        : GridIndex(static_cast<int>(v.x), static_cast<int>(v.y)) {}
 
     static constexpr GridIndex zero() { return {0, 0}; }
     static constexpr GridIndex invalid() { return {-1, -1}; }

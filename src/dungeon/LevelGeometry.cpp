@@ -1,9 +1,9 @@
 #include "dungeon/LevelGeometry.h"
 
+#include "engine/Format.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/Format.h"
 
 namespace vm::Korvo {
 

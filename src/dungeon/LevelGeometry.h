@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dungeon/DungeonConfigData.h"
+
 #include <optional>
 #include <string>
-
-#include "dungeon/DungeonConfigData.h"
 
 namespace vm::Korvo {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace vm {
@@ -27,6 +28,11 @@ const Row* FindRowForLevel(const std::vector<Row>& rows, int level, FirstLevelOf
 template <class Row>
 const Row* FindRowForLevel(const std::vector<Row>& rows, int level) {
     return FindRowForLevel(rows, level, [](const Row& row) { return row.Level; });
+}
+
+// How messages name a level row: "level row 40003 (Level 10)".
+inline std::string LevelRowName(int id, int firstLevel) {
+    return "level row " + std::to_string(id) + " (Level " + std::to_string(firstLevel) + ")";
 }
 
 } // namespace vm

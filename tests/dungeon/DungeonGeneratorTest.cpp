@@ -1,19 +1,18 @@
-#include <gtest/gtest.h>
+#include "dungeon/DungeonGenerator.h"
+
+#include "SampleRows.h"
+#include "dungeon/DungeonResource.h"
+#include "support/Harness.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <queue>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "dungeon/DungeonGenerator.h"
-#include "dungeon/DungeonResource.h"
-#include "SampleRows.h"
-#include "support/Harness.h"
 
 using vm::GridIndex;
 using vm::Korvo::DungeonConfigData;
@@ -52,7 +51,9 @@ bool InRooms(const DungeonMapData& m, GridIndex c) {
     return c.x >= 0 && c.y >= 0 && c.x < m.numberOfRoomX && c.y < m.numberOfRoomY;
 }
 
-bool IsBlock(D shape) { return HasAny(shape, D::E); }
+bool IsBlock(D shape) {
+    return HasAny(shape, D::E);
+}
 
 // Whether a room cell leads into its neighbour on one side: by its opening, or for a boss cell
 // where a corridor attaches, vertically out of the block.
@@ -103,9 +104,12 @@ std::vector<std::string> Faults(const Generated& g, const DungeonConfigData& row
     const DungeonMapData& m = g.map;
     const DungeonGenerator& gen = *g.generator;
     std::vector<std::string> faults;
-    auto fault = [&](const std::string& what) { faults.push_back(what); };
+    auto fault = [&](const std::string& what) {
+        faults.push_back(what);
+    };
 
-    if (m.width != m.numberOfRoomX * row.RoomWidth || m.height != m.numberOfRoomY * row.RoomHeight) {
+    if (m.width != m.numberOfRoomX * row.RoomWidth ||
+        m.height != m.numberOfRoomY * row.RoomHeight) {
         fault("size disagrees with the room grid");
         return faults;
     }
@@ -248,8 +252,8 @@ std::vector<std::string> Faults(const Generated& g, const DungeonConfigData& row
         if (room->depth > std::max(depth, row.ExtendedPathDepth)) {
             fault("a room at depth " + std::to_string(room->depth));
         }
-        if (room.get() != gen.BossRoom() &&
-            (room->corridorLength < row.CorridorLengthMin || room->corridorLength >= row.CorridorLengthMax)) {
+        if (room.get() != gen.BossRoom() && (room->corridorLength < row.CorridorLengthMin ||
+                                             room->corridorLength >= row.CorridorLengthMax)) {
             fault("corridor length " + std::to_string(room->corridorLength));
         }
     }
@@ -325,7 +329,9 @@ TEST(Generator, SameSeedSameLevelByteForByte) {
 TEST(Generator, BossBlockFillersByCell) {
     Generated g = Generate(sample_rows::Boss3x2(), 5);
     const GridIndex b = g.generator->BossRoom()->index;
-    auto at = [&](int i, int j) { return static_cast<int>(g.map.roomOpen(b.x + i, b.y + j)); };
+    auto at = [&](int i, int j) {
+        return static_cast<int>(g.map.roomOpen(b.x + i, b.y + j));
+    };
     EXPECT_EQ(at(0, 0), 28);
     EXPECT_EQ(at(0, 1), 22);
     EXPECT_EQ(at(1, 0), 61);
@@ -382,7 +388,8 @@ TEST(Generator, CriticalRoomsHaveOneWayBackAndOneForward) {
         return n;
     };
     for (const auto& room : g.generator->RoomList()) {
-        const bool end = room.get() == g.generator->StartRoom() || room.get() == g.generator->ExitRoom();
+        const bool end =
+            room.get() == g.generator->StartRoom() || room.get() == g.generator->ExitRoom();
         EXPECT_EQ(openings(room->openDirection), end ? 1 : 2) << room->index.Name();
     }
 }

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "dungeon/DungeonResource.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "dungeon/DungeonResource.h"
 
 using vm::Array2D;
 using vm::Korvo::DungeonResource;
@@ -22,22 +21,53 @@ struct WallShape {
 };
 
 const WallShape Shapes[] = {
-    {1, "U UL L DL D", "R"},       {2, "L DL D DR R", "U"},        {3, "U D DR R UR", "L"},
-    {4, "U UL L R UR", "D"},       {5, "U D", "L R"},              {6, "L R", "U D"},
-    {7, "U L DL D DR R UR", "UL"}, {8, "U UL L D DR R UR", "DL"},  {9, "U UL L DL D R UR", "DR"},
-    {10, "U UL L DL D DR R", "UR"}, {11, "U L DL D R UR", "UL DR"}, {12, "U UL L D DR R", "DL UR"},
-    {13, "U L D R", "UL DL DR UR"}, {14, "L D R", "U DL DR"},       {15, "U D R", "L DR UR"},
-    {16, "U L R", "UL D UR"},       {17, "U L D", "UL DL R"},       {18, "U", "L DL D DR R"},
-    {19, "L", "U D DR R UR"},       {20, "D", "U UL L R UR"},       {21, "R", "U UL L DL D"},
-    {22, "", "U UL L DL D DR R UR"}, {23, "L D", "U DL R UR"},      {24, "D R", "U UL L DR"},
-    {25, "U R", "L DL D UR"},       {26, "U L", "UL D DR R"},       {27, "L D DR R", "U DL"},
-    {28, "U D R UR", "L DR"},       {29, "U UL L R", "D UR"},       {30, "U L DL D", "UL R"},
-    {31, "L DL D R", "U DR"},       {32, "U D DR R", "L UR"},       {33, "U L R UR", "UL D"},
-    {34, "U UL L D", "DL R"},       {35, "U L D R UR", "UL DL DR"}, {36, "U UL L D R", "DL DR UR"},
-    {37, "U L DL D R", "UL DR UR"}, {38, "U L D DR R", "UL DL UR"}, {39, "U R UR", "L DL D"},
-    {40, "U UL L", "D DR R"},       {41, "L DL D", "U R UR"},       {42, "D DR R", "U UL L"},
-    {43, "U UL L DL D DR R UR", ""}, {44, "U UL L D R UR", "DL DR"}, {45, "U UL L DL D R", "DR UR"},
-    {46, "U L DL D DR R", "UL UR"}, {47, "U L D DR R UR", "UL DL"},
+    {1, "U UL L DL D", "R"},
+    {2, "L DL D DR R", "U"},
+    {3, "U D DR R UR", "L"},
+    {4, "U UL L R UR", "D"},
+    {5, "U D", "L R"},
+    {6, "L R", "U D"},
+    {7, "U L DL D DR R UR", "UL"},
+    {8, "U UL L D DR R UR", "DL"},
+    {9, "U UL L DL D R UR", "DR"},
+    {10, "U UL L DL D DR R", "UR"},
+    {11, "U L DL D R UR", "UL DR"},
+    {12, "U UL L D DR R", "DL UR"},
+    {13, "U L D R", "UL DL DR UR"},
+    {14, "L D R", "U DL DR"},
+    {15, "U D R", "L DR UR"},
+    {16, "U L R", "UL D UR"},
+    {17, "U L D", "UL DL R"},
+    {18, "U", "L DL D DR R"},
+    {19, "L", "U D DR R UR"},
+    {20, "D", "U UL L R UR"},
+    {21, "R", "U UL L DL D"},
+    {22, "", "U UL L DL D DR R UR"},
+    {23, "L D", "U DL R UR"},
+    {24, "D R", "U UL L DR"},
+    {25, "U R", "L DL D UR"},
+    {26, "U L", "UL D DR R"},
+    {27, "L D DR R", "U DL"},
+    {28, "U D R UR", "L DR"},
+    {29, "U UL L R", "D UR"},
+    {30, "U L DL D", "UL R"},
+    {31, "L DL D R", "U DR"},
+    {32, "U D DR R", "L UR"},
+    {33, "U L R UR", "UL D"},
+    {34, "U UL L D", "DL R"},
+    {35, "U L D R UR", "UL DL DR"},
+    {36, "U UL L D R", "DL DR UR"},
+    {37, "U L DL D R", "UL DR UR"},
+    {38, "U L D DR R", "UL DL UR"},
+    {39, "U R UR", "L DL D"},
+    {40, "U UL L", "D DR R"},
+    {41, "L DL D", "U R UR"},
+    {42, "D DR R", "U UL L"},
+    {43, "U UL L DL D DR R UR", ""},
+    {44, "U UL L D R UR", "DL DR"},
+    {45, "U UL L DL D R", "DR UR"},
+    {46, "U L DL D DR R", "UL UR"},
+    {47, "U L D DR R UR", "UL DL"},
 };
 
 unsigned Bits(const std::string& names) {
@@ -73,9 +103,10 @@ Array2D<RoomTile> Picture(const std::vector<std::string>& rows) {
     Array2D<RoomTile> map(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            map(x, y) = rows[static_cast<std::size_t>(h - 1 - y)][static_cast<std::size_t>(x)] == '#'
-                            ? RoomTile::Wall
-                            : RoomTile::Empty;
+            map(x, y) =
+                rows[static_cast<std::size_t>(h - 1 - y)][static_cast<std::size_t>(x)] == '#'
+                    ? RoomTile::Wall
+                    : RoomTile::Empty;
         }
     }
     return map;
@@ -88,7 +119,8 @@ TEST(WallTypes, TableMatchesTheNeighbourDescriptions) {
         const unsigned walls = Bits(shape.walls);
         const unsigned open = Bits(shape.open);
         ASSERT_EQ(walls & open, 0u) << shape.type;
-        const auto& [pattern, mask] = DungeonResource::wallTypeList[static_cast<std::size_t>(shape.type - 1)];
+        const auto& [pattern, mask] =
+            DungeonResource::wallTypeList[static_cast<std::size_t>(shape.type - 1)];
         EXPECT_EQ(pattern, walls) << "type " << shape.type;
         EXPECT_EQ(mask, walls | open) << "type " << shape.type;
     }
@@ -125,7 +157,7 @@ TEST(WallTypes, EveryNeighbourhoodMatchesAtMostOnePattern) {
 TEST(WallTypes, NamedNeighbourhoods) {
     EXPECT_EQ(DungeonResource::GetTypeForWall(Neighbourhood(0), 1, 1), 22);   // isolated
     EXPECT_EQ(DungeonResource::GetTypeForWall(Neighbourhood(255), 1, 1), 43); // walled in
-    EXPECT_EQ(DungeonResource::MatchWallType(1), -1);                          // only UpRight
+    EXPECT_EQ(DungeonResource::MatchWallType(1), -1);                         // only UpRight
     EXPECT_EQ(DungeonResource::GetTypeForWall(Neighbourhood(1), 1, 1), 43);
     EXPECT_EQ(DungeonResource::GetTypeForWall(Neighbourhood(0), 0, 1), 0) << "a floor tile";
 }

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "dungeon/DungeonRoom.h"
+
+#include "support/Harness.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "dungeon/DungeonRoom.h"
-#include "support/Harness.h"
 
 using vm::Array2D;
 using vm::GridIndex;
@@ -132,9 +132,9 @@ TEST(RoomLayout, CornerSizeFollowsTheSpace) {
         int sw, sh, s;
     };
     const Case cases[] = {
-        {9, 8, 3}, {12, 12, 3}, {9, 7, 2}, {9, 5, 2}, {9, 4, 1}, {9, 3, 1}, {9, 2, 0},
-        {8, 5, 2}, {5, 9, 2},   {5, 4, 1}, {8, 3, 1}, {6, 2, 0}, {4, 3, 1}, {3, 9, 1},
-        {3, 2, 0}, {2, 9, 0},   {1, 1, 0},
+        {9, 8, 3}, {12, 12, 3}, {9, 7, 2}, {9, 5, 2}, {9, 4, 1}, {9, 3, 1},
+        {9, 2, 0}, {8, 5, 2},   {5, 9, 2}, {5, 4, 1}, {8, 3, 1}, {6, 2, 0},
+        {4, 3, 1}, {3, 9, 1},   {3, 2, 0}, {2, 9, 0}, {1, 1, 0},
     };
     DungeonRoom room(D::None);
     for (const auto& c : cases) {
@@ -153,10 +153,10 @@ TEST(RoomLayout, CornerListsInWorldTiles) {
         return std::find(room.cronerIndex.begin(), room.cronerIndex.end(), list) !=
                room.cronerIndex.end();
     };
-    EXPECT_TRUE(has({{11, 2}, {11, 3}, {12, 2}, {12, 3}}));                     // lower-left
-    EXPECT_TRUE(has({{15, 2}, {15, 3}, {14, 2}, {14, 3}, {13, 2}, {13, 3}}));   // lower-right
-    EXPECT_TRUE(has({{11, 6}, {11, 5}, {12, 6}, {12, 5}}));                     // upper-left
-    EXPECT_TRUE(has({{15, 6}, {15, 5}, {14, 6}, {14, 5}, {13, 6}, {13, 5}}));   // upper-right
+    EXPECT_TRUE(has({{11, 2}, {11, 3}, {12, 2}, {12, 3}}));                   // lower-left
+    EXPECT_TRUE(has({{15, 2}, {15, 3}, {14, 2}, {14, 3}, {13, 2}, {13, 3}})); // lower-right
+    EXPECT_TRUE(has({{11, 6}, {11, 5}, {12, 6}, {12, 5}}));                   // upper-left
+    EXPECT_TRUE(has({{15, 6}, {15, 5}, {14, 6}, {14, 5}, {13, 6}, {13, 5}})); // upper-right
 }
 
 TEST(RoomPlacement, ObjectGroupsUseEachCornerOnce) {

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "dungeon/GridIndex.h"
 
+#include "dungeon/MovementException.h"
+
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
-
-#include "dungeon/GridIndex.h"
-#include "dungeon/MovementException.h"
 
 using vm::GridIndex;
 

@@ -1,20 +1,19 @@
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "dungeon/RoomTypes.h"
+
+#include <gtest/gtest.h>
+#include <map>
 
 using vm::Korvo::RoomOpenDirection;
 using vm::Korvo::RoomOpenDirectionName;
 
 TEST(RoomOpenDirection, EveryNamedShapeHasItsMiniMapName) {
     const std::map<int, std::string> table = {
-        {0, "None"},     {1, "L"},       {2, "D"},        {3, "DL"},       {4, "R"},
-        {5, "RL"},       {6, "RD"},      {7, "RDL"},      {8, "T"},        {9, "TL"},
-        {10, "TD"},      {11, "TDL"},    {12, "TR"},      {13, "TRL"},     {14, "TRD"},
-        {15, "TRDL"},    {17, "E_L"},    {18, "E_D"},     {19, "E_DL"},    {20, "E_R"},
-        {22, "E_RD"},    {23, "E_RDL"},  {24, "E_T"},     {25, "E_TL"},    {27, "E_TDL"},
-        {28, "E_TR"},    {29, "E_TRL"},  {30, "E_TRD"},   {31, "E_TRDL"},  {55, "E_C_RDL"},
+        {0, "None"},     {1, "L"},        {2, "D"},        {3, "DL"},      {4, "R"},
+        {5, "RL"},       {6, "RD"},       {7, "RDL"},      {8, "T"},       {9, "TL"},
+        {10, "TD"},      {11, "TDL"},     {12, "TR"},      {13, "TRL"},    {14, "TRD"},
+        {15, "TRDL"},    {17, "E_L"},     {18, "E_D"},     {19, "E_DL"},   {20, "E_R"},
+        {22, "E_RD"},    {23, "E_RDL"},   {24, "E_T"},     {25, "E_TL"},   {27, "E_TDL"},
+        {28, "E_TR"},    {29, "E_TRL"},   {30, "E_TRD"},   {31, "E_TRDL"}, {55, "E_C_RDL"},
         {59, "E_C_TDL"}, {61, "E_C_TRL"}, {62, "E_C_TRD"},
     };
     for (const auto& [value, name] : table) {

@@ -2,8 +2,25 @@
 
 #include "dungeon/DungeonConfigData.h"
 
-// Level rows of the shapes the generator tests sweep over.
+// Level rows of the shapes the generator tests sweep over and the benchmarks time.
 namespace sample_rows {
+
+// A first floor: a short path of small rooms.
+inline vm::Korvo::DungeonConfigData Small() {
+    vm::Korvo::DungeonConfigData d;
+    d.RoomWidth = 9;
+    d.RoomHeight = 9;
+    d.CorridorLengthMin = 2;
+    d.CorridorLengthMax = 3;
+    d.CorridorWidth = 1;
+    d.CriticalPathDepth = 3;
+    d.ExtendedPathDepth = 2;
+    d.EnemyCount = 5;
+    d.ObjectCount = 3;
+    d.SpecialMosterCount = 1;
+    d.TreasureRate = 30;
+    return d;
+}
 
 inline vm::Korvo::DungeonConfigData NoBoss() {
     vm::Korvo::DungeonConfigData d;

@@ -1,19 +1,6 @@
 // Generates dungeon levels from level rows and prints them, one JSON object a line or as ASCII
 // pictures, so that content designers can look at a row and tests can sweep seeds.
 
-#include <algorithm>
-#include <charconv>
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "dungeon/DungeonConfigData.h"
 #include "dungeon/DungeonGenerator.h"
 #include "dungeon/DungeonMapData.h"
@@ -21,6 +8,18 @@
 #include "dungeon/LevelRows.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -109,9 +108,7 @@ struct LevelRow {
     int cornerItemTableSize = 0;
     int bossTableSize = 0;
 
-    std::string Name() const {
-        return "level row " + std::to_string(ID) + " (Level " + std::to_string(Level) + ")";
-    }
+    std::string Name() const { return vm::LevelRowName(ID, Level); }
 };
 
 struct IntField {
@@ -217,7 +214,8 @@ void DrawAscii(const vm::Korvo::DungeonMapData& level, std::uint64_t seed, std::
     auto put = [&](vm::GridIndex at, char c) {
         if (at.x >= 0 && at.y >= 0 && at.x < level.width && at.y < level.height) {
             // Row 0 of the picture is the top of the level.
-            lines[static_cast<std::size_t>(level.height - 1 - at.y)][static_cast<std::size_t>(at.x)] = c;
+            lines[static_cast<std::size_t>(level.height - 1 - at.y)]
+                 [static_cast<std::size_t>(at.x)] = c;
         }
     };
     for (int x = 0; x < level.width; ++x) {
