@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dungeon/DungeonConfigData.h"
+
+#include <optional>
+#include <string>
+
+namespace vm::Korvo {
+
+// Deepest path the room grid holds: every path starts at its centre cell.
+inline constexpr int MaxPathDepth = 48;
+
+// The width of the boss block in cells: an even width has no middle column for the corridors,
+// so it is raised by one.
+int OddBossRoomScaleX(int bossRoomScaleX);
+
+// The rule of the generation parameters that a level row breaks, or none when the generator
+// can build a sound level from them.
+std::optional<std::string> CheckGenerationParameters(const DungeonConfigData& data);
+
+// The generation parameters, plus the tables the placements draw from: enemies (monsters,
+// treasure contents and war fogs), corner items and bosses (taken by position).
+std::optional<std::string> CheckLevelGeometry(const DungeonConfigData& data, int enemyTableSize,
+                                              int cornerItemTableSize, int bossTableSize);
+
+} // namespace vm::Korvo
