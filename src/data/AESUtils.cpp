@@ -20,7 +20,8 @@ engine::Bytes AESUtils::Encrypt(const engine::Bytes& data, const std::string& pa
     return Encrypt(data, key, iv);
 }
 
-engine::Bytes AESUtils::Encrypt(const engine::Bytes& data, const engine::Bytes& key, const engine::Bytes& iv) {
+engine::Bytes AESUtils::Encrypt(const engine::Bytes& data, const engine::Bytes& key,
+                                const engine::Bytes& iv) {
     return engine::Services::Cipher().Aes256CbcEncrypt(key, iv, data);
 }
 
@@ -29,7 +30,8 @@ engine::Bytes AESUtils::Decrypt(const engine::Bytes& data, const std::string& pa
     return Decrypt(data, key, iv);
 }
 
-engine::Bytes AESUtils::Decrypt(const engine::Bytes& data, const engine::Bytes& key, const engine::Bytes& iv) {
+engine::Bytes AESUtils::Decrypt(const engine::Bytes& data, const engine::Bytes& key,
+                                const engine::Bytes& iv) {
     return engine::Services::Cipher().Aes256CbcDecrypt(key, iv, data);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/Services.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "engine/Services.h"
 
 namespace vm {
 
@@ -22,9 +22,11 @@ public:
     static std::pair<engine::Bytes, engine::Bytes> GenerateKeyIV(const std::string& password);
 
     static engine::Bytes Encrypt(const engine::Bytes& data, const std::string& password);
-    static engine::Bytes Encrypt(const engine::Bytes& data, const engine::Bytes& key, const engine::Bytes& iv);
+    static engine::Bytes Encrypt(const engine::Bytes& data, const engine::Bytes& key,
+                                 const engine::Bytes& iv);
     static engine::Bytes Decrypt(const engine::Bytes& data, const std::string& password);
-    static engine::Bytes Decrypt(const engine::Bytes& data, const engine::Bytes& key, const engine::Bytes& iv);
+    static engine::Bytes Decrypt(const engine::Bytes& data, const engine::Bytes& key,
+                                 const engine::Bytes& iv);
 
     // The plain text of an encrypted resource ("Data/database"). A missing resource throws
     // engine::MissingResourceError.

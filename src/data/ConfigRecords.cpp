@@ -5,7 +5,9 @@
 
 namespace vm {
 
-bool DropRate::IsDrop() const { return Utils::TakeChance(Rate, 10000); }
+bool DropRate::IsDrop() const {
+    return Utils::TakeChance(Rate, 10000);
+}
 
 int StatsMatrixConfigData::GetPhyAtk(UIItemSubType weaponSubType) const {
     switch (weaponSubType) {

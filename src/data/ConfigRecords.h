@@ -3,11 +3,11 @@
 // The small records of the game database: table rows without behaviour of their own and the
 // records nested inside the larger rows. Field names are the JSON keys.
 
-#include <string>
-#include <vector>
-
 #include "data/ExtraStats.h"
 #include "data/ItemTypes.h"
+
+#include <string>
+#include <vector>
 
 namespace vm {
 

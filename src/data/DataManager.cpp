@@ -15,8 +15,8 @@ void IndexRows(Table<T>& table, std::unordered_map<int, std::shared_ptr<T>>& ind
 }
 
 template <class T>
-std::shared_ptr<const T> FindOrThrow(const std::unordered_map<int, std::shared_ptr<T>>& index, int key,
-                                     const char* what) {
+std::shared_ptr<const T> FindOrThrow(const std::unordered_map<int, std::shared_ptr<T>>& index,
+                                     int key, const char* what) {
     auto it = index.find(key);
     if (it == index.end()) {
         throw MissingRecordError(engine::Format("The game database has no {0} {1}", what, key));
@@ -48,12 +48,15 @@ void DataManager::Build() {
     Shop.StableSortBy([](const ShopItemConfigData& r) { return r.DisplayOrder; });
     IndexRows(Shop, shopMap_, [](const ShopItemConfigData& r) { return r.ID; });
 
-    IndexRows(AbilityAdjustment, abilityAdjustmentMap_, [](const vm::AbilityAdjustment& r) { return r.JobID; });
-    IndexRows(ItemGrade, itemGradeMap_, [](const ItemGradeConfig& r) { return static_cast<int>(r.Grade); });
+    IndexRows(AbilityAdjustment, abilityAdjustmentMap_,
+              [](const vm::AbilityAdjustment& r) { return r.JobID; });
+    IndexRows(ItemGrade, itemGradeMap_,
+              [](const ItemGradeConfig& r) { return static_cast<int>(r.Grade); });
 
     itemExtraStatusWeight_.clear();
     for (std::size_t i = 0; i < ItemExtraStatusConfig.size(); ++i) {
-        itemExtraStatusWeight_.emplace_back(ItemExtraStatusConfig[i].Weight, ItemExtraStatusConfig.Share(i));
+        itemExtraStatusWeight_.emplace_back(ItemExtraStatusConfig[i].Weight,
+                                            ItemExtraStatusConfig.Share(i));
     }
 
     // Every reference is checked before anything resolves one.
@@ -79,18 +82,21 @@ std::shared_ptr<const EnemyLevelData> DataManager::FindEnemyLevelData(int level)
     return FindOrThrow(enemyLevelMap_, level, "enemy level");
 }
 
-std::shared_ptr<const EnemyConfigData> DataManager::FindEnemyConfigData(EnemyWeight::EnemyDataType type, int enemyId,
-                                                                        int enemyLevel) const {
+std::shared_ptr<const EnemyConfigData>
+DataManager::FindEnemyConfigData(EnemyWeight::EnemyDataType type, int enemyId,
+                                 int enemyLevel) const {
     switch (type) {
     case EnemyWeight::EnemyDataType::Direct:
         return FindEnemyConfigData(enemyId);
     case EnemyWeight::EnemyDataType::Template: {
-        auto scaled = FindEnemyTemplateData(enemyId)->BuildEnemyData(*FindEnemyLevelData(enemyLevel));
+        auto scaled =
+            FindEnemyTemplateData(enemyId)->BuildEnemyData(*FindEnemyLevelData(enemyLevel));
         scaled.enemyDataType = EnemyWeight::EnemyDataType::Template;
         return std::make_shared<const EnemyConfigData>(std::move(scaled));
     }
     }
-    throw std::invalid_argument(engine::Format("Unknown enemy data type {0}", static_cast<int>(type)));
+    throw std::invalid_argument(
+        engine::Format("Unknown enemy data type {0}", static_cast<int>(type)));
 }
 
 std::shared_ptr<const SkillConfigData> DataManager::FindSkillConfigData(int id) const {
@@ -110,7 +116,8 @@ std::shared_ptr<const StatusConfigData> DataManager::FindStatusConfigData(int id
     return FindOrThrow(statusConfigMap_, id, "status");
 }
 
-std::shared_ptr<const ItemGradeConfig> DataManager::FindItemGradeConfig(ItemGradeConfig::ItemGrade grade) const {
+std::shared_ptr<const ItemGradeConfig>
+DataManager::FindItemGradeConfig(ItemGradeConfig::ItemGrade grade) const {
     return FindOrThrow(itemGradeMap_, static_cast<int>(grade), "item grade");
 }
 

@@ -1,14 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
-
 #include "data/ConfigRecords.h"
 #include "data/DatabaseError.h"
 #include "data/EnemyConfigData.h"
@@ -21,6 +12,14 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "foundation/WeightedRandomizer.h"
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace vm {
 
@@ -40,7 +39,8 @@ public:
     using ResourceCheck = std::function<bool(ResourceKind kind, const std::string& path)>;
     static void SetResourceCheck(ResourceCheck check);
 
-    using ExtraStatusWeights = std::vector<RandomWeight<std::shared_ptr<const vm::ItemExtraStatusConfig>>>;
+    using ExtraStatusWeights =
+        std::vector<RandomWeight<std::shared_ptr<const vm::ItemExtraStatusConfig>>>;
 
     // --- the tables, under their JSON keys ----------------------------------------------------
     // Enemies and map objects used as they are.
@@ -88,18 +88,20 @@ public:
     void Build();
 
     // --- lookups (after Build) -----------------------------------------------------------------
-    // An absent id throws MissingRecordError, except for skills (logged, none) and shop rows (none).
+    // An absent id throws MissingRecordError, except for skills (logged, none) and shop rows
+    // (none).
     std::shared_ptr<const EnemyConfigData> FindEnemyConfigData(int id) const;
     std::shared_ptr<const EnemyConfigData> FindEnemyTemplateData(int id) const;
     std::shared_ptr<const EnemyLevelData> FindEnemyLevelData(int level) const;
     // Direct: the shared Enemy row. Template: a new copy of the template row scaled to the
     // EnemyLevel row of `enemyLevel`, owned by the caller.
-    std::shared_ptr<const EnemyConfigData> FindEnemyConfigData(EnemyWeight::EnemyDataType type, int enemyId,
-                                                               int enemyLevel) const;
+    std::shared_ptr<const EnemyConfigData> FindEnemyConfigData(EnemyWeight::EnemyDataType type,
+                                                               int enemyId, int enemyLevel) const;
     std::shared_ptr<const SkillConfigData> FindSkillConfigData(int id) const;
     std::shared_ptr<const ItemConfigData> FindItemConfigData(int id) const;
     std::shared_ptr<const StatusConfigData> FindStatusConfigData(int id) const;
-    std::shared_ptr<const ItemGradeConfig> FindItemGradeConfig(ItemGradeConfig::ItemGrade grade) const;
+    std::shared_ptr<const ItemGradeConfig>
+    FindItemGradeConfig(ItemGradeConfig::ItemGrade grade) const;
     std::shared_ptr<const vm::AbilityAdjustment> FindAbilityAdjustment(Job job) const;
     std::shared_ptr<const ShopItemConfigData> FindShopItem(int id) const;
     std::shared_ptr<const LevelConfigData> GetLevelConfigData(int id) const;
@@ -115,7 +117,9 @@ public:
 
     // One weighted entry per ItemExtraStatusConfig row, in table order.
     const ExtraStatusWeights& itemExtraStatusWeight() const { return itemExtraStatusWeight_; }
-    void SetItemExtraStatusWeight(ExtraStatusWeights weights) { itemExtraStatusWeight_ = std::move(weights); }
+    void SetItemExtraStatusWeight(ExtraStatusWeights weights) {
+        itemExtraStatusWeight_ = std::move(weights);
+    }
 
     // Logs " missing key {0}" when the index lacks the key.
     template <class Map, class Key>

@@ -19,8 +19,8 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    static std::string Compose(const std::string& table, const std::string& row, const std::string& field,
-                               const std::string& problem);
+    static std::string Compose(const std::string& table, const std::string& row,
+                               const std::string& field, const std::string& problem);
 
     std::string table_;
     std::string row_;

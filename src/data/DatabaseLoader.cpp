@@ -23,10 +23,13 @@ std::shared_ptr<DataManager> LoadPackagedOrLog() {
 
 } // namespace
 
-std::shared_ptr<DataManager> DatabaseLoader::LoadPackaged() { return LoadPackaged(build::DatabasePassword); }
+std::shared_ptr<DataManager> DatabaseLoader::LoadPackaged() {
+    return LoadPackaged(build::DatabasePassword);
+}
 
 std::shared_ptr<DataManager> DatabaseLoader::LoadPackaged(const std::string& password) {
-    auto database = std::make_shared<DataManager>(DataManager::FromJsonText(AESUtils::Decrypt(PackagedPath, password)));
+    auto database = std::make_shared<DataManager>(
+        DataManager::FromJsonText(AESUtils::Decrypt(PackagedPath, password)));
     database->Build();
     return database;
 }

@@ -2,12 +2,12 @@
 // path a row names must exist, so that no lookup fails later in play. The first problem throws
 // a DatabaseError naming table, row and field.
 
-#include <array>
-#include <string>
-
 #include "data/DataManager.h"
 #include "data/KnownClasses.h"
 #include "engine/Resources.h"
+
+#include <array>
+#include <string>
 
 namespace vm {
 
@@ -93,7 +93,9 @@ std::string Indexed(const std::string& field, std::size_t index) {
 
 } // namespace
 
-void DataManager::SetResourceCheck(ResourceCheck check) { InstalledResourceCheck() = std::move(check); }
+void DataManager::SetResourceCheck(ResourceCheck check) {
+    InstalledResourceCheck() = std::move(check);
+}
 
 void DataManager::Validate() const {
     std::string table;
@@ -131,6 +133,12 @@ void DataManager::Validate() const {
             status(Indexed(field, i) + ".StatusId", list[i].StatusId);
         }
     };
+    // The further status lists that skill and status rows both carry.
+    auto commonStatuses = [&](const auto& r) {
+        statusChances("CommonPhyStatus", r.CommonPhyStatus);
+        statusChances("CommonMagStatus", r.CommonMagStatus);
+        statusChances("CommonStatus", r.CommonStatus);
+    };
     auto weight = [&](const std::string& field, int value) {
         if (value < 0) {
             fail(field, engine::Format("a weight cannot be negative ({0})", value));
@@ -161,7 +169,9 @@ void DataManager::Validate() const {
         }
         return false;
     };
-    auto rowId = [](int id) { return std::to_string(id); };
+    auto rowId = [](int id) {
+        return std::to_string(id);
+    };
 
     // --- tables the game cannot do without ----------------------------------------------------
     at("Exp", "");
@@ -174,7 +184,9 @@ void DataManager::Validate() const {
         }
     }
     const std::array<std::pair<const char*, const Table<PlayerLevelData>*>, 3> levelTables = {
-        {{"CharacterFighter", &CharacterFighter}, {"CharacterMage", &CharacterMage}, {"CharacterArcher", &CharacterArcher}}};
+        {{"CharacterFighter", &CharacterFighter},
+         {"CharacterMage", &CharacterMage},
+         {"CharacterArcher", &CharacterArcher}}};
     for (const auto& [name, rows] : levelTables) {
         at(name, "");
         if (rows->empty()) {
@@ -182,7 +194,9 @@ void DataManager::Validate() const {
         }
     }
     const std::array<std::pair<const char*, const Table<StatsMatrixConfigData>*>, 3> matrices = {
-        {{"FightStatsMatrix", &FightStatsMatrix}, {"MageStatsMatrix", &MageStatsMatrix}, {"ArcherStatsMatrix", &ArcherStatsMatrix}}};
+        {{"FightStatsMatrix", &FightStatsMatrix},
+         {"MageStatsMatrix", &MageStatsMatrix},
+         {"ArcherStatsMatrix", &ArcherStatsMatrix}}};
     for (const auto& [name, rows] : matrices) {
         at(name, "");
         if (rows->empty()) {
@@ -193,7 +207,8 @@ void DataManager::Validate() const {
             const std::string& stat = (*rows)[i].Stats;
             at(name, "#" + std::to_string(i));
             if (std::find(names.begin(), names.end(), stat) == names.end()) {
-                fail("Stats", "'" + stat + "' is not a primary attribute (Str, Int, Dex, Con, Wis, Wil)");
+                fail("Stats",
+                     "'" + stat + "' is not a primary attribute (Str, Int, Dex, Con, Wis, Wil)");
             }
         }
     }
@@ -209,8 +224,10 @@ void DataManager::Validate() const {
     }
     for (const ItemGradeConfig& grade : ItemGrade) {
         at("ItemGrade", rowId(static_cast<int>(grade.Grade)));
-        if (static_cast<int>(grade.Grade) < 0 || static_cast<int>(grade.Grade) >= ItemGradeConfig::GradeCount) {
-            fail("Grade", engine::Format("{0} is not an item grade (0 to 4)", static_cast<int>(grade.Grade)));
+        if (static_cast<int>(grade.Grade) < 0 ||
+            static_cast<int>(grade.Grade) >= ItemGradeConfig::GradeCount) {
+            fail("Grade", engine::Format("{0} is not an item grade (0 to 4)",
+                                         static_cast<int>(grade.Grade)));
         }
     }
     at("AbilityAdjustment", "");
@@ -234,7 +251,8 @@ void DataManager::Validate() const {
 
     at("Shop", "");
     if (!shopMap_.count(kFreshShopRow)) {
-        fail("", engine::Format("the shop row {0} is missing (how long bodies stay)", kFreshShopRow));
+        fail("",
+             engine::Format("the shop row {0} is missing (how long bodies stay)", kFreshShopRow));
     }
 
     // --- rows ---------------------------------------------------------------------------------
@@ -269,9 +287,7 @@ void DataManager::Validate() const {
         resource("CastSound", ResourceKind::Sound, r.CastSound);
         resource("HitSound", ResourceKind::Sound, r.HitSound);
         statusChances("ActiveStatus", r.ActiveStatus);
-        statusChances("CommonPhyStatus", r.CommonPhyStatus);
-        statusChances("CommonMagStatus", r.CommonMagStatus);
-        statusChances("CommonStatus", r.CommonStatus);
+        commonStatuses(r);
         statuses("PassiveStatus", r.PassiveStatus);
         statuses("CounterStatus", r.CounterStatus);
     }
@@ -292,12 +308,11 @@ void DataManager::Validate() const {
         for (std::size_t i = 0; i < r.TriggerPhase.size(); ++i) {
             int phase = static_cast<int>(r.TriggerPhase[i]);
             if (phase < 1 || phase > 6) {
-                fail(Indexed("TriggerPhase", i), engine::Format("{0} is not a turn phase (1 to 6)", phase));
+                fail(Indexed("TriggerPhase", i),
+                     engine::Format("{0} is not a turn phase (1 to 6)", phase));
             }
         }
-        statusChances("CommonPhyStatus", r.CommonPhyStatus);
-        statusChances("CommonMagStatus", r.CommonMagStatus);
-        statusChances("CommonStatus", r.CommonStatus);
+        commonStatuses(r);
     }
 
     bool levelDropsEquipable = false;
@@ -309,7 +324,8 @@ void DataManager::Validate() const {
             fail("PlayerKillFactor", "must be above 0");
         }
         if (r.Def <= -100 || r.MonsterDef <= -100) {
-            fail(r.Def <= -100 ? "Def" : "MonsterDef", "a defence of -100 or less cannot be scaled");
+            fail(r.Def <= -100 ? "Def" : "MonsterDef",
+                 "a defence of -100 or less cannot be scaled");
         }
         levelDropsEquipable = levelDropsEquipable || hasEquipable(r.DropRates);
     }
@@ -332,7 +348,8 @@ void DataManager::Validate() const {
             for (std::size_t i = 0; i < r.ItemGrades.size(); ++i) {
                 int grade = static_cast<int>(r.ItemGrades[i].ItemGrade);
                 if (!itemGradeMap_.count(grade)) {
-                    fail(Indexed("ItemGrades", i) + ".ItemGrade", engine::Format("there is no item grade {0}", grade));
+                    fail(Indexed("ItemGrades", i) + ".ItemGrade",
+                         engine::Format("there is no item grade {0}", grade));
                 }
                 weight(Indexed("ItemGrades", i) + ".Weight", r.ItemGrades[i].Weight);
             }
@@ -362,14 +379,17 @@ void DataManager::Validate() const {
                 weight(where + ".Weight", w.Weight);
                 if (w.Type == EnemyWeight::EnemyDataType::Direct) {
                     if (!enemyConfigMap_.count(w.EnemyId)) {
-                        fail(where + ".EnemyId", engine::Format("there is no enemy {0}", w.EnemyId));
+                        fail(where + ".EnemyId",
+                             engine::Format("there is no enemy {0}", w.EnemyId));
                     }
                 } else if (w.Type == EnemyWeight::EnemyDataType::Template) {
                     if (!enemyTemplateMap_.count(w.EnemyId)) {
-                        fail(where + ".EnemyId", engine::Format("there is no enemy template {0}", w.EnemyId));
+                        fail(where + ".EnemyId",
+                             engine::Format("there is no enemy template {0}", w.EnemyId));
                     }
                     if (!enemyLevelMap_.count(w.Level)) {
-                        fail(where + ".Level", engine::Format("there is no enemy level {0}", w.Level));
+                        fail(where + ".Level",
+                             engine::Format("there is no enemy level {0}", w.Level));
                     }
                 } else {
                     fail(where + ".Type", engine::Format("{0} is not an enemy data type (0 or 1)",
@@ -390,15 +410,17 @@ void DataManager::Validate() const {
             const auto& resources = r.Decoration[d].Resource;
             for (std::size_t i = 0; i < resources.size(); ++i) {
                 for (std::size_t p = 0; p < resources[i].Path.size(); ++p) {
-                    resource(Indexed(Indexed(Indexed("Decoration", d) + ".Resource", i) + ".Path", p),
-                             ResourceKind::Template, resources[i].Path[p]);
+                    resource(
+                        Indexed(Indexed(Indexed("Decoration", d) + ".Resource", i) + ".Path", p),
+                        ResourceKind::Template, resources[i].Path[p]);
                 }
             }
         }
 
         // What the level places must have rows to place.
         if (r.BossCount > static_cast<int>(r.Boss.size())) {
-            fail("Boss", engine::Format("BossCount is {0} but the row lists {1} bosses", r.BossCount, r.Boss.size()));
+            fail("Boss", engine::Format("BossCount is {0} but the row lists {1} bosses",
+                                        r.BossCount, r.Boss.size()));
         }
         if ((r.EnemyCount > 0 || r.TreasureRate > 0 || r.WarFogRate > 0) && r.Enemy.empty()) {
             fail("Enemy", "the level places monsters, treasures or war fogs but lists no monsters");
@@ -407,24 +429,30 @@ void DataManager::Validate() const {
             fail("CronerItem", "the level places corner objects but lists none");
         }
         if (r.FallingTrapRate > 0 && !enemyConfigMap_.count(r.FallingTrapObjectId)) {
-            fail("FallingTrapObjectId", engine::Format("there is no enemy {0}", r.FallingTrapObjectId));
+            fail("FallingTrapObjectId",
+                 engine::Format("there is no enemy {0}", r.FallingTrapObjectId));
         }
         if (r.TreasureRate > 0 && !enemyConfigMap_.count(kTreasureBox)) {
-            fail("TreasureRate", engine::Format("treasures need the treasure box, enemy {0}", kTreasureBox));
+            fail("TreasureRate",
+                 engine::Format("treasures need the treasure box, enemy {0}", kTreasureBox));
         }
         if (r.TreasureRate > 0 && r.ChestMonsterRate > 0) {
             if (!enemyTemplateMap_.count(kChestMonsterTemplate)) {
                 fail("ChestMonsterRate",
-                     engine::Format("chest monsters need the enemy template {0}", kChestMonsterTemplate));
+                     engine::Format("chest monsters need the enemy template {0}",
+                                    kChestMonsterTemplate));
             }
             // A chest monster plays at the level of the monster drawn for its treasure.
             for (std::size_t i = 0; i < r.Enemy.size(); ++i) {
                 const EnemyWeight& w = r.Enemy[i];
-                int level = w.Type == EnemyWeight::EnemyDataType::Template ? w.Level
-                                                                           : enemyConfigMap_.at(w.EnemyId)->Level;
+                int level = w.Type == EnemyWeight::EnemyDataType::Template
+                                ? w.Level
+                                : enemyConfigMap_.at(w.EnemyId)->Level;
                 if (!enemyLevelMap_.count(level)) {
                     fail(Indexed("Enemy", i),
-                         engine::Format("a chest monster at enemy level {0} needs that enemy level row", level));
+                         engine::Format(
+                             "a chest monster at enemy level {0} needs that enemy level row",
+                             level));
                 }
             }
         }
@@ -468,7 +496,8 @@ void DataManager::Validate() const {
 
     for (std::size_t i = 0; i < ItemExtraStatusConfig.size(); ++i) {
         const vm::ItemExtraStatusConfig& r = ItemExtraStatusConfig[i];
-        at("ItemExtraStatusConfig", r.ExtraStatus.empty() ? "#" + std::to_string(i) : r.ExtraStatus);
+        at("ItemExtraStatusConfig",
+           r.ExtraStatus.empty() ? "#" + std::to_string(i) : r.ExtraStatus);
         if (!ExtraStats::IsKey(r.ExtraStatus)) {
             fail("ExtraStatus", "'" + r.ExtraStatus + "' is not a stat key");
         }

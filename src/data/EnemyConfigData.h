@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "data/ConfigRecords.h"
 #include "foundation/WeightedRandomizer.h"
+
+#include <string>
+#include <vector>
 
 namespace vm {
 

@@ -1,10 +1,10 @@
 #include "data/ExtraStats.h"
 
+#include "foundation/ListExtensions.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-
-#include "foundation/ListExtensions.h"
 
 namespace vm {
 
@@ -58,13 +58,21 @@ std::optional<std::size_t> ExtraStats::KeyIndex(std::string_view key) {
     return it->second;
 }
 
-int ExtraStats::GetVariable(std::string_view key) const { return this->*kValueFields[IndexOrThrow(key)]; }
+int ExtraStats::GetVariable(std::string_view key) const {
+    return this->*kValueFields[IndexOrThrow(key)];
+}
 
-void ExtraStats::SetVariable(std::string_view key, int value) { this->*kValueFields[IndexOrThrow(key)] = value; }
+void ExtraStats::SetVariable(std::string_view key, int value) {
+    this->*kValueFields[IndexOrThrow(key)] = value;
+}
 
-int& ExtraStats::operator[](std::size_t index) { return this->*kValueFields[index]; }
+int& ExtraStats::operator[](std::size_t index) {
+    return this->*kValueFields[index];
+}
 
-int ExtraStats::operator[](std::size_t index) const { return this->*kValueFields[index]; }
+int ExtraStats::operator[](std::size_t index) const {
+    return this->*kValueFields[index];
+}
 
 void ExtraStats::Add(const ExtraStats& other) {
     for (auto field : kValueFields) {
@@ -94,11 +102,17 @@ const std::vector<int>& LeveledExtraStats::GetVariable(std::string_view key) con
     return this->*kArrayFields[IndexOrThrow(key)];
 }
 
-std::vector<int>& LeveledExtraStats::GetVariable(std::string_view key) { return this->*kArrayFields[IndexOrThrow(key)]; }
+std::vector<int>& LeveledExtraStats::GetVariable(std::string_view key) {
+    return this->*kArrayFields[IndexOrThrow(key)];
+}
 
-std::vector<int>& LeveledExtraStats::operator[](std::size_t index) { return this->*kArrayFields[index]; }
+std::vector<int>& LeveledExtraStats::operator[](std::size_t index) {
+    return this->*kArrayFields[index];
+}
 
-const std::vector<int>& LeveledExtraStats::operator[](std::size_t index) const { return this->*kArrayFields[index]; }
+const std::vector<int>& LeveledExtraStats::operator[](std::size_t index) const {
+    return this->*kArrayFields[index];
+}
 
 int LeveledExtraStats::GetLevelValue(const std::vector<int>& target, int level) {
     return ListExtensions::IndexOrLast(target, level);

@@ -127,7 +127,9 @@ struct ExtraStats {
 
     // The position of a key in VariableKeys, none for a name that is no key.
     static std::optional<std::size_t> KeyIndex(std::string_view key);
-    static bool IsKey(std::string_view key) { return KeyIndex(key).has_value(); }
+    static bool IsKey(std::string_view key) {
+        return KeyIndex(key).has_value();
+    }
 
     // By exact, case-sensitive name; an unknown name throws UnknownStatKeyError.
     int GetVariable(std::string_view key) const;

@@ -58,7 +58,8 @@ void ReadValue(const nlohmann::json& value, int& out) {
     if (value.is_number_unsigned()) {
         auto v = value.get<std::uint64_t>();
         if (v > static_cast<std::uint64_t>(INT_MAX)) {
-            throw FieldError("", "the integer " + std::to_string(v) + " is out of the 32-bit range");
+            throw FieldError("",
+                             "the integer " + std::to_string(v) + " is out of the 32-bit range");
         }
         out = static_cast<int>(v);
         return;
@@ -66,7 +67,8 @@ void ReadValue(const nlohmann::json& value, int& out) {
     if (value.is_number_integer()) {
         auto v = value.get<std::int64_t>();
         if (v < INT_MIN || v > INT_MAX) {
-            throw FieldError("", "the integer " + std::to_string(v) + " is out of the 32-bit range");
+            throw FieldError("",
+                             "the integer " + std::to_string(v) + " is out of the 32-bit range");
         }
         out = static_cast<int>(v);
         return;
@@ -124,8 +126,12 @@ void ReadStatObject(const nlohmann::json& value, Bag& out) {
 
 } // namespace
 
-void ReadValue(const nlohmann::json& value, ExtraStats& out) { ReadStatObject(value, out); }
+void ReadValue(const nlohmann::json& value, ExtraStats& out) {
+    ReadStatObject(value, out);
+}
 
-void ReadValue(const nlohmann::json& value, LeveledExtraStats& out) { ReadStatObject(value, out); }
+void ReadValue(const nlohmann::json& value, LeveledExtraStats& out) {
+    ReadStatObject(value, out);
+}
 
 } // namespace vm::json

@@ -4,17 +4,16 @@
 // (or null) leaves the field at its default; a value of the wrong type is a FieldError that
 // names the path of the field inside its row ("ActiveStatus[0].Chance[2]").
 
+#include "data/ExtraStats.h"
+
 #include <cstddef>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "data/ExtraStats.h"
 
 namespace vm::json {
 
@@ -51,7 +50,7 @@ void ReadValue(const nlohmann::json& value, LeveledExtraStats& out);
 
 // Enumerations are JSON integers.
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const nlohmann::json& value, E& out) {
     int raw = 0;
     ReadValue(value, raw);
@@ -62,8 +61,9 @@ class ObjectReader;
 
 // Records: a JSON object whose fields the record's ReadFields(ObjectReader&, T&) names.
 template <class T>
-    requires(std::is_class_v<T> && requires(ObjectReader& r, T& t) { ReadFields(r, t); })
-void ReadValue(const nlohmann::json& value, T& out);
+requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
+    ReadFields(r, t);
+}) void ReadValue(const nlohmann::json& value, T& out);
 
 template <class T>
 void ReadValue(const nlohmann::json& value, std::vector<T>& out) {
@@ -109,8 +109,9 @@ private:
 };
 
 template <class T>
-    requires(std::is_class_v<T> && requires(ObjectReader& r, T& t) { ReadFields(r, t); })
-void ReadValue(const nlohmann::json& value, T& out) {
+requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
+    ReadFields(r, t);
+}) void ReadValue(const nlohmann::json& value, T& out) {
     if (!value.is_object()) {
         throw FieldError("", "expected an object, found " + KindOf(value));
     }

@@ -4,7 +4,8 @@
 
 namespace vm {
 
-const std::string& LocalizedText(const std::string& en, const std::string& cn, const std::string& tw) {
+const std::string& LocalizedText(const std::string& en, const std::string& cn,
+                                 const std::string& tw) {
     switch (Locale::Language()) {
     case Locale::ChineseTraditional:
         return tw;

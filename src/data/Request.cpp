@@ -24,7 +24,8 @@ std::string HostOf(const std::string& address) {
     auto start = address.find("://");
     start = start == std::string::npos ? 0 : start + 3;
     auto end = address.find_first_of("/?#", start);
-    std::string authority = address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string authority =
+        address.substr(start, end == std::string::npos ? std::string::npos : end - start);
     auto at = authority.rfind('@');
     if (at != std::string::npos) {
         authority = authority.substr(at + 1);
@@ -40,27 +41,37 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     if (what.empty()) {
         return;
     }
-    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + with.size())) {
+    for (auto pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + with.size())) {
         text.replace(pos, what.size(), with);
     }
 }
 
 } // namespace
 
-const std::string& Request::domain() { return Current().domain; }
+const std::string& Request::domain() {
+    return Current().domain;
+}
 
-void Request::SetDomain(std::string domain) { Current().domain = std::move(domain); }
+void Request::SetDomain(std::string domain) {
+    Current().domain = std::move(domain);
+}
 
-float Request::timeoutSeconds() { return Current().timeoutSeconds; }
+float Request::timeoutSeconds() {
+    return Current().timeoutSeconds;
+}
 
-void Request::SetTimeoutSeconds(float seconds) { Current().timeoutSeconds = seconds; }
+void Request::SetTimeoutSeconds(float seconds) {
+    Current().timeoutSeconds = seconds;
+}
 
 engine::Promise<std::shared_ptr<DataManager>> Request::GetAll() {
     return engine::Services::Http()
         .Get(domain() + "data/all", timeoutSeconds())
         .Then([](const engine::HttpResponse& response) {
             if (response.status < 200 || response.status >= 300) {
-                throw engine::HttpError(engine::Format("the configuration server answered HTTP {0}", response.status));
+                throw engine::HttpError(
+                    engine::Format("the configuration server answered HTTP {0}", response.status));
             }
             return std::make_shared<DataManager>(DataManager::FromJsonText(response.body));
         });

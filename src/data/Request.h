@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Promise.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/Promise.h"
 
 namespace vm {
 

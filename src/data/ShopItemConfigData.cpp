@@ -1,8 +1,8 @@
 #include "data/ShopItemConfigData.h"
 
-#include <cmath>
-
 #include "data/LocalizedText.h"
+
+#include <cmath>
 
 namespace vm {
 
@@ -15,17 +15,25 @@ int PriceAfter(int purchases, int factorPct, int basePrice) {
 
 } // namespace
 
-int ShopItemConfigData::Gold(int purchases) const { return PriceAfter(purchases, LevelFactorGold, BaseGold); }
+int ShopItemConfigData::Gold(int purchases) const {
+    return PriceAfter(purchases, LevelFactorGold, BaseGold);
+}
 
-int ShopItemConfigData::Gem(int purchases) const { return PriceAfter(purchases, LevelFactorGem, BaseGem); }
+int ShopItemConfigData::Gem(int purchases) const {
+    return PriceAfter(purchases, LevelFactorGem, BaseGem);
+}
 
-int ShopItemConfigData::PurchasedValue(int purchases) const { return purchases * Value; }
+int ShopItemConfigData::PurchasedValue(int purchases) const {
+    return purchases * Value;
+}
 
 vm::ExtraStats ShopItemConfigData::GetCurrentExtraStats(int purchases, bool forNextLevel) const {
     return ExtraStats.GetExtraStatsMultiplyByLevel(forNextLevel ? purchases + 1 : purchases);
 }
 
-const std::string& ShopItemConfigData::Name() const { return LocalizedText(NameEn, NameCn, NameTw); }
+const std::string& ShopItemConfigData::Name() const {
+    return LocalizedText(NameEn, NameCn, NameTw);
+}
 
 const std::string& ShopItemConfigData::Description() const {
     return LocalizedText(DescriptionEn, DescriptionCn, DescriptionTw);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "data/ExtraStats.h"
+
+#include <string>
 
 namespace vm {
 

@@ -4,7 +4,9 @@
 
 namespace vm {
 
-const std::string& SkillConfigData::Name() const { return LocalizedText(NameEn, NameCn, NameTw); }
+const std::string& SkillConfigData::Name() const {
+    return LocalizedText(NameEn, NameCn, NameTw);
+}
 
 const std::string& SkillConfigData::Description() const {
     return LocalizedText(DescriptionEn, DescriptionCn, DescriptionTw);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "data/ConfigRecords.h"
+
 #include <string>
 #include <vector>
-
-#include "data/ConfigRecords.h"
 
 namespace vm {
 

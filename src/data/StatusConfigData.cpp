@@ -10,7 +10,9 @@ bool StatusConfigData::CheckHitByLevel(int level) const {
     return Utils::TakeChance(ListExtensions::IndexOrLast(Chance, level), 100);
 }
 
-const std::string& StatusConfigData::Name() const { return LocalizedText(NameEn, NameCn, NameTw); }
+const std::string& StatusConfigData::Name() const {
+    return LocalizedText(NameEn, NameCn, NameTw);
+}
 
 const std::string& StatusConfigData::Description() const {
     return LocalizedText(DescriptionEn, DescriptionCn, DescriptionTw);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "data/ConfigRecords.h"
 #include "data/ExtraStats.h"
+
+#include <string>
+#include <vector>
 
 namespace vm {
 

@@ -94,7 +94,9 @@ public:
     template <class Key>
     void StableSortBy(Key key) {
         std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return key(*a) < key(*b); });
+                         [&](const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+                             return key(*a) < key(*b);
+                         });
     }
 
     // Keeps only the rows for which `keep` is true, in their order.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "data/ConfigRecords.h"
 #include "dungeon/DungeonConfigData.h"
+
+#include <string>
+#include <vector>
 
 namespace vm {
 

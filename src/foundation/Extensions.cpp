@@ -1,8 +1,9 @@
 #include "foundation/Extensions.h"
 
-#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vm {
 
@@ -46,9 +47,24 @@ std::string Grouped(std::int64_t value) {
     return value < 0 ? "-" + out : out;
 }
 
-// "#,##0.0" of a non-negative value in single precision; a midpoint rounds away from zero.
+// "#,##0.0" of a value of at least 1 in single precision, the way the game has always shown it:
+// the float is first taken to 7 significant digits, and that decimal then rounds to one
+// decimal with a midpoint going up (1,050,000 shows as 1.1M although 1.05f lies below 1.05).
 std::string GroupedOneDecimal(float value) {
-    auto tenths = static_cast<std::int64_t>(std::round(static_cast<double>(value) * 10.0));
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%.6e", static_cast<double>(value));
+    // d.dddddde+XX: seven digits, the point after the first, times ten to the exponent.
+    std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 6);
+    int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+    auto wholeDigits = static_cast<std::size_t>(exponent + 1);
+    // The value times ten, truncated, then the digit after it decides the rounding.
+    std::int64_t tenths = 0;
+    for (std::size_t i = 0; i <= wholeDigits; ++i) {
+        tenths = tenths * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+    }
+    if (wholeDigits + 1 < digits.size() && digits[wholeDigits + 1] >= '5') {
+        ++tenths;
+    }
     return Grouped(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
@@ -57,7 +73,8 @@ std::string GroupedOneDecimal(float value) {
 std::string Format(int number) {
     if (number >= 1000000) {
         float millions = static_cast<float>(number) / 1000000.0f;
-        return (number % 1000000 != 0 ? GroupedOneDecimal(millions) : Grouped(number / 1000000)) + "M";
+        return (number % 1000000 != 0 ? GroupedOneDecimal(millions) : Grouped(number / 1000000)) +
+               "M";
     }
     if (number < 10000) {
         return Grouped(number);

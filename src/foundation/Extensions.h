@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/Random.h"
+
 #include <cstddef>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "engine/Random.h"
 
 namespace vm {
 

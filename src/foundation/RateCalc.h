@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "engine/Component.h"
+
+#include <string>
 
 namespace vm {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Random.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -7,8 +9,6 @@
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include "engine/Random.h"
 
 namespace vm {
 
@@ -37,7 +37,9 @@ class WeightedRandomizer {
 public:
     using Entry = RandomWeight<T>;
 
-    static WeightedRandomizer From(const std::vector<Entry>& list) { return WeightedRandomizer(list); }
+    static WeightedRandomizer From(const std::vector<Entry>& list) {
+        return WeightedRandomizer(list);
+    }
     // A randomizer over a temporary would outlive its list.
     static WeightedRandomizer From(const std::vector<Entry>&&) = delete;
 
@@ -87,7 +89,8 @@ private:
             total += WeightOf(entry);
         }
         if (total > INT_MAX) {
-            throw std::overflow_error("The weights of a weighted list add up to more than a 32-bit total");
+            throw std::overflow_error(
+                "The weights of a weighted list add up to more than a 32-bit total");
         }
         int r = engine::Random::Range(0, static_cast<int>(total));
 

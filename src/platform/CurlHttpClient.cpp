@@ -1,14 +1,13 @@
 #include "platform/CurlHttpClient.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
+#include <curl/curl.h>
 #include <mutex>
 #include <unordered_map>
-
-#include <curl/curl.h>
-
-#include "engine/Engine.h"
 
 namespace platform {
 
@@ -44,7 +43,8 @@ using Shared = CurlHttpClient::Shared;
 
 void Pump(const std::shared_ptr<Shared>& shared, const std::shared_ptr<void>& token);
 
-void PostPump(const std::shared_ptr<Shared>& shared, const std::shared_ptr<void>& token, engine::Engine& engine) {
+void PostPump(const std::shared_ptr<Shared>& shared, const std::shared_ptr<void>& token,
+              engine::Engine& engine) {
     engine.Post([shared, token] { Pump(shared, token); });
 }
 
@@ -111,7 +111,8 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return transfer->shared->cancelled.load() ? 1 : 0;
 }
 
-void RunTransfer(const std::shared_ptr<Shared>& shared, std::uint64_t id, const std::string& url, long timeoutMs) {
+void RunTransfer(const std::shared_ptr<Shared>& shared, std::uint64_t id, const std::string& url,
+                 long timeoutMs) {
     Transfer transfer{shared, {}, false};
     Shared::Finished result;
     result.id = id;
@@ -127,7 +128,8 @@ void RunTransfer(const std::shared_ptr<Shared>& shared, std::uint64_t id, const 
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(CurlHttpClient::MaxBodyBytes));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(CurlHttpClient::MaxBodyBytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -156,7 +158,8 @@ void RunTransfer(const std::shared_ptr<Shared>& shared, std::uint64_t id, const 
 }
 
 bool IsLoopbackHost(std::string host) {
-    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (host == "localhost") {
         return true;
     }
@@ -222,7 +225,9 @@ bool CurlHttpClient::IsAllowedUrl(const std::string& url, std::string* why) {
         return true;
     }
     if (scheme == "http") {
-        return IsLoopbackHost(host) ? true : refuse("plain http is refused except to the loopback interface");
+        return IsLoopbackHost(host)
+                   ? true
+                   : refuse("plain http is refused except to the loopback interface");
     }
     return refuse("only http and https addresses are allowed");
 }
@@ -238,7 +243,8 @@ void CurlHttpClient::ReapFinishedWorkers() {
     }
 }
 
-engine::Promise<engine::HttpResponse> CurlHttpClient::Get(const std::string& url, float timeoutSeconds) {
+engine::Promise<engine::HttpResponse> CurlHttpClient::Get(const std::string& url,
+                                                          float timeoutSeconds) {
     using Result = engine::Promise<engine::HttpResponse>;
     std::string why;
     if (!IsAllowedUrl(url, &why)) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/Services.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "engine/Services.h"
 
 namespace platform {
 
@@ -26,7 +26,8 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    engine::Promise<engine::HttpResponse> Get(const std::string& url, float timeoutSeconds) override;
+    engine::Promise<engine::HttpResponse> Get(const std::string& url,
+                                              float timeoutSeconds) override;
 
     // Whether a request to the address may be made; `why` gets the reason when not.
     static bool IsAllowedUrl(const std::string& url, std::string* why = nullptr);

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <memory>
-
 #include <openssl/evp.h>
 
 namespace platform {
@@ -33,25 +32,30 @@ int CheckedLength(std::size_t size) {
     return static_cast<int>(size);
 }
 
-engine::Bytes RunCipher(bool encrypt, const engine::Bytes& key, const engine::Bytes& iv, const engine::Bytes& input) {
+engine::Bytes RunCipher(bool encrypt, const engine::Bytes& key, const engine::Bytes& iv,
+                        const engine::Bytes& input) {
     CheckKeyAndIv(key, iv);
     Context context(EVP_CIPHER_CTX_new());
     if (!context) {
         throw engine::CipherError("the cipher could not be set up");
     }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1) {
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.data(), iv.data(),
+                          encrypt ? 1 : 0) != 1) {
         throw engine::CipherError("the cipher could not be set up");
     }
     // PKCS#7 padding is OpenSSL's default for block modes.
     engine::Bytes output(input.size() + kBlockSize);
     int written = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(), CheckedLength(input.size())) != 1) {
-        throw engine::CipherError(encrypt ? "encryption failed" : "decryption failed: the data is damaged");
+    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(),
+                         CheckedLength(input.size())) != 1) {
+        throw engine::CipherError(encrypt ? "encryption failed"
+                                          : "decryption failed: the data is damaged");
     }
     int last = 0;
     if (EVP_CipherFinal_ex(context.get(), output.data() + written, &last) != 1) {
-        throw engine::CipherError(encrypt ? "encryption failed"
-                                          : "decryption failed: wrong password, or damaged or truncated data");
+        throw engine::CipherError(
+            encrypt ? "encryption failed"
+                    : "decryption failed: wrong password, or damaged or truncated data");
     }
     output.resize(static_cast<std::size_t>(written + last));
     return output;
@@ -69,14 +73,15 @@ engine::Bytes OpenSslCipher::Md5(const engine::Bytes& data) {
     return digest;
 }
 
-engine::Bytes OpenSslCipher::Pbkdf2HmacSha1(const std::string& password, const engine::Bytes& salt, int iterations,
-                                            std::size_t length) {
+engine::Bytes OpenSslCipher::Pbkdf2HmacSha1(const std::string& password, const engine::Bytes& salt,
+                                            int iterations, std::size_t length) {
     if (iterations < 1) {
         throw engine::CipherError("PBKDF2 needs at least one iteration");
     }
     engine::Bytes derived(length);
-    if (PKCS5_PBKDF2_HMAC(password.data(), CheckedLength(password.size()), salt.data(), CheckedLength(salt.size()),
-                          iterations, EVP_sha1(), CheckedLength(length), derived.data()) != 1) {
+    if (PKCS5_PBKDF2_HMAC(password.data(), CheckedLength(password.size()), salt.data(),
+                          CheckedLength(salt.size()), iterations, EVP_sha1(), CheckedLength(length),
+                          derived.data()) != 1) {
         throw engine::CipherError("PBKDF2 failed");
     }
     return derived;
@@ -90,8 +95,9 @@ engine::Bytes OpenSslCipher::Aes256CbcEncrypt(const engine::Bytes& key, const en
 engine::Bytes OpenSslCipher::Aes256CbcDecrypt(const engine::Bytes& key, const engine::Bytes& iv,
                                               const engine::Bytes& cipher) {
     if (cipher.empty() || cipher.size() % kBlockSize != 0) {
-        throw engine::CipherError("decryption failed: the data is not a whole number of 16-byte blocks "
-                                  "(truncated or not encrypted)");
+        throw engine::CipherError(
+            "decryption failed: the data is not a whole number of 16-byte blocks "
+            "(truncated or not encrypted)");
     }
     return RunCipher(false, key, iv, cipher);
 }

@@ -1,12 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "data/AESUtils.h"
+
 #include "engine/Resources.h"
 #include "platform/OpenSslCipher.h"
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using engine::Bytes;
+using testing_support::FromHex;
+using testing_support::FromText;
 using vm::AESUtils;
 
 namespace {
@@ -14,19 +17,11 @@ namespace {
 // Tests use their own password, never the build's.
 const std::string kPassword = "test-only-0000-pass";
 
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
 class AESUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>()); }
+    void SetUp() override {
+        engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+    }
     void TearDown() override {
         engine::Services::Reset();
         engine::Resources::ClearMemory();
@@ -46,8 +41,8 @@ TEST_F(AESUtilsTest, AFixedPasswordGivesAFixedKeyAndVector) {
 }
 
 TEST_F(AESUtilsTest, EncryptThenDecryptGivesTheInputBack) {
-    const std::string inputs[] = {"", "a", "exactly 16 bytes", "{\"Skill\":[{\"NameCn\":\"裂颅斩\"}]}",
-                                  std::string(1000, 'x')};
+    const std::string inputs[] = {"", "a", "exactly 16 bytes",
+                                  "{\"Skill\":[{\"NameCn\":\"裂颅斩\"}]}", std::string(1000, 'x')};
     for (const std::string& input : inputs) {
         Bytes cipher = AESUtils::Encrypt(FromText(input), kPassword);
         EXPECT_EQ(cipher.size() % 16, 0u);

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <type_traits>
-
-#include <nlohmann/json.hpp>
-
 #include "data/DataManager.h"
+
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <type_traits>
 
 using nlohmann::json;
 using testing_support::BuildDatabase;
@@ -17,7 +16,8 @@ using vm::EnemyWeight;
 // Game code holds the database as const and gets read-only rows.
 static_assert(std::is_same_v<decltype(std::declval<const DataManager&>().FindSkillConfigData(0)),
                              std::shared_ptr<const vm::SkillConfigData>>);
-static_assert(std::is_same_v<decltype(*std::declval<const DataManager&>().Items.begin()), const vm::ItemConfigData&>);
+static_assert(std::is_same_v<decltype(*std::declval<const DataManager&>().Items.begin()),
+                             const vm::ItemConfigData&>);
 
 TEST(DataManager, ALaterRowWithTheSameIdIsTheOneFoundAndBothStayInTheTable) {
     json document = MinimalDatabaseJson();
@@ -66,7 +66,8 @@ TEST(DataManager, MissingIdsFailExceptForSkillsAndShopRows) {
 
 TEST(DataManager, TheExperienceTableGivesLevelsFromOne) {
     DataManager db = BuildDatabase(MinimalDatabaseJson()); // Exp = [100, 300, 600]
-    const std::pair<int, int> levels[] = {{0, 1}, {99, 1}, {100, 2}, {299, 2}, {300, 3}, {599, 3}, {10000, 3}};
+    const std::pair<int, int> levels[] = {{0, 1},   {99, 1},  {100, 2},  {299, 2},
+                                          {300, 3}, {599, 3}, {10000, 3}};
     for (const auto& [exp, level] : levels) {
         EXPECT_EQ(db.GetLevelForExp(exp), level) << exp;
     }
@@ -77,13 +78,15 @@ TEST(DataManager, TheExperienceTableGivesLevelsFromOne) {
 
 TEST(DataManager, JobTablesPickTheJobAndStopAtTheirLastRow) {
     json document = MinimalDatabaseJson();
-    document["CharacterArcher"] = json::array({{{"Level", 1}, {"Dex", 13}}, {{"Level", 2}, {"Dex", 15}}});
+    document["CharacterArcher"] =
+        json::array({{{"Level", 1}, {"Dex", 13}}, {{"Level", 2}, {"Dex", 15}}});
     document["ArcherStatsMatrix"] = json::array({{{"Stats", "Dex"}, {"PhyAtkBow", 300}}});
     DataManager db = BuildDatabase(document);
     EXPECT_EQ(db.GetLevelData(DataManager::Job::ARCHER, 2)->Dex, 15);
     EXPECT_EQ(db.GetLevelData(DataManager::Job::ARCHER, 40)->Dex, 15);
     EXPECT_EQ(db.GetLevelData(DataManager::Job::FIGHTER, 1)->Str, 10);
-    EXPECT_EQ(db.GetLevelData(DataManager::Job::NONE, 2)->Str, 12) << "any other job reads the fighter's table";
+    EXPECT_EQ(db.GetLevelData(DataManager::Job::NONE, 2)->Str, 12)
+        << "any other job reads the fighter's table";
     EXPECT_EQ(db.GetStatsMatrix(DataManager::Job::ARCHER)[0].Stats, "Dex");
     EXPECT_EQ(db.GetStatsMatrix(DataManager::Job::MAGE)[0].Stats, "Str");
 }
@@ -95,15 +98,20 @@ TEST(DataManager, EachLevelRowServesTheLevelsUpToTheNextRow) {
         int id = 40001;
         // Listed out of order: Build sorts them.
         for (auto it = std::rbegin(starts); it != std::rend(starts); ++it) {
-            document["Level"].push_back({{"ID", id++}, {"Level", *it}, {"MapType", "Crypt"}, {"RoomWidth", 9},
-                                         {"RoomHeight", 9}, {"CriticalPathDepth", 3}});
+            document["Level"].push_back({{"ID", id++},
+                                         {"Level", *it},
+                                         {"MapType", "Crypt"},
+                                         {"RoomWidth", 9},
+                                         {"RoomHeight", 9},
+                                         {"CriticalPathDepth", 3}});
         }
         return BuildDatabase(document);
     };
     DataManager three = rowsAt({1, 11, 21});
     const std::pair<int, int> cases[] = {{0, 1}, {9, 1}, {10, 11}, {19, 11}, {20, 21}, {500, 21}};
     for (const auto& [level, rowLevel] : cases) {
-        EXPECT_EQ(three.GetLevelConfigDataByLevel(level)->Level, rowLevel) << "dungeon level " << level;
+        EXPECT_EQ(three.GetLevelConfigDataByLevel(level)->Level, rowLevel)
+            << "dungeon level " << level;
     }
     EXPECT_EQ(three.Level[0].Level, 1);
 
@@ -114,11 +122,13 @@ TEST(DataManager, EachLevelRowServesTheLevelsUpToTheNextRow) {
 
 TEST(DataManager, EnemyLookupsByTypeShareDirectRowsAndCopyTemplates) {
     json document = MinimalDatabaseJson();
-    document["Enemy"] = json::array({{{"ID", 10001}, {"Prefab", "MapItem/TreasureBox"}, {"enemyDataType", 1}}});
-    document["EnemyTemplate"] = json::array({{{"ID", 60001},
-                                              {"Prefab", "GraveRat"},
-                                              {"MaxHP", 10},
-                                              {"ItemGrades", json::array({{{"ItemGrade", 1}, {"Weight", 3}}})}}});
+    document["Enemy"] =
+        json::array({{{"ID", 10001}, {"Prefab", "MapItem/TreasureBox"}, {"enemyDataType", 1}}});
+    document["EnemyTemplate"] =
+        json::array({{{"ID", 60001},
+                      {"Prefab", "GraveRat"},
+                      {"MaxHP", 10},
+                      {"ItemGrades", json::array({{{"ItemGrade", 1}, {"Weight", 3}}})}}});
     document["EnemyLevel"] = json::array({{{"Level", 4}, {"PlayerKillFactor", 8}}});
     DataManager db = BuildDatabase(document);
 
@@ -126,7 +136,8 @@ TEST(DataManager, EnemyLookupsByTypeShareDirectRowsAndCopyTemplates) {
     auto direct2 = db.FindEnemyConfigData(EnemyWeight::EnemyDataType::Direct, 10001, 4);
     EXPECT_EQ(direct1, direct2);
     EXPECT_EQ(direct1, db.FindEnemyConfigData(10001));
-    EXPECT_EQ(direct1->enemyDataType, EnemyWeight::EnemyDataType::Direct) << "a row of the Enemy table is Direct";
+    EXPECT_EQ(direct1->enemyDataType, EnemyWeight::EnemyDataType::Direct)
+        << "a row of the Enemy table is Direct";
 
     auto copy1 = db.FindEnemyConfigData(EnemyWeight::EnemyDataType::Template, 60001, 4);
     auto copy2 = db.FindEnemyConfigData(EnemyWeight::EnemyDataType::Template, 60001, 4);
@@ -137,8 +148,10 @@ TEST(DataManager, EnemyLookupsByTypeShareDirectRowsAndCopyTemplates) {
     ASSERT_EQ(copy1->itemGrades.size(), 1u);
     EXPECT_EQ(copy1->itemGrades[0].weight, 3);
     EXPECT_EQ(copy1->itemGrades[0].obj, vm::ItemGradeConfig::ItemGrade::Green);
-    EXPECT_THROW(db.FindEnemyConfigData(EnemyWeight::EnemyDataType::Template, 60001, 5), vm::MissingRecordError);
-    EXPECT_THROW(db.FindEnemyConfigData(static_cast<EnemyWeight::EnemyDataType>(2), 60001, 4), std::invalid_argument);
+    EXPECT_THROW(db.FindEnemyConfigData(EnemyWeight::EnemyDataType::Template, 60001, 5),
+                 vm::MissingRecordError);
+    EXPECT_THROW(db.FindEnemyConfigData(static_cast<EnemyWeight::EnemyDataType>(2), 60001, 4),
+                 std::invalid_argument);
 }
 
 TEST(DataManager, TheExtraAttributeTableBecomesAWeightedList) {

@@ -1,11 +1,6 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-
-#include <nlohmann/json.hpp>
+#include "data/DatabaseLoader.h"
 
 #include "data/DataManager.h"
-#include "data/DatabaseLoader.h"
 #include "data/Request.h"
 #include "engine/Resources.h"
 #include "platform/CurlHttpClient.h"
@@ -14,10 +9,14 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestDatabase.h"
 
+#include <chrono>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 using namespace std::chrono_literals;
 using testing_support::LoopbackHttpServer;
-using vm::DataManager;
 using vm::DatabaseLoader;
+using vm::DataManager;
 using vm::Request;
 
 namespace {
@@ -67,7 +66,9 @@ protected:
 } // namespace
 
 TEST_F(DatabaseLoaderTest, ADownloadedDatabaseIsBuiltAndUsed) {
-    LoopbackHttpServer server([](const std::string&) { return LoopbackHttpServer::Reply{200, ServedDatabase()}; });
+    LoopbackHttpServer server([](const std::string&) {
+        return LoopbackHttpServer::Reply{200, ServedDatabase()};
+    });
     auto db = Download(server);
     ASSERT_NE(db, nullptr);
     EXPECT_NO_THROW(db->GetLevelConfigData(49999));
@@ -86,7 +87,9 @@ TEST_F(DatabaseLoaderTest, AFailedDownloadFallsBackToThePackagedDatabase) {
     const Case cases[] = {
         {"an HTTP error", {500, "oops"}, "HTTP 500"},
         {"garbage", {200, "<html>not json</html>"}, "not valid JSON"},
-        {"a database with a dangling id", {200, dangling.dump()}, "Skill row 20001, field PassiveStatus[0]"},
+        {"a database with a dangling id",
+         {200, dangling.dump()},
+         "Skill row 20001, field PassiveStatus[0]"},
         {"a server that never answers", {200, "", true}, "Timeout"},
     };
     Request::SetTimeoutSeconds(0.3f);
@@ -96,10 +99,12 @@ TEST_F(DatabaseLoaderTest, AFailedDownloadFallsBackToThePackagedDatabase) {
         auto db = Download(server);
         ASSERT_NE(db, nullptr) << c.what;
         EXPECT_TRUE(IsPackaged(*db)) << c.what;
-        EXPECT_TRUE(fixture_.log().Contains(engine::LogLevel::Warning, c.logged)) << c.what << "\n"
-                                                                                    << fixture_.log().Dump();
-        EXPECT_FALSE(fixture_.log().Contains("127.0.0.1")) << "the server's address is never logged\n"
-                                                           << fixture_.log().Dump();
+        EXPECT_TRUE(fixture_.log().Contains(engine::LogLevel::Warning, c.logged))
+            << c.what << "\n"
+            << fixture_.log().Dump();
+        EXPECT_FALSE(fixture_.log().Contains("127.0.0.1"))
+            << "the server's address is never logged\n"
+            << fixture_.log().Dump();
     }
 }
 
@@ -114,7 +119,8 @@ TEST_F(DatabaseLoaderTest, WhenThePackagedDatabaseFailsTooTheLoadRejects) {
     engine::Resources::SetRoot(std::filesystem::path(VM_ASSET_DIR) / "nowhere");
     auto promise = DatabaseLoader::Load(false);
     ASSERT_TRUE(promise.IsRejected());
-    EXPECT_TRUE(fixture_.log().Contains(engine::LogLevel::Error, "The packaged game database cannot be used"));
+    EXPECT_TRUE(fixture_.log().Contains(engine::LogLevel::Error,
+                                        "The packaged game database cannot be used"));
 }
 
 TEST(Request, RedactedTakesTheServerOut) {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "data/DataManager.h"
 #include "data/Locale.h"
 #include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 using vm::DatabaseError;
@@ -34,8 +33,11 @@ TEST(DatabaseRead, FieldsAreReadByExactNameAndAbsentKeysKeepTheirDefaults) {
                        {"ChannlingAnimation", "FX/Charge"},
                        {"cost", {99}},
                        {"Range", nullptr}}})},
-        {"Items", json::array({{{"ID", 50100}, {"CoreStats", {{"ExtraPhyAtk", 4}}}, {"Equipable", true}}})},
-        {"Status", json::array({{{"ID", 30004}, {"TriggerPhase", {1, 5}}, {"ExtraStats", {{"ExtraPhyAtkPct", {15, 20}}}}}})},
+        {"Items",
+         json::array({{{"ID", 50100}, {"CoreStats", {{"ExtraPhyAtk", 4}}}, {"Equipable", true}}})},
+        {"Status", json::array({{{"ID", 30004},
+                                 {"TriggerPhase", {1, 5}},
+                                 {"ExtraStats", {{"ExtraPhyAtkPct", {15, 20}}}}}})},
         {"Exp", {100, 300}},
         {"SomethingElse", 1},
     };
@@ -54,23 +56,29 @@ TEST(DatabaseRead, FieldsAreReadByExactNameAndAbsentKeysKeepTheirDefaults) {
     EXPECT_EQ(db.Items[0].CoreStats.ExtraPhyAtk, 4);
     EXPECT_EQ(db.Items[0].CoreStats.ExtraStr, 0);
     EXPECT_TRUE(db.Items[0].Equipable);
-    EXPECT_EQ(db.Status[0].TriggerPhase,
-              (std::vector<vm::StatusConfigData::TurnPhase>{vm::StatusConfigData::TurnPhase::START_TURN,
-                                                            vm::StatusConfigData::TurnPhase::ATTACK}));
+    EXPECT_EQ(db.Status[0].TriggerPhase, (std::vector<vm::StatusConfigData::TurnPhase>{
+                                             vm::StatusConfigData::TurnPhase::START_TURN,
+                                             vm::StatusConfigData::TurnPhase::ATTACK}));
     EXPECT_EQ(db.Status[0].ExtraStats.ExtraPhyAtkPct, (std::vector<int>{15, 20}));
     EXPECT_EQ(db.Exp, (std::vector<int>{100, 300}));
     EXPECT_TRUE(db.Level.empty());
 }
 
 TEST(DatabaseRead, LevelRowsReadTheirGenerationParametersToo) {
-    json document = {{"Level", json::array({{{"ID", 40001},
-                                             {"Level", 11},
-                                             {"RoomWidth", 13},
-                                             {"SpecialMosterCount", 2},
-                                             {"FallingTrapTriggerRate", 30},
-                                             {"CronerItem", json::array({{{"EnemyId", 10003}, {"Weight", 70}}})},
-                                             {"SpeicalMonster", json::array({{{"EnemyId", 60001}, {"Type", 1}, {"Level", 4}}})},
-                                             {"Decoration", json::array({{{"Type", 2}, {"Resource", json::array({{{"Path", {"Map/Crypt/Bones"}}, {"Chance", 5}}})}}})}}})}};
+    json document = {
+        {"Level",
+         json::array(
+             {{{"ID", 40001},
+               {"Level", 11},
+               {"RoomWidth", 13},
+               {"SpecialMosterCount", 2},
+               {"FallingTrapTriggerRate", 30},
+               {"CronerItem", json::array({{{"EnemyId", 10003}, {"Weight", 70}}})},
+               {"SpeicalMonster", json::array({{{"EnemyId", 60001}, {"Type", 1}, {"Level", 4}}})},
+               {"Decoration",
+                json::array({{{"Type", 2},
+                              {"Resource", json::array({{{"Path", {"Map/Crypt/Bones"}},
+                                                         {"Chance", 5}}})}}})}}})}};
     DataManager db = DataManager::FromJson(document);
     const vm::LevelConfigData& row = db.Level[0];
     EXPECT_EQ(row.Level, 11);
@@ -90,17 +98,38 @@ TEST(DatabaseRead, AValueOfTheWrongTypeNamesTableRowAndField) {
     };
     const Case cases[] = {
         {{{"Skill", json::array({{{"ID", 20001}, {"Range", "far"}}})}}, "Skill", "20001", "Range"},
-        {{{"Skill", json::array({{{"ID", 20001}, {"Cost", {1, "two"}}}})}}, "Skill", "20001", "Cost[1]"},
-        {{{"Skill", json::array({{{"ID", 20001}, {"ActiveStatus", json::array({{{"StatusId", 1.5}}})}}})}}, "Skill",
-         "20001", "ActiveStatus[0].StatusId"},
-        {{{"Items", json::array({{{"ID", 7}}, {{"ID", 8}, {"Equipable", 1}}})}}, "Items", "8", "Equipable"},
-        {{{"Items", json::array({{{"ID", 9}, {"CoreStats", {{"ExtraLuck", 3}}}}})}}, "Items", "9", "CoreStats.ExtraLuck"},
-        {{{"Items", json::array({{{"ID", 9}, {"ExtraStats", {{"ExtraStr", "3"}}}}})}}, "Items", "9", "ExtraStats.ExtraStr"},
-        {{{"Status", json::array({{{"ID", 3}, {"ExtraStats", {{"ExtraStr", 3}}}}})}}, "Status", "3", "ExtraStats.ExtraStr"},
+        {{{"Skill", json::array({{{"ID", 20001}, {"Cost", {1, "two"}}}})}},
+         "Skill",
+         "20001",
+         "Cost[1]"},
+        {{{"Skill",
+           json::array({{{"ID", 20001}, {"ActiveStatus", json::array({{{"StatusId", 1.5}}})}}})}},
+         "Skill",
+         "20001",
+         "ActiveStatus[0].StatusId"},
+        {{{"Items", json::array({{{"ID", 7}}, {{"ID", 8}, {"Equipable", 1}}})}},
+         "Items",
+         "8",
+         "Equipable"},
+        {{{"Items", json::array({{{"ID", 9}, {"CoreStats", {{"ExtraLuck", 3}}}}})}},
+         "Items",
+         "9",
+         "CoreStats.ExtraLuck"},
+        {{{"Items", json::array({{{"ID", 9}, {"ExtraStats", {{"ExtraStr", "3"}}}}})}},
+         "Items",
+         "9",
+         "ExtraStats.ExtraStr"},
+        {{{"Status", json::array({{{"ID", 3}, {"ExtraStats", {{"ExtraStr", 3}}}}})}},
+         "Status",
+         "3",
+         "ExtraStats.ExtraStr"},
         {{{"Level", json::array({{{"RoomWidth", 5000000000LL}}})}}, "Level", "#0", "RoomWidth"},
         {{{"Exp", {100, "x"}}}, "Exp", "", "[1]"},
         {{{"Shop", {{"ID", 1}}}}, "Shop", "", ""},
-        {{{"IAPProduct", json::array({{{"ProductID", "pack1"}, {"Value", 100}}})}}, "IAPProduct", "pack1", "Value"},
+        {{{"IAPProduct", json::array({{{"ProductID", "pack1"}, {"Value", 100}}})}},
+         "IAPProduct",
+         "pack1",
+         "Value"},
     };
     for (const Case& c : cases) {
         DatabaseError e = ReadError(c.document);

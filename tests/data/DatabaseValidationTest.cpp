@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-
-#include <nlohmann/json.hpp>
-
 #include "BuildSettings.h"
 #include "data/AESUtils.h"
 #include "data/DataManager.h"
@@ -12,6 +6,10 @@
 #include "platform/OpenSslCipher.h"
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using nlohmann::json;
 using testing_support::MinimalDatabaseJson;
@@ -26,7 +24,9 @@ struct Case {
     std::string table, row, field;
 };
 
-json Enemy(int id) { return {{"ID", id}, {"Prefab", "Goblin"}}; }
+json Enemy(int id) {
+    return {{"ID", id}, {"Prefab", "Goblin"}};
+}
 
 } // namespace
 
@@ -37,26 +37,37 @@ TEST(DatabaseValidation, TheMinimalDatabasePasses) {
 TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
     const Case cases[] = {
         {"a skill applies a status that does not exist",
-         [](json& d) { d["Skill"][0]["ActiveStatus"] = json::array({{{"StatusId", 30099}}}); }, "Skill", "20001",
-         "ActiveStatus[0].StatusId"},
-        {"an unknown skill class",
-         [](json& d) { d["Skill"][1]["Class"] = "bowattack"; }, "Skill", "20003", "Class"},
+         [](json& d) {
+             d["Skill"][0]["ActiveStatus"] = json::array({{{"StatusId", 30099}}});
+         },
+         "Skill", "20001", "ActiveStatus[0].StatusId"},
+        {"an unknown skill class", [](json& d) { d["Skill"][1]["Class"] = "bowattack"; }, "Skill",
+         "20003", "Class"},
         {"an unknown status class",
-         [](json& d) { d["Status"] = json::array({{{"ID", 30001}, {"Class", "GreenZone"}}}); }, "Status", "30001",
-         "Class"},
+         [](json& d) {
+             d["Status"] = json::array({{{"ID", 30001}, {"Class", "GreenZone"}}});
+         },
+         "Status", "30001", "Class"},
         {"a status counters a missing status",
-         [](json& d) { d["Status"] = json::array({{{"ID", 30001}, {"Class", "Stun"}, {"CounterStatus", {30001, 30002}}}}); },
+         [](json& d) {
+             d["Status"] = json::array(
+                 {{{"ID", 30001}, {"Class", "Stun"}, {"CounterStatus", {30001, 30002}}}});
+         },
          "Status", "30001", "CounterStatus[1]"},
         {"a turn phase out of range",
-         [](json& d) { d["Status"] = json::array({{{"ID", 30001}, {"Class", "Stun"}, {"TriggerPhase", {7}}}}); },
+         [](json& d) {
+             d["Status"] = json::array({{{"ID", 30001}, {"Class", "Stun"}, {"TriggerPhase", {7}}}});
+         },
          "Status", "30001", "TriggerPhase[0]"},
-        {"a scroll casts a missing skill", [](json& d) { d["Items"][3]["SkillID"] = 20700; }, "Items", "54005",
-         "SkillID"},
+        {"a scroll casts a missing skill", [](json& d) { d["Items"][3]["SkillID"] = 20700; },
+         "Items", "54005", "SkillID"},
         {"a book offers a missing skill",
-         [](json& d) { d["Items"][3]["SkillList"] = json::array({{{"SkillId", 20001}}, {{"SkillId", 2}}}); }, "Items",
-         "54005", "SkillList[1].SkillId"},
-        {"an unknown item kind", [](json& d) { d["Items"][0]["ItemSubTypeValue"] = 999; }, "Items", "50100",
-         "ItemSubTypeValue"},
+         [](json& d) {
+             d["Items"][3]["SkillList"] = json::array({{{"SkillId", 20001}}, {{"SkillId", 2}}});
+         },
+         "Items", "54005", "SkillList[1].SkillId"},
+        {"an unknown item kind", [](json& d) { d["Items"][0]["ItemSubTypeValue"] = 999; }, "Items",
+         "50100", "ItemSubTypeValue"},
         {"an enemy drops a missing item",
          [](json& d) {
              json e = Enemy(10001);
@@ -71,8 +82,11 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
              d["Enemy"] = json::array({e});
          },
          "Enemy", "10001", "ItemGrades"},
-        {"an enemy without an object template", [](json& d) { d["Enemy"] = json::array({{{"ID", 10002}}}); }, "Enemy",
-         "10002", "Prefab"},
+        {"an enemy without an object template",
+         [](json& d) {
+             d["Enemy"] = json::array({{{"ID", 10002}}});
+         },
+         "Enemy", "10002", "Prefab"},
         {"a template breaks into a missing status",
          [](json& d) {
              json e = Enemy(60001);
@@ -81,7 +95,10 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
          },
          "EnemyTemplate", "60001", "BreakStatus"},
         {"a level lists a missing template",
-         [](json& d) { d["Level"][0]["Enemy"] = json::array({{{"EnemyId", 60001}, {"Type", 1}, {"Level", 1}}}); },
+         [](json& d) {
+             d["Level"][0]["Enemy"] =
+                 json::array({{{"EnemyId", 60001}, {"Type", 1}, {"Level", 1}}});
+         },
          "Level", "40001", "Enemy[0].EnemyId"},
         {"a level lists a template at a missing enemy level",
          [](json& d) {
@@ -89,43 +106,63 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
              d["Level"][0]["Boss"] = json::array({{{"EnemyId", 60001}, {"Type", 1}, {"Level", 9}}});
          },
          "Level", "40001", "Boss[0].Level"},
-        {"a level places more bosses than it lists", [](json& d) { d["Level"][0]["BossCount"] = 1; }, "Level", "40001",
-         "Boss"},
-        {"a level places monsters but lists none", [](json& d) { d["Level"][0]["EnemyCount"] = 3; }, "Level", "40001",
-         "Enemy"},
+        {"a level places more bosses than it lists",
+         [](json& d) { d["Level"][0]["BossCount"] = 1; }, "Level", "40001", "Boss"},
+        {"a level places monsters but lists none", [](json& d) { d["Level"][0]["EnemyCount"] = 3; },
+         "Level", "40001", "Enemy"},
         {"a level's book is missing",
-         [](json& d) { d["Level"][0]["Books"] = json::array({{{"ItemId", 53001}, {"Weight", 1}}}); }, "Level", "40001",
-         "Books[0].ItemId"},
-        {"a tile set that is a path", [](json& d) { d["Level"][0]["MapType"] = "../Crypt"; }, "Level", "40001",
-         "MapType"},
-        {"a path deeper than the generator's grid", [](json& d) { d["Level"][0]["CriticalPathDepth"] = 49; }, "Level",
-         "40001", "CriticalPathDepth"},
-        {"a shop row sells a missing item", [](json& d) { d["Shop"][0]["ItemId"] = 52999; }, "Shop", "70004",
-         "ItemId"},
-        {"a job starts with a missing skill", [](json& d) { d["AbilityAdjustment"][1]["Skill"] = {20101}; },
-         "AbilityAdjustment", "2", "Skill[0]"},
+         [](json& d) {
+             d["Level"][0]["Books"] = json::array({{{"ItemId", 53001}, {"Weight", 1}}});
+         },
+         "Level", "40001", "Books[0].ItemId"},
+        {"a tile set that is a path", [](json& d) { d["Level"][0]["MapType"] = "../Crypt"; },
+         "Level", "40001", "MapType"},
+        {"a path deeper than the generator's grid",
+         [](json& d) { d["Level"][0]["CriticalPathDepth"] = 49; }, "Level", "40001",
+         "CriticalPathDepth"},
+        {"a shop row sells a missing item", [](json& d) { d["Shop"][0]["ItemId"] = 52999; }, "Shop",
+         "70004", "ItemId"},
+        {"a job starts with a missing skill",
+         [](json& d) { d["AbilityAdjustment"][1]["Skill"] = {20101}; }, "AbilityAdjustment", "2",
+         "Skill[0]"},
         {"an extra attribute that is no stat key",
-         [](json& d) { d["ItemExtraStatusConfig"] = json::array({{{"ExtraStatus", "ExtraLuck"}, {"Weight", 1}}}); },
+         [](json& d) {
+             d["ItemExtraStatusConfig"] =
+                 json::array({{{"ExtraStatus", "ExtraLuck"}, {"Weight", 1}}});
+         },
          "ItemExtraStatusConfig", "ExtraLuck", "ExtraStatus"},
         {"a negative weight",
-         [](json& d) { d["ItemExtraStatusConfig"] = json::array({{{"ExtraStatus", "ExtraStr"}, {"Weight", -1}}}); },
+         [](json& d) {
+             d["ItemExtraStatusConfig"] =
+                 json::array({{{"ExtraStatus", "ExtraStr"}, {"Weight", -1}}});
+         },
          "ItemExtraStatusConfig", "ExtraStr", "Weight"},
-        {"an icon outside the asset root", [](json& d) { d["Items"][2]["IconPath"] = "/etc/passwd"; }, "Items",
-         "52000", "IconPath"},
-        {"a stats matrix row of no attribute", [](json& d) { d["MageStatsMatrix"][0]["Stats"] = "Luck"; },
-         "MageStatsMatrix", "#0", "Stats"},
+        {"an icon outside the asset root",
+         [](json& d) { d["Items"][2]["IconPath"] = "/etc/passwd"; }, "Items", "52000", "IconPath"},
+        {"a stats matrix row of no attribute",
+         [](json& d) { d["MageStatsMatrix"][0]["Stats"] = "Luck"; }, "MageStatsMatrix", "#0",
+         "Stats"},
         {"an enemy level that cannot scale",
-         [](json& d) { d["EnemyLevel"] = json::array({{{"Level", 3}, {"PlayerKillFactor", 0}}}); }, "EnemyLevel", "3",
-         "PlayerKillFactor"},
+         [](json& d) {
+             d["EnemyLevel"] = json::array({{{"Level", 3}, {"PlayerKillFactor", 0}}});
+         },
+         "EnemyLevel", "3", "PlayerKillFactor"},
         {"a default skill is missing", [](json& d) { d["Skill"].erase(2); }, "Skill", "", ""},
         {"a default item is missing", [](json& d) { d["Items"].erase(1); }, "Items", "", ""},
         {"a grade is missing", [](json& d) { d["ItemGrade"].erase(4); }, "ItemGrade", "", ""},
-        {"a job is missing", [](json& d) { d["AbilityAdjustment"].erase(0); }, "AbilityAdjustment", "", ""},
-        {"the FRESH shop row is missing", [](json& d) { d["Shop"] = json::array(); }, "Shop", "", ""},
+        {"a job is missing", [](json& d) { d["AbilityAdjustment"].erase(0); }, "AbilityAdjustment",
+         "", ""},
+        {"the FRESH shop row is missing", [](json& d) { d["Shop"] = json::array(); }, "Shop", "",
+         ""},
         {"no experience table", [](json& d) { d.erase("Exp"); }, "Exp", "", ""},
-        {"a falling experience table", [](json& d) { d["Exp"] = {100, 50}; }, "Exp", "", "[1]"},
+        {"a falling experience table",
+         [](json& d) {
+             d["Exp"] = {100, 50};
+         },
+         "Exp", "", "[1]"},
         {"no level rows", [](json& d) { d["Level"] = json::array(); }, "Level", "", ""},
-        {"an empty job table", [](json& d) { d["CharacterMage"] = json::array(); }, "CharacterMage", "", ""},
+        {"an empty job table", [](json& d) { d["CharacterMage"] = json::array(); }, "CharacterMage",
+         "", ""},
     };
     for (const Case& c : cases) {
         json document = MinimalDatabaseJson();
@@ -150,7 +187,9 @@ TEST(DatabaseValidation, TheMessageNamesTableRowAndField) {
         db.Build();
         FAIL() << "accepted";
     } catch (const DatabaseError& e) {
-        EXPECT_STREQ(e.what(), "Game database: Skill row 20001, field PassiveStatus[0]: there is no status 30042");
+        EXPECT_STREQ(
+            e.what(),
+            "Game database: Skill row 20001, field PassiveStatus[0]: there is no status 30042");
     }
 }
 
@@ -165,9 +204,10 @@ TEST(DatabaseValidation, AnInstalledResourceCheckIsAskedForEveryPath) {
     document["Enemy"] = json::array({{{"ID", 10001}, {"Prefab", "TreasureBox"}}});
     EXPECT_NO_THROW(testing_support::BuildDatabase(document));
     using Kind = DataManager::ResourceKind;
-    for (const auto& expected : {std::make_pair(Kind::Sound, std::string("Sounds/Slash")),
-                                 std::make_pair(Kind::TileSet, std::string("Crypt")),
-                                 std::make_pair(Kind::Template, std::string("Character/TreasureBox"))}) {
+    for (const auto& expected :
+         {std::make_pair(Kind::Sound, std::string("Sounds/Slash")),
+          std::make_pair(Kind::TileSet, std::string("Crypt")),
+          std::make_pair(Kind::Template, std::string("Character/TreasureBox"))}) {
         EXPECT_NE(std::find(asked.begin(), asked.end(), expected), asked.end()) << expected.second;
     }
 
@@ -179,7 +219,8 @@ TEST(DatabaseValidation, AnInstalledResourceCheckIsAskedForEveryPath) {
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.table(), "Enemy");
         EXPECT_EQ(e.field(), "Prefab");
-        EXPECT_NE(std::string(e.what()).find("there is no object template 'Character/Missing'"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("there is no object template 'Character/Missing'"),
+                  std::string::npos);
     }
     DataManager::SetResourceCheck(nullptr);
 }
@@ -232,7 +273,9 @@ TEST_F(PackagedDatabase, RefusesTheWrongPassword) {
         FAIL() << "loaded";
     } catch (const std::exception& e) {
         // Either the padding or the text gives the wrong password away; never a half-read database.
-        EXPECT_TRUE(dynamic_cast<const engine::CipherError*>(&e) || dynamic_cast<const DatabaseError*>(&e)) << e.what();
+        EXPECT_TRUE(dynamic_cast<const engine::CipherError*>(&e) ||
+                    dynamic_cast<const DatabaseError*>(&e))
+            << e.what();
     }
 }
 

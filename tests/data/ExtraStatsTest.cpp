@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "data/ExtraStats.h"
 
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
-
-#include "data/ExtraStats.h"
 
 using vm::ExtraStats;
 using vm::LeveledExtraStats;
 
 TEST(ExtraStats, EveryKeyNamesItsOwnField) {
     EXPECT_EQ(ExtraStats::VariableKeys.size(), 85u);
-    std::set<std::string_view> distinct(ExtraStats::VariableKeys.begin(), ExtraStats::VariableKeys.end());
+    std::set<std::string_view> distinct(ExtraStats::VariableKeys.begin(),
+                                        ExtraStats::VariableKeys.end());
     EXPECT_EQ(distinct.size(), 85u);
 
     // Setting each key by name moves exactly one field, the one at its position.
@@ -18,7 +18,8 @@ TEST(ExtraStats, EveryKeyNamesItsOwnField) {
         ExtraStats bag;
         bag.SetVariable(ExtraStats::VariableKeys[i], 7);
         for (std::size_t j = 0; j < ExtraStats::KeyCount; ++j) {
-            ASSERT_EQ(bag[j], i == j ? 7 : 0) << ExtraStats::VariableKeys[i] << " / " << ExtraStats::VariableKeys[j];
+            ASSERT_EQ(bag[j], i == j ? 7 : 0)
+                << ExtraStats::VariableKeys[i] << " / " << ExtraStats::VariableKeys[j];
         }
         EXPECT_EQ(bag.GetVariable(ExtraStats::VariableKeys[i]), 7);
     }

@@ -1,24 +1,36 @@
-#include <gtest/gtest.h>
+#include "foundation/Extensions.h"
+
+#include "foundation/RateCalc.h"
+#include "support/Harness.h"
 
 #include <array>
+#include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "foundation/Extensions.h"
-#include "foundation/RateCalc.h"
-#include "support/Harness.h"
 
 using testing_support::RandomScope;
 using testing_support::ScriptedRandom;
 
 TEST(IntExtensions, FormatWritesCompactNumbers) {
     const std::pair<int, const char*> cases[] = {
-        {0, "0"},           {999, "999"},         {9999, "9,999"},       {10000, "10K"},
-        {12345, "12.3K"},   {12350, "12.4K"},     {999999, "1,000.0K"},  {1000000, "1M"},
-        {1500000, "1.5M"},  {2000000, "2M"},      {-20000, "-20,000"},   {-5, "-5"},
+        {0, "0"},
+        {999, "999"},
+        {9999, "9,999"},
+        {10000, "10K"},
+        {12345, "12.3K"},
+        {12350, "12.4K"},
+        {999999, "1,000.0K"},
+        {1000000, "1M"},
+        {1500000, "1.5M"},
+        {2000000, "2M"},
+        {-20000, "-20,000"},
+        {-5, "-5"},
         {123456789, "123.5M"},
+        {1050000, "1.1M"},
+        {10250, "10.3K"},
+        {10240, "10.2K"},
     };
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(vm::IntExtensions::Format(number), text) << number;

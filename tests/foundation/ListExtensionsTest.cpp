@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "foundation/ListExtensions.h"
+
+#include "support/Harness.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-#include "foundation/ListExtensions.h"
-#include "support/Harness.h"
 
 using namespace vm::ListExtensions;
 using testing_support::RandomScope;

@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "foundation/Utils.h"
+
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
 
 using testing_support::RandomScope;
 using testing_support::ScriptedRandom;
@@ -16,8 +17,8 @@ TEST(Utils, TakeChanceSucceedsWhenTheValueReachesTheRoll) {
         bool expected;
     };
     const Case cases[] = {
-        {0, 100, 0, false},     {0, 100, 99, false},   {100, 100, 99, true}, {99, 100, 99, true},
-        {50, 100, 50, true},    {50, 100, 51, false},  {1, 100, 1, true},    {1, 100, 2, false},
+        {0, 100, 0, false},         {0, 100, 99, false},  {100, 100, 99, true}, {99, 100, 99, true},
+        {50, 100, 50, true},        {50, 100, 51, false}, {1, 100, 1, true},    {1, 100, 2, false},
         {10000, 10000, 9999, true}, {0, 10000, 0, false}, {-5, 100, 0, false},
     };
     for (const Case& c : cases) {

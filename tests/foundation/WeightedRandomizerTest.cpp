@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "foundation/WeightedRandomizer.h"
 
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "foundation/WeightedRandomizer.h"
-#include "support/Harness.h"
 
 using testing_support::RandomScope;
 using testing_support::ScriptedRandom;
@@ -15,7 +15,8 @@ using vm::WeightedRandomizer;
 
 namespace {
 
-std::vector<RandomWeight<std::string>> Entries(std::initializer_list<std::pair<int, const char*>> list) {
+std::vector<RandomWeight<std::string>>
+Entries(std::initializer_list<std::pair<int, const char*>> list) {
     std::vector<RandomWeight<std::string>> entries;
     for (const auto& [weight, name] : list) {
         entries.emplace_back(weight, name);
@@ -30,7 +31,8 @@ std::vector<RandomWeight<std::string>> Entries(std::initializer_list<std::pair<i
 TEST(WeightedRandomizer, EachEntryOwnsAShareOfTheTotalAsWideAsItsWeight) {
     auto entries = Entries({{1, "one"}, {0, "zero"}, {3, "three"}});
     auto randomizer = WeightedRandomizer<std::string>::From(entries);
-    const std::vector<std::pair<int, std::string>> cases = {{0, "one"}, {1, "three"}, {2, "three"}, {3, "three"}};
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "one"}, {1, "three"}, {2, "three"}, {3, "three"}};
     for (const auto& [r, expected] : cases) {
         auto script = std::make_shared<ScriptedRandom>(1, true);
         script->PushInt(r);

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-
 #include "platform/CurlHttpClient.h"
+
 #include "support/Harness.h"
 #include "support/LoopbackHttpServer.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using testing_support::LoopbackHttpServer;
@@ -43,7 +43,9 @@ TEST(CurlHttpClient, AnswersResolveOnTheMainThreadWhateverTheirStatus) {
 
 TEST(CurlHttpClient, AServerThatNeverAnswersTimesOut) {
     testing_support::EngineFixture fixture;
-    LoopbackHttpServer server([](const std::string&) { return LoopbackHttpServer::Reply{200, "", true}; });
+    LoopbackHttpServer server([](const std::string&) {
+        return LoopbackHttpServer::Reply{200, "", true};
+    });
     platform::CurlHttpClient client;
     auto start = std::chrono::steady_clock::now();
     auto promise = client.Get(server.BaseUrl() + "data/all", 0.3f);
@@ -64,7 +66,8 @@ TEST(CurlHttpClient, ARefusedConnectionRejects) {
     auto promise = client.Get("http://127.0.0.1:" + std::to_string(port) + "/data/all", 2.0f);
     ASSERT_TRUE(RunUntilSettledInRealTime(fixture.clock(), promise, 5000ms));
     EXPECT_TRUE(promise.IsRejected());
-    EXPECT_EQ(Reason(promise).find("127.0.0.1"), std::string::npos) << "failures never name the address";
+    EXPECT_EQ(Reason(promise).find("127.0.0.1"), std::string::npos)
+        << "failures never name the address";
 }
 
 TEST(CurlHttpClient, PlainHttpIsRefusedExceptToLoopback) {
@@ -102,7 +105,9 @@ TEST(CurlHttpClient, WithoutARunningEngineTheRequestIsRefusedAtOnce) {
 }
 
 TEST(CurlHttpClient, EndingTheClientOrTheEngineMidRequestIsSafe) {
-    LoopbackHttpServer server([](const std::string&) { return LoopbackHttpServer::Reply{200, "", true}; });
+    LoopbackHttpServer server([](const std::string&) {
+        return LoopbackHttpServer::Reply{200, "", true};
+    });
     {
         testing_support::EngineFixture fixture;
         auto client = std::make_unique<platform::CurlHttpClient>();
@@ -117,7 +122,9 @@ TEST(CurlHttpClient, EndingTheClientOrTheEngineMidRequestIsSafe) {
     }
     // The engine goes first here; the answer that comes later has nobody to go to.
     platform::CurlHttpClient client;
-    LoopbackHttpServer quick([](const std::string&) { return LoopbackHttpServer::Reply{200, "{}"}; });
+    LoopbackHttpServer quick([](const std::string&) {
+        return LoopbackHttpServer::Reply{200, "{}"};
+    });
     {
         testing_support::EngineFixture fixture;
         client.Get(quick.BaseUrl() + "data/all", 5.0f);

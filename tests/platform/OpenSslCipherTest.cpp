@@ -1,24 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "platform/OpenSslCipher.h"
 
+#include "support/Bytes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
 using engine::Bytes;
-
-namespace {
-
-Bytes FromHex(const std::string& hex) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-} // namespace
+using testing_support::FromHex;
+using testing_support::FromText;
 
 TEST(OpenSslCipher, Md5MatchesKnownDigests) {
     platform::OpenSslCipher cipher;
@@ -42,7 +31,8 @@ TEST(OpenSslCipher, AesCbcMatchesThePublishedVectorAndPads) {
     Bytes plain = FromHex("6bc1bee22e409f96e93d7e117393172a");
     Bytes encrypted = cipher.Aes256CbcEncrypt(key, iv, plain);
     ASSERT_EQ(encrypted.size(), 32u) << "a whole block gains a block of padding";
-    EXPECT_EQ(Bytes(encrypted.begin(), encrypted.begin() + 16), FromHex("f58c4c04d6e5f1ba779eabfb5f7bfbd6"));
+    EXPECT_EQ(Bytes(encrypted.begin(), encrypted.begin() + 16),
+              FromHex("f58c4c04d6e5f1ba779eabfb5f7bfbd6"));
     EXPECT_EQ(cipher.Aes256CbcDecrypt(key, iv, encrypted), plain);
 }
 

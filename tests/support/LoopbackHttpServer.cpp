@@ -70,7 +70,9 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     }
 }
 
-std::string LoopbackHttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+std::string LoopbackHttpServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
 
 std::vector<std::string> LoopbackHttpServer::RequestedPaths() const {
     std::lock_guard lock(mutex_);
@@ -108,7 +110,8 @@ void LoopbackHttpServer::Answer(int connection) {
     // "GET /data/all HTTP/1.1"
     auto first = request.find(' ');
     auto second = request.find(' ', first + 1);
-    std::string path = first == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
+    std::string path =
+        first == std::string::npos ? "" : request.substr(first + 1, second - first - 1);
     {
         std::lock_guard lock(mutex_);
         paths_.push_back(path);
@@ -121,7 +124,8 @@ void LoopbackHttpServer::Answer(int connection) {
     }
     SendAll(connection, "HTTP/1.1 " + std::to_string(reply.status) + " " + Reason(reply.status) +
                             "\r\nContent-Type: application/json\r\nContent-Length: " +
-                            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+                            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                            reply.body);
     ::close(connection);
 }
 

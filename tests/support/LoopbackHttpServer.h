@@ -3,18 +3,17 @@
 // A tiny HTTP server on the loopback interface for the download tests: it listens on an
 // ephemeral port in a thread of its own and answers every request with what the handler says.
 
+#include "engine/Promise.h"
+#include "support/Harness.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "engine/Promise.h"
-#include "support/Harness.h"
 
 namespace testing_support {
 

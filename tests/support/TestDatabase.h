@@ -4,9 +4,9 @@
 // (default skills and items, the five grades, the three jobs, one level row, the FRESH shop
 // row). Tests add or change what their case needs, then build it.
 
-#include <nlohmann/json.hpp>
-
 #include "data/DataManager.h"
+
+#include <nlohmann/json.hpp>
 
 namespace testing_support {
 

@@ -7,24 +7,23 @@
 //
 // The password is VANDERMOOT_DB_PASSWORD when set, else the build's database password.
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
 #include "BuildSettings.h"
 #include "data/AESUtils.h"
 #include "data/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "platform/OpenSslCipher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -36,7 +35,8 @@ struct ToolError : std::runtime_error {
 
 std::string Password() {
     const char* fromEnvironment = std::getenv("VANDERMOOT_DB_PASSWORD");
-    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : vm::build::DatabasePassword;
+    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
+                                                                  : vm::build::DatabasePassword;
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -90,16 +90,23 @@ std::string MergeTables(const fs::path& folder) {
     return document.dump();
 }
 
-std::string ReadInput(const fs::path& in) { return fs::is_directory(in) ? MergeTables(in) : ReadFile(in); }
+std::string ReadInput(const fs::path& in) {
+    return fs::is_directory(in) ? MergeTables(in) : ReadFile(in);
+}
 
-engine::Bytes ToBytes(const std::string& text) { return engine::Bytes(text.begin(), text.end()); }
-std::string ToText(const engine::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+engine::Bytes ToBytes(const std::string& text) {
+    return engine::Bytes(text.begin(), text.end());
+}
+std::string ToText(const engine::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Plain JSON as it is; anything else is taken for an encrypted database. Encrypted bytes may
 // happen to start like JSON, so text that does not parse is tried as encrypted too.
 std::string PlainText(const std::string& content) {
     auto first = content.find_first_not_of(" \t\r\n");
-    bool looksLikeJson = first != std::string::npos && (content[first] == '{' || content[first] == '[');
+    bool looksLikeJson =
+        first != std::string::npos && (content[first] == '{' || content[first] == '[');
     if (looksLikeJson) {
         if (nlohmann::json::accept(content)) {
             return content;
@@ -127,7 +134,8 @@ int Validate(const fs::path& in) {
     std::string text = PlainText(ReadInput(in));
     vm::DataManager database = vm::DataManager::FromJsonText(text);
     database.Build();
-    std::cout << in.string() << ": the game database is valid (" << text.size() << " bytes of JSON)\n";
+    std::cout << in.string() << ": the game database is valid (" << text.size()
+              << " bytes of JSON)\n";
     return 0;
 }
 
