@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/ConfigRecords.h"
+#include "foundation/WeightedRandomizer.h"
+
+#include <string>
+#include <vector>
+
+namespace vm {
+
+// An enemy or map-object row of the game database (the Enemy and EnemyTemplate tables), and the
+// shape of a template scaled to an enemy level. Field names are the JSON keys.
+struct EnemyConfigData {
+    enum class EnemyGrade { Normal = 0, Elite = 1, Boss = 2, SpecialBoss = 3 };
+
+    int ID = 0;
+    int Level = 0;
+    std::string Name;
+    std::string NameCn;
+    // Object template name under "Character/".
+    std::string Prefab;
+    // MagicElement.
+    int Element = 0;
+    float Scale = 0;
+    int Gold = 0;
+    // Turns the object lives (0 or less: no limit).
+    int LifeTime = 0;
+    // Turns a body stays after death.
+    int RemoveAfterDead = 0;
+    int AlertRange = 0;
+    int VisionRange = 0;
+    std::vector<DropRate> DropRates;
+    vm::Treasure Treasure;
+    int PhyAtk = 0;
+    int MagAtk = 0;
+    int PhyDef = 0;
+    int MagDef = 0;
+    int MaxHP = 0;
+    int MaxMP = 0;
+    int Hit = 0;
+    int Dodge = 0;
+    int Crit = 0;
+    int CritDmg = 0;
+    int AvoidCrit = 0;
+    // Break-gauge size (0 or less: cannot be broken) and the status a full gauge applies.
+    int BreakPoint = 0;
+    int BreakStatus = 0;
+    bool LifeStealable = false;
+    std::vector<SkillWeight> Skills;
+    std::vector<ItemGradeWeight> ItemGrades;
+    float MonsterKillFactor = 0;
+    float PlayerKillFactor = 0;
+    // Direct for a row of the Enemy table, Template for a template and its scaled copies; the
+    // database sets it when it is built.
+    EnemyWeight::EnemyDataType enemyDataType = EnemyWeight::EnemyDataType::Direct;
+
+    // The grade weights of the drops as a weighted list, filled by Build from ItemGrades.
+    std::vector<RandomWeight<ItemGradeConfig::ItemGrade>> itemGrades;
+
+    // Fills itemGrades from ItemGrades (cleared first).
+    void Build();
+
+    // A deep copy of this row scaled to an enemy level with Apply; this row does not change.
+    EnemyConfigData BuildEnemyData(const EnemyLevelData& level) const;
+    // Scales this row in place to an enemy level.
+    void Apply(const EnemyLevelData& level);
+};
+
+} // namespace vm

@@ -1,0 +1,122 @@
+#pragma once
+
+// Reading database records from JSON by exact, case-sensitive field name. A key that is absent
+// (or null) leaves the field at its default; a value of the wrong type is a FieldError that
+// names the path of the field inside its row ("ActiveStatus[0].Chance[2]").
+
+#include "data/ExtraStats.h"
+
+#include <cstddef>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace vm::json {
+
+class FieldError : public std::runtime_error {
+public:
+    FieldError(std::string path, std::string problem);
+
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::string& path() const { return path_; }
+    const std::string& problem() const { return problem_; }
+
+    // Called on the way out of a nested read: the key or index it was read under goes in front.
+    void PrependKey(std::string_view key);
+    void PrependIndex(std::size_t index);
+
+private:
+    void Rebuild();
+
+    std::string path_;
+    std::string problem_;
+    std::string message_;
+};
+
+// What a JSON value is, for messages ("a string", "an array" ...).
+std::string KindOf(const nlohmann::json& value);
+
+void ReadValue(const nlohmann::json& value, int& out);
+void ReadValue(const nlohmann::json& value, float& out);
+void ReadValue(const nlohmann::json& value, bool& out);
+void ReadValue(const nlohmann::json& value, std::string& out);
+// Stat objects: every key must be one of the 85 stat keys.
+void ReadValue(const nlohmann::json& value, ExtraStats& out);
+void ReadValue(const nlohmann::json& value, LeveledExtraStats& out);
+
+// Enumerations are JSON integers.
+template <class E>
+requires std::is_enum_v<E>
+void ReadValue(const nlohmann::json& value, E& out) {
+    int raw = 0;
+    ReadValue(value, raw);
+    out = static_cast<E>(raw);
+}
+
+class ObjectReader;
+
+// Records: a JSON object whose fields the record's ReadFields(ObjectReader&, T&) names.
+template <class T>
+requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
+    ReadFields(r, t);
+}) void ReadValue(const nlohmann::json& value, T& out);
+
+template <class T>
+void ReadValue(const nlohmann::json& value, std::vector<T>& out) {
+    if (!value.is_array()) {
+        throw FieldError("", "expected an array, found " + KindOf(value));
+    }
+    std::vector<T> result(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        try {
+            ReadValue(value[i], result[i]);
+        } catch (FieldError& e) {
+            e.PrependIndex(i);
+            throw;
+        }
+    }
+    out = std::move(result);
+}
+
+// The fields of one JSON object.
+class ObjectReader {
+public:
+    explicit ObjectReader(const nlohmann::json& object) : object_(object) {}
+
+    template <class T>
+    ObjectReader& operator()(std::string_view key, T& out) {
+        auto it = object_.find(key);
+        if (it == object_.end() || it->is_null()) {
+            return *this;
+        }
+        try {
+            ReadValue(*it, out);
+        } catch (FieldError& e) {
+            e.PrependKey(key);
+            throw;
+        }
+        return *this;
+    }
+
+    const nlohmann::json& object() const { return object_; }
+
+private:
+    const nlohmann::json& object_;
+};
+
+template <class T>
+requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
+    ReadFields(r, t);
+}) void ReadValue(const nlohmann::json& value, T& out) {
+    if (!value.is_object()) {
+        throw FieldError("", "expected an object, found " + KindOf(value));
+    }
+    ObjectReader reader(value);
+    ReadFields(reader, out);
+}
+
+} // namespace vm::json

@@ -1,0 +1,18 @@
+#pragma once
+
+// A small game database for tests: the least that passes the check of DataManager::Build
+// (default skills and items, the five grades, the three jobs, one level row, the FRESH shop
+// row). Tests add or change what their case needs, then build it.
+
+#include "data/DataManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace testing_support {
+
+nlohmann::json MinimalDatabaseJson();
+
+// FromJson of the document, then Build.
+vm::DataManager BuildDatabase(const nlohmann::json& document);
+
+} // namespace testing_support

@@ -1,0 +1,175 @@
+// The game database tool: packs the readable tables of content/database into the encrypted
+// resource the game ships, unpacks it again, and checks a database the way the game does.
+//
+//   dbtool encrypt IN OUT   IN: a JSON file, or a folder of table files (<Table>.json)
+//   dbtool decrypt IN OUT
+//   dbtool validate IN      IN: plain JSON, an encrypted database, or a folder of table files
+//
+// The password is VANDERMOOT_DB_PASSWORD when set, else the build's database password.
+
+#include "BuildSettings.h"
+#include "data/AESUtils.h"
+#include "data/DataManager.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "platform/OpenSslCipher.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string Password() {
+    const char* fromEnvironment = std::getenv("VANDERMOOT_DB_PASSWORD");
+    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment
+                                                                  : vm::build::DatabasePassword;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ToolError("cannot read " + path.string());
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Written beside the target first, so a failure never leaves half a file behind.
+void WriteFile(const fs::path& path, const std::string& content) {
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path());
+    }
+    fs::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out) {
+            throw ToolError("cannot write " + temporary.string());
+        }
+    }
+    fs::rename(temporary, path);
+}
+
+// A folder of table files becomes one JSON object: each <Table>.json holds the table under the
+// key <Table>.
+std::string MergeTables(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        throw ToolError(folder.string() + " holds no table files (*.json)");
+    }
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const auto& file : files) {
+        try {
+            document[file.stem().string()] = nlohmann::ordered_json::parse(ReadFile(file));
+        } catch (const nlohmann::json::exception& e) {
+            throw ToolError(file.string() + " is not valid JSON: " + e.what());
+        }
+    }
+    return document.dump();
+}
+
+std::string ReadInput(const fs::path& in) {
+    return fs::is_directory(in) ? MergeTables(in) : ReadFile(in);
+}
+
+engine::Bytes ToBytes(const std::string& text) {
+    return engine::Bytes(text.begin(), text.end());
+}
+std::string ToText(const engine::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Plain JSON as it is; anything else is taken for an encrypted database. Encrypted bytes may
+// happen to start like JSON, so text that does not parse is tried as encrypted too.
+std::string PlainText(const std::string& content) {
+    auto first = content.find_first_not_of(" \t\r\n");
+    bool looksLikeJson =
+        first != std::string::npos && (content[first] == '{' || content[first] == '[');
+    if (looksLikeJson) {
+        if (nlohmann::json::accept(content)) {
+            return content;
+        }
+        try {
+            return ToText(vm::AESUtils::Decrypt(ToBytes(content), Password()));
+        } catch (const std::exception&) {
+            return content; // the reader reports why it is not JSON
+        }
+    }
+    return ToText(vm::AESUtils::Decrypt(ToBytes(content), Password()));
+}
+
+int Encrypt(const fs::path& in, const fs::path& out) {
+    WriteFile(out, ToText(vm::AESUtils::Encrypt(ToBytes(ReadInput(in)), Password())));
+    return 0;
+}
+
+int Decrypt(const fs::path& in, const fs::path& out) {
+    WriteFile(out, ToText(vm::AESUtils::Decrypt(ToBytes(ReadFile(in)), Password())));
+    return 0;
+}
+
+int Validate(const fs::path& in) {
+    std::string text = PlainText(ReadInput(in));
+    vm::DataManager database = vm::DataManager::FromJsonText(text);
+    database.Build();
+    std::cout << in.string() << ": the game database is valid (" << text.size()
+              << " bytes of JSON)\n";
+    return 0;
+}
+
+int Usage() {
+    std::cerr << "usage: dbtool encrypt IN OUT | dbtool decrypt IN OUT | dbtool validate IN\n"
+                 "IN may be a folder of table files (<Table>.json); the password comes from\n"
+                 "VANDERMOOT_DB_PASSWORD or the build settings.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return Usage();
+    }
+    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+    // The database's own log lines are not what a person running the tool wants to see.
+    engine::Debug::SetEnabled(false);
+    try {
+        const std::string& command = args[0];
+        if (command == "encrypt" && args.size() == 3) {
+            return Encrypt(args[1], args[2]);
+        }
+        if (command == "decrypt" && args.size() == 3) {
+            return Decrypt(args[1], args[2]);
+        }
+        if (command == "validate" && args.size() == 2) {
+            return Validate(args[1]);
+        }
+        return Usage();
+    } catch (const std::exception& e) {
+        std::cerr << "dbtool: " << e.what() << "\n";
+        return 1;
+    }
+}
