@@ -3,6 +3,7 @@
 // a DatabaseError naming table, row and field.
 
 #include "data/DataManager.h"
+#include "dungeon/LevelGeometry.h"
 #include "data/KnownClasses.h"
 #include "engine/Resources.h"
 
@@ -465,6 +466,12 @@ void DataManager::Validate() const {
         }
         if (r.ExtendedPathDepth > kMaxPathDepth) {
             fail("ExtendedPathDepth", engine::Format("must be at most {0}", kMaxPathDepth));
+        }
+        // The shapes the generator can lay out, and the tables its placements draw from.
+        if (auto problem = Korvo::CheckLevelGeometry(r, static_cast<int>(r.Enemy.size()),
+                                                     static_cast<int>(r.CronerItem.size()),
+                                                     static_cast<int>(r.Boss.size()))) {
+            fail(problem->field, problem->rule);
         }
     }
 

@@ -16,32 +16,39 @@ namespace {
 constexpr int GridCentre = 50;
 constexpr int GridSize = 100;
 
-std::optional<std::string> CheckBossRoom(const DungeonConfigData& d) {
+std::optional<GeometryProblem> CheckBossRoom(const DungeonConfigData& d) {
     const int sx = OddBossRoomScaleX(d.BossRoomScaleX);
     if (sx < 1 || d.BossRoomScaleY < 1) {
-        return Format("BossRoomScaleX and BossRoomScaleY must be at least 1 (are {0} and {1})",
-                      d.BossRoomScaleX, d.BossRoomScaleY);
+        return GeometryProblem{
+            "BossRoomScaleX",
+            Format("BossRoomScaleX and BossRoomScaleY must be at least 1 (are {0} and {1})",
+                   d.BossRoomScaleX, d.BossRoomScaleY)};
     }
     if (GridCentre - (sx - 1) / 2 < 0 || GridCentre + (sx - 1) / 2 >= GridSize ||
         GridCentre + d.BossRoomScaleY + 1 >= GridSize) {
-        return Format("the boss block of {0} x {1} cells does not fit in the room grid", sx,
-                      d.BossRoomScaleY);
+        return GeometryProblem{
+            "BossRoomScaleY",
+            Format("the boss block of {0} x {1} cells does not fit in the room grid", sx,
+                   d.BossRoomScaleY)};
     }
     if (d.BossRoomCorridorLength < 1) {
-        return Format("BossRoomCorridorLength must be at least 1 (is {0})",
-                      d.BossRoomCorridorLength);
+        return GeometryProblem{
+            "BossRoomCorridorLength",
+            Format("BossRoomCorridorLength must be at least 1 (is {0})", d.BossRoomCorridorLength)};
     }
     const int w = sx * d.RoomWidth;
     const int h = d.BossRoomScaleY * d.RoomHeight;
     const int l = d.BossRoomCorridorLength;
     if (w - 2 * l < 1 || h - 2 * l < 1) {
-        return Format("the boss room of {0} x {1} tiles leaves no open space for "
-                      "BossRoomCorridorLength {2}",
-                      w, h, l);
+        return GeometryProblem{"BossRoomCorridorLength",
+                               Format("the boss room of {0} x {1} tiles leaves no open space for "
+                                      "BossRoomCorridorLength {2}",
+                                      w, h, l)};
     }
     if (d.BossCount > 1 && d.BossSpacing < 1) {
-        return Format("BossSpacing must be at least 1 for {0} bosses (is {1})", d.BossCount,
-                      d.BossSpacing);
+        return GeometryProblem{"BossSpacing",
+                               Format("BossSpacing must be at least 1 for {0} bosses (is {1})",
+                                      d.BossCount, d.BossSpacing)};
     }
     // The bosses stand in one row through the room's centre, spaced evenly around it.
     const int centre = w / 2;
@@ -49,9 +56,11 @@ std::optional<std::string> CheckBossRoom(const DungeonConfigData& d) {
         centre - static_cast<int>(std::floor((d.BossCount - 1) * 0.5 * d.BossSpacing));
     const int last = first + (d.BossCount - 1) * d.BossSpacing;
     if (first < l || last >= w - l) {
-        return Format("{0} bosses with BossSpacing {1} do not fit in the boss room's space "
-                      "(columns {2} to {3} of {4})",
-                      d.BossCount, d.BossSpacing, first, last, w);
+        return GeometryProblem{
+            "BossSpacing",
+            Format("{0} bosses with BossSpacing {1} do not fit in the boss room's space "
+                   "(columns {2} to {3} of {4})",
+                   d.BossCount, d.BossSpacing, first, last, w)};
     }
     return std::nullopt;
 }
@@ -62,32 +71,42 @@ int OddBossRoomScaleX(int bossRoomScaleX) {
     return bossRoomScaleX % 2 == 0 ? bossRoomScaleX + 1 : bossRoomScaleX;
 }
 
-std::optional<std::string> CheckGenerationParameters(const DungeonConfigData& d) {
+std::optional<GeometryProblem> CheckGenerationParameters(const DungeonConfigData& d) {
     if (d.CorridorLengthMin < 1) {
-        return Format("CorridorLengthMin must be at least 1 (is {0})", d.CorridorLengthMin);
+        return GeometryProblem{
+            "CorridorLengthMin",
+            Format("CorridorLengthMin must be at least 1 (is {0})", d.CorridorLengthMin)};
     }
     if (d.CorridorLengthMax <= d.CorridorLengthMin) {
-        return Format("CorridorLengthMax must be greater than CorridorLengthMin ({0} <= {1}); "
-                      "the maximum itself is never drawn",
-                      d.CorridorLengthMax, d.CorridorLengthMin);
+        return GeometryProblem{
+            "CorridorLengthMax",
+            Format("CorridorLengthMax must be greater than CorridorLengthMin ({0} <= {1}); "
+                   "the maximum itself is never drawn",
+                   d.CorridorLengthMax, d.CorridorLengthMin)};
     }
     const int longest = d.CorridorLengthMax - 1;
     if (d.RoomWidth - 2 * longest < 1 || d.RoomHeight - 2 * longest < 1) {
-        return Format("a room of {0} x {1} tiles leaves no open space for the longest corridor "
-                      "({2} tiles, CorridorLengthMax - 1)",
-                      d.RoomWidth, d.RoomHeight, longest);
+        return GeometryProblem{
+            "CorridorLengthMax",
+            Format("a room of {0} x {1} tiles leaves no open space for the longest corridor "
+                   "({2} tiles, CorridorLengthMax - 1)",
+                   d.RoomWidth, d.RoomHeight, longest)};
     }
     if (d.CorridorWidth < 1 || d.CorridorWidth > std::min(d.RoomWidth, d.RoomHeight)) {
-        return Format("CorridorWidth must be between 1 and the room size {0} (is {1})",
-                      std::min(d.RoomWidth, d.RoomHeight), d.CorridorWidth);
+        return GeometryProblem{
+            "CorridorWidth",
+            Format("CorridorWidth must be between 1 and the room size {0} (is {1})",
+                   std::min(d.RoomWidth, d.RoomHeight), d.CorridorWidth)};
     }
     if (d.CriticalPathDepth > MaxPathDepth) {
-        return Format("CriticalPathDepth must be at most {0} (is {1})", MaxPathDepth,
-                      d.CriticalPathDepth);
+        return GeometryProblem{"CriticalPathDepth",
+                               Format("CriticalPathDepth must be at most {0} (is {1})",
+                                      MaxPathDepth, d.CriticalPathDepth)};
     }
     if (d.ExtendedPathDepth > MaxPathDepth) {
-        return Format("ExtendedPathDepth must be at most {0} (is {1})", MaxPathDepth,
-                      d.ExtendedPathDepth);
+        return GeometryProblem{"ExtendedPathDepth",
+                               Format("ExtendedPathDepth must be at most {0} (is {1})",
+                                      MaxPathDepth, d.ExtendedPathDepth)};
     }
     if (d.HasBossRoom()) {
         return CheckBossRoom(d);
@@ -95,25 +114,30 @@ std::optional<std::string> CheckGenerationParameters(const DungeonConfigData& d)
     return std::nullopt;
 }
 
-std::optional<std::string> CheckLevelGeometry(const DungeonConfigData& d, int enemyTableSize,
-                                              int cornerItemTableSize, int bossTableSize) {
+std::optional<GeometryProblem> CheckLevelGeometry(const DungeonConfigData& d, int enemyTableSize,
+                                                  int cornerItemTableSize, int bossTableSize) {
     if (auto broken = CheckGenerationParameters(d)) {
         return broken;
     }
     if (enemyTableSize < 1 && d.EnemyCount > 0) {
-        return Format("the Enemy table is empty but EnemyCount is {0}", d.EnemyCount);
+        return GeometryProblem{
+            "Enemy", Format("the Enemy table is empty but EnemyCount is {0}", d.EnemyCount)};
     }
     if (enemyTableSize < 1 && d.TreasureRate > 0) {
-        return Format("the Enemy table is empty but TreasureRate is {0}; treasures draw their "
-                      "contents from it",
-                      d.TreasureRate);
+        return GeometryProblem{
+            "Enemy",
+            Format("the Enemy table is empty but TreasureRate is {0}; treasures draw their "
+                   "contents from it",
+                   d.TreasureRate)};
     }
     if (cornerItemTableSize < 1 && d.ObjectCount > 0) {
-        return Format("the CronerItem table is empty but ObjectCount is {0}", d.ObjectCount);
+        return GeometryProblem{
+            "CronerItem",
+            Format("the CronerItem table is empty but ObjectCount is {0}", d.ObjectCount)};
     }
     if (d.HasBossRoom() && bossTableSize < d.BossCount) {
-        return Format("the Boss table holds {0} rows but BossCount is {1}", bossTableSize,
-                      d.BossCount);
+        return GeometryProblem{"Boss", Format("the Boss table holds {0} rows but BossCount is {1}",
+                                              bossTableSize, d.BossCount)};
     }
     return std::nullopt;
 }

@@ -103,6 +103,9 @@ TEST(DataManager, EachLevelRowServesTheLevelsUpToTheNextRow) {
                                          {"MapType", "Crypt"},
                                          {"RoomWidth", 9},
                                          {"RoomHeight", 9},
+                                         {"CorridorLengthMin", 1},
+                                         {"CorridorLengthMax", 3},
+                                         {"CorridorWidth", 1},
                                          {"CriticalPathDepth", 3}});
         }
         return BuildDatabase(document);

@@ -120,6 +120,15 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
         {"a path deeper than the generator's grid",
          [](json& d) { d["Level"][0]["CriticalPathDepth"] = 49; }, "Level", "40001",
          "CriticalPathDepth"},
+        {"a corridor that fills the whole room",
+         [](json& d) {
+             d["Level"][0]["CorridorLengthMin"] = 4;
+             d["Level"][0]["CorridorLengthMax"] = 6;
+         },
+         "Level", "40001", "CorridorLengthMax"},
+        {"an empty corridor length range",
+         [](json& d) { d["Level"][0]["CorridorLengthMax"] = 1; }, "Level", "40001",
+         "CorridorLengthMax"},
         {"a shop row sells a missing item", [](json& d) { d["Shop"][0]["ItemId"] = 52999; }, "Shop",
          "70004", "ItemId"},
         {"a job starts with a missing skill",

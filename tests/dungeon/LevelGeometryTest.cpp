@@ -15,7 +15,7 @@ TEST(LevelGeometry, SoundRowsPass) {
     for (const auto& row : {sample_rows::NoBoss(), sample_rows::Boss3x2(),
                             sample_rows::WideCorridor(), sample_rows::FlatBossWideCorridor()}) {
         auto broken = CheckLevelGeometry(row, 2, 1, 3);
-        EXPECT_FALSE(broken.has_value()) << *broken;
+        EXPECT_FALSE(broken.has_value()) << broken->rule;
     }
 }
 
@@ -101,7 +101,7 @@ TEST(LevelGeometry, NamesTheRuleARowBreaks) {
         c.spoil(row);
         auto broken = CheckLevelGeometry(row, c.enemies, c.cornerItems, c.bosses);
         ASSERT_TRUE(broken.has_value()) << "passed, expected: " << c.rule;
-        EXPECT_NE(broken->find(c.rule), std::string::npos) << *broken;
+        EXPECT_NE(broken->rule.find(c.rule), std::string::npos) << broken->rule;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -125,9 +127,15 @@ TEST(LevelgenTool, NamesTheRowThatBreaksARule) {
     EXPECT_NE(run.err.find("Boss table"), std::string::npos) << run.err;
 }
 
+TEST(LevelgenTool, ReadsThePackagedDatabaseWhenNoRowsAreGiven) {
+    ToolRun run = Levelgen("--level 0 --seed 5 --count 2");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
+}
+
 TEST(LevelgenTool, RefusesBadArguments) {
     for (const std::string& args : std::vector<std::string>{
-             "--level 0", "--rows '" + Rows + "'", "--rows '" + Rows + "' --level x",
+             "--rows '" + Rows + "'", "--rows '" + Rows + "' --level x",
              "--rows '" + Rows + "' --level 0 --count 0",
              "--rows '" + Rows + "' --level 0 --bogus"}) {
         ToolRun run = Levelgen(args);

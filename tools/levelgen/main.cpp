@@ -1,13 +1,19 @@
 // Generates dungeon levels from level rows and prints them, one JSON object a line or as ASCII
 // pictures, so that content designers can look at a row and tests can sweep seeds.
 
-#include "dungeon/DungeonConfigData.h"
+#include "BuildSettings.h"
+#include "data/DataManager.h"
+#include "data/DatabaseJson.h"
+#include "data/DatabaseLoader.h"
 #include "dungeon/DungeonGenerator.h"
 #include "dungeon/DungeonMapData.h"
 #include "dungeon/LevelGeometry.h"
 #include "dungeon/LevelRows.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "platform/OpenSslCipher.h"
 
 #include <algorithm>
 #include <charconv>
@@ -24,12 +30,12 @@
 namespace {
 
 using nlohmann::json;
-using vm::Korvo::DungeonConfigData;
 
 constexpr const char* Usage =
-    "usage: levelgen --rows FILE --level L [--seed S] [--count N] [--ascii]\n"
-    "  --rows FILE  level rows: a JSON array of rows as in content/database/Level.json\n"
-    "               (or a database object holding them under \"Level\")\n"
+    "usage: levelgen --level L [--rows FILE] [--seed S] [--count N] [--ascii]\n"
+    "  --rows FILE  level rows to use instead of the packaged database's: a JSON array of\n"
+    "               rows as in content/database/Level.json (or an object holding them\n"
+    "               under \"Level\")\n"
     "  --level L    0-based dungeon level; the row whose Level - 1 is the last not above L\n"
     "  --seed S     seed of the first level (default 0); level i uses seed S + i\n"
     "  --count N    how many levels (default 1)\n"
@@ -87,9 +93,6 @@ Options ParseOptions(int argc, char** argv) {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
     }
-    if (options.rowsFile.empty()) {
-        throw UsageError{"--rows FILE is needed: the level rows to generate from"};
-    }
     if (options.level < 0) {
         throw UsageError{"--level L is needed, 0 or more"};
     }
@@ -99,77 +102,17 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// One level row as far as generation needs it.
-struct LevelRow {
-    int ID = 0;
-    int Level = 0;
-    DungeonConfigData config;
-    int enemyTableSize = 0;
-    int cornerItemTableSize = 0;
-    int bossTableSize = 0;
-
-    std::string Name() const { return vm::LevelRowName(ID, Level); }
-};
-
-struct IntField {
-    const char* key;
-    int DungeonConfigData::*member;
-};
-
-constexpr IntField GenerationFields[] = {
-    {"BossCount", &DungeonConfigData::BossCount},
-    {"BossSpacing", &DungeonConfigData::BossSpacing},
-    {"BossRoomScaleX", &DungeonConfigData::BossRoomScaleX},
-    {"BossRoomScaleY", &DungeonConfigData::BossRoomScaleY},
-    {"BossRoomCorridorLength", &DungeonConfigData::BossRoomCorridorLength},
-    {"RoomWidth", &DungeonConfigData::RoomWidth},
-    {"RoomHeight", &DungeonConfigData::RoomHeight},
-    {"CorridorLengthMin", &DungeonConfigData::CorridorLengthMin},
-    {"CorridorLengthMax", &DungeonConfigData::CorridorLengthMax},
-    {"CorridorWidth", &DungeonConfigData::CorridorWidth},
-    {"CriticalPathDepth", &DungeonConfigData::CriticalPathDepth},
-    {"ExtendedPathDepth", &DungeonConfigData::ExtendedPathDepth},
-    {"EnemyCount", &DungeonConfigData::EnemyCount},
-    {"ObjectCount", &DungeonConfigData::ObjectCount},
-    {"SpecialMosterCount", &DungeonConfigData::SpecialMosterCount},
-    {"TreasureRate", &DungeonConfigData::TreasureRate},
-    {"WarFogRate", &DungeonConfigData::WarFogRate},
-    {"FallingTrapRate", &DungeonConfigData::FallingTrapRate},
-    {"ChestMonsterRate", &DungeonConfigData::ChestMonsterRate},
-    {"FallingTrapObjectId", &DungeonConfigData::FallingTrapObjectId},
-    {"FallingTrapTriggerRate", &DungeonConfigData::FallingTrapTriggerRate},
-};
-
 struct RowError {
     std::string message;
 };
 
-int ReadInt(const json& row, const char* key, std::size_t position) {
-    auto it = row.find(key);
-    if (it == row.end() || it->is_null()) {
-        return 0;
-    }
-    if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN ||
-        it->get<std::int64_t>() > INT32_MAX) {
-        throw RowError{"level row at position " + std::to_string(position) + ": '" + key +
-                       "' must be a whole number"};
-    }
-    return it->get<int>();
+// The game counts the special monsters of a row from its list, whatever the count says.
+vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
+    row.SpecialMosterCount = static_cast<int>(row.SpeicalMonster.size());
+    return row;
 }
 
-int TableSize(const json& row, const char* key, std::size_t position) {
-    auto it = row.find(key);
-    if (it == row.end() || it->is_null()) {
-        return 0;
-    }
-    if (!it->is_array()) {
-        throw RowError{"level row at position " + std::to_string(position) + ": '" + key +
-                       "' must be a list"};
-    }
-    return static_cast<int>(it->size());
-}
-
-std::vector<LevelRow> ReadRows(const std::string& path) {
+std::vector<vm::LevelConfigData> ReadRows(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         throw RowError{"cannot read the level rows file '" + path + "'"};
@@ -181,31 +124,33 @@ std::vector<LevelRow> ReadRows(const std::string& path) {
     if (document.is_object() && document.contains("Level")) {
         document = document.at("Level");
     }
-    if (!document.is_array()) {
-        throw RowError{"the level rows file '" + path + "' must hold a list of level rows"};
+    std::vector<vm::LevelConfigData> rows;
+    try {
+        vm::json::ReadValue(document, rows);
+    } catch (const vm::json::FieldError& e) {
+        throw RowError{"the level rows file '" + path + "': " + e.what()};
     }
-    std::vector<LevelRow> rows;
-    for (std::size_t i = 0; i < document.size(); ++i) {
-        const json& item = document[i];
-        if (!item.is_object()) {
-            throw RowError{"level row at position " + std::to_string(i) + " is not an object"};
-        }
-        LevelRow row;
-        row.ID = ReadInt(item, "ID", i);
-        row.Level = ReadInt(item, "Level", i);
-        for (const auto& field : GenerationFields) {
-            row.config.*field.member = ReadInt(item, field.key, i);
-        }
-        row.enemyTableSize = TableSize(item, "Enemy", i);
-        row.cornerItemTableSize = TableSize(item, "CronerItem", i);
-        row.bossTableSize = TableSize(item, "Boss", i);
-        // The game counts the special monsters of a row from its list, whatever the count says.
-        row.config.SpecialMosterCount = TableSize(item, "SpeicalMonster", i);
-        rows.push_back(row);
+    for (auto& row : rows) {
+        row = AsGenerated(std::move(row));
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const LevelRow& a, const LevelRow& b) { return a.Level < b.Level; });
+                     [](const auto& a, const auto& b) { return a.Level < b.Level; });
     return rows;
+}
+
+std::vector<vm::LevelConfigData> PackagedRows() {
+    engine::Resources::SetRoot(vm::build::AssetDir);
+    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+    try {
+        auto database = vm::DatabaseLoader::LoadPackaged();
+        std::vector<vm::LevelConfigData> rows;
+        for (std::size_t i = 0; i < database->Level.size(); ++i) {
+            rows.push_back(AsGenerated(database->Level[i]));
+        }
+        return rows;
+    } catch (const std::exception& e) {
+        throw RowError{std::string("cannot load the packaged database: ") + e.what()};
+    }
 }
 
 void DrawAscii(const vm::Korvo::DungeonMapData& level, std::uint64_t seed, std::ostream& out) {
@@ -272,21 +217,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<LevelRow> rows;
+    std::vector<vm::LevelConfigData> rows;
     try {
-        rows = ReadRows(options.rowsFile);
+        rows = options.rowsFile.empty() ? PackagedRows() : ReadRows(options.rowsFile);
     } catch (const RowError& e) {
         std::cerr << "levelgen: " << e.message << "\n";
         return 1;
     }
-    const LevelRow* row = vm::FindRowForLevel(rows, options.level);
+    const vm::LevelConfigData* row = vm::FindRowForLevel(rows, options.level);
     if (!row) {
-        std::cerr << "levelgen: the level rows file '" << options.rowsFile << "' holds no rows\n";
+        std::cerr << "levelgen: there are no level rows\n";
         return 1;
     }
-    if (auto broken = vm::Korvo::CheckLevelGeometry(row->config, row->enemyTableSize,
-                                                    row->cornerItemTableSize, row->bossTableSize)) {
-        std::cerr << "levelgen: " << row->Name() << ": " << *broken << "\n";
+    const std::string rowName = vm::LevelRowName(row->ID, row->Level);
+    if (auto broken = vm::Korvo::CheckLevelGeometry(*row, static_cast<int>(row->Enemy.size()),
+                                                    static_cast<int>(row->CronerItem.size()),
+                                                    static_cast<int>(row->Boss.size()))) {
+        std::cerr << "levelgen: " << rowName << ", field " << broken->field << ": " << broken->rule
+                  << "\n";
         return 1;
     }
 
@@ -296,7 +244,7 @@ int main(int argc, char** argv) {
         const std::uint64_t seed = options.seed + static_cast<std::uint64_t>(i);
         engine::Random::Seed(seed);
         try {
-            vm::Korvo::DungeonGenerator generator(row->config, row->Name());
+            vm::Korvo::DungeonGenerator generator(*row, rowName);
             vm::Korvo::DungeonMapData level = generator.BuildDungeon();
             if (options.ascii) {
                 if (i > 0) {
