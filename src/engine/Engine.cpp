@@ -423,6 +423,16 @@ void Engine::DrawGUI() {
     }
 }
 
+void Engine::FixedUpdateComponents() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+            SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+    }
+}
+
 void Engine::ProcessDestroys() {
     // Destroying may queue more (an OnDestroy that destroys something); those go in the same
     // pass, with a bound in case hooks keep queueing forever.
