@@ -50,6 +50,32 @@ bool ColliderShape::Contains(Vector3 p) const {
     return hx * hx + hz * hz + dy * dy <= radius * radius;
 }
 
+void SetHeading(ColliderShape& s, Quaternion q) {
+    if (q.x == 0 && q.y == 0 && q.z == 0) { // most tiles stand unturned
+        s.ux = 1;
+        s.uz = 0;
+        return;
+    }
+    // The local x axis flattened onto the ground (the x and z of q x (1, 0, 0)); when it stands
+    // upright, the local z axis turned a quarter instead.
+    float rx = 1 - 2 * (q.y * q.y + q.z * q.z);
+    float rz = 2 * (q.x * q.z - q.w * q.y);
+    if (rx * rx + rz * rz < 1e-8f) {
+        float fx = 2 * (q.x * q.z + q.w * q.y);
+        float fz = 1 - 2 * (q.x * q.x + q.y * q.y);
+        rx = fz;
+        rz = -fx;
+    }
+    float len = std::sqrt(rx * rx + rz * rz);
+    if (len >= 1e-4f) {
+        s.ux = rx / len;
+        s.uz = rz / len;
+    } else {
+        s.ux = 1;
+        s.uz = 0;
+    }
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
         if (auto* body = t->gameObject().GetComponent<Rigidbody>(); body != nullptr && body->enabled()) {
@@ -64,7 +90,10 @@ ColliderShape Collider::WorldShape() const {
     Vector3 scale = t.lossyScale();
     scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     Quaternion rotation = t.rotation();
-    Vector3 worldCentre = t.position() + rotation * Vector3::Scale(scale, center);
+    Vector3 worldCentre = t.position();
+    if (center != Vector3::zero()) {
+        worldCentre += rotation * Vector3::Scale(scale, center);
+    }
     return MakeShape(worldCentre, rotation, scale);
 }
 
@@ -81,18 +110,7 @@ ColliderShape BoxCollider::MakeShape(Vector3 c, Quaternion rotation, Vector3 sca
     s.yMax = c.y + halfY;
     s.halfX = std::fabs(size.x) * scale.x * 0.5f;
     s.halfZ = std::fabs(size.z) * scale.z * 0.5f;
-    // The heading alone: the box's local x axis flattened onto the ground.
-    Vector3 right = rotation * Vector3::right();
-    float len = std::sqrt(right.x * right.x + right.z * right.z);
-    if (len < 1e-4f) {
-        Vector3 forward = rotation * Vector3::forward();
-        right = {forward.z, 0, -forward.x};
-        len = std::sqrt(right.x * right.x + right.z * right.z);
-    }
-    if (len >= 1e-4f) {
-        s.ux = right.x / len;
-        s.uz = right.z / len;
-    }
+    SetHeading(s, rotation);
     return s;
 }
 

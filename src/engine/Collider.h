@@ -41,6 +41,9 @@ struct ColliderShape {
     }
 };
 
+// Turns the shape's rectangle to the heading of a rotation (its turn about the vertical axis).
+void SetHeading(ColliderShape& shape, Quaternion rotation);
+
 // A volume that takes part in contacts and ray casts while it is enabled on an active object.
 // Its layer is its object's layer. A trigger reports contacts and lets everything through; a
 // solid collider also stops moving bodies. A collider belongs to the rigid body on its object or

@@ -152,19 +152,21 @@ ShapeContact ComputeContact(const ColliderShape& a, const ColliderShape& b) {
         best = down;
         normal = Vector3::down();
     }
-    std::vector<V2> axes;
+    V2 axes[4];
+    int count = 0;
     if (a.core == ColliderShape::Core::Rect) {
-        axes.push_back(AxisU(a));
-        axes.push_back(AxisV(a));
+        axes[count++] = AxisU(a);
+        axes[count++] = AxisV(a);
     }
     if (b.core == ColliderShape::Core::Rect) {
-        axes.push_back(AxisU(b));
-        axes.push_back(AxisV(b));
+        axes[count++] = AxisU(b);
+        axes[count++] = AxisV(b);
     }
-    if (axes.empty()) {
-        axes.push_back({1, 0});
+    if (count == 0) {
+        axes[count++] = {1, 0};
     }
-    for (V2 axis : axes) {
+    for (int i = 0; i < count; ++i) {
+        const V2 axis = axes[i];
         auto [a0, a1] = Project(a, axis);
         auto [b0, b1] = Project(b, axis);
         if (float plus = (a1 - b0) + rr; plus < best - 1e-6f) {
@@ -403,12 +405,35 @@ void PhysicsWorld::BuildEntries() {
 
 void PhysicsWorld::FindPairs() {
     // Sweep along x: only colliders whose x ranges overlap can meet, and a pair needs a body.
-    order_.resize(entries_.size());
-    for (std::uint32_t i = 0; i < order_.size(); ++i) {
-        order_[i] = i;
+    // Between steps little moves, so last step's order is nearly right: insertion sort mends it
+    // in about linear time; when the colliders changed, a full sort.
+    auto before = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].min.x < entries_[b].min.x; };
+    bool sorted = false;
+    if (order_.size() == entries_.size()) {
+        const std::size_t budget = 16 * order_.size() + 64;
+        std::size_t moves = 0;
+        sorted = true;
+        for (std::size_t i = 1; i < order_.size() && sorted; ++i) {
+            std::uint32_t item = order_[i];
+            std::size_t j = i;
+            while (j > 0 && before(item, order_[j - 1])) {
+                order_[j] = order_[j - 1];
+                --j;
+                if (++moves > budget) {
+                    sorted = false;
+                    break;
+                }
+            }
+            order_[j] = item;
+        }
     }
-    std::sort(order_.begin(), order_.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return entries_[a].min.x < entries_[b].min.x; });
+    if (!sorted) {
+        order_.resize(entries_.size());
+        for (std::uint32_t i = 0; i < order_.size(); ++i) {
+            order_[i] = i;
+        }
+        std::sort(order_.begin(), order_.end(), before);
+    }
     candidates_.clear();
     std::vector<std::uint32_t> activeBodies, activeStatics;
     auto prune = [this](std::vector<std::uint32_t>& list, float x) {
@@ -665,11 +690,7 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExte
     box.yMax = center.y + std::fabs(halfExtents.y);
     box.halfX = std::fabs(halfExtents.x);
     box.halfZ = std::fabs(halfExtents.z);
-    Vector3 right = orientation * Vector3::right();
-    if (float len = std::sqrt(right.x * right.x + right.z * right.z); len > 1e-4f) {
-        box.ux = right.x / len;
-        box.uz = right.z / len;
-    }
+    SetHeading(box, orientation);
     std::vector<Collider*> found;
     for (Collider* c : colliders_) {
         if (Usable(*c, layerMask) && ComputeContact(box, c->WorldShape()).separation < 0) {
