@@ -183,8 +183,10 @@ void Animator::ResumeHeldBool() {
     if (set == nullptr) {
         return;
     }
+    // Only a held pose (a looping clip such as walking) comes back; a clip that plays once
+    // plays once per switch of its bool, however long the bool stays on.
     for (auto it = heldBools_.rbegin(); it != heldBools_.rend(); ++it) {
-        if (const AnimationClip* clip = FindClip(*set, *it)) {
+        if (const AnimationClip* clip = FindClip(*set, *it); clip != nullptr && clip->loop) {
             std::string entry = *it; // Enter may let receivers change heldBools_
             Enter(entry, *clip);
             return;

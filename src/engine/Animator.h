@@ -49,7 +49,8 @@ public:
     int GetInteger(std::string_view name) const;
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
-    // Turning a bool on enters its clip when the table has one; turning it off leaves it.
+    // Turning a bool on enters its clip when the table has one; turning it off leaves it. A
+    // looping bool clip (walking) comes back when a clip that interrupted it ends.
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
     // A trigger stays set until a clip consumes it or it is reset.

@@ -25,7 +25,8 @@ constexpr const char* TestClips = R"({
       ],
       "Moving": {"length": 0.6, "loop": true,
                  "events": [{"name": "FootR", "time": 0.15}, {"name": "FootL", "time": 0.45}]},
-      "GetHitTrigger": {"length": 0.5, "events": [{"name": "Injured", "time": 0}]}
+      "GetHitTrigger": {"length": 0.5, "events": [{"name": "Injured", "time": 0}]},
+      "Skill5Hit": {"length": 0.5, "events": [{"name": "Hit", "time": 0.2}]}
     }
   },
   "Brute": {"extends": "Hero", "clips": {"GetHitTrigger": {"length": 0.4}}}
@@ -240,6 +241,18 @@ TEST_F(AnimatorTest, ALoopingBoolClipRepeatsWhileOnAndComesBackAfterAnInterrupti
     log->entries.clear();
     fx.clock().Advance(1.0f);
     EXPECT_TRUE(log->entries.empty());
+}
+
+TEST_F(AnimatorTest, ABoolClipThatDoesNotLoopPlaysOncePerSwitch) {
+    MakeCharacter();
+    fx.clock().Step();
+    anim->SetBool("Skill5Hit", true);
+    fx.clock().Advance(3.0f);
+    EXPECT_EQ(log->Count("Hit"), 1) << "the bool stays on, the strike is not repeated";
+    anim->SetBool("Skill5Hit", false);
+    anim->SetBool("Skill5Hit", true);
+    fx.clock().Advance(1.0f);
+    EXPECT_EQ(log->Count("Hit"), 2);
 }
 
 TEST_F(AnimatorTest, TheSpeedParameterScalesPlayback) {
