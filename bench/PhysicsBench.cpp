@@ -1,9 +1,9 @@
-#include <benchmark/benchmark.h>
-
 #include "engine/Engine.h"
 #include "engine/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -49,7 +49,8 @@ struct Scene {
         }
         for (int i = 0; i < 50; ++i) {
             auto& arrow = engine.CreateObject("arrow");
-            arrow.transform().SetPosition({rng.Range(0.0f, float(GridWidth)), 1, float(i % GridDepth) + 0.5f});
+            arrow.transform().SetPosition(
+                {rng.Range(0.0f, float(GridWidth)), 1, float(i % GridDepth) + 0.5f});
             auto& capsule = arrow.AddComponent<engine::CapsuleCollider>();
             capsule.isTrigger = true;
             capsule.radius = 0.05f;

@@ -1,11 +1,11 @@
 #include "engine/AnimationClips.h"
 
+#include "engine/Json.h"
+#include "engine/Resources.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
-
-#include "engine/Json.h"
-#include "engine/Resources.h"
 
 namespace engine {
 
@@ -14,7 +14,8 @@ namespace {
 // Keys a content author may add anywhere for notes; the engine ignores them.
 constexpr std::string_view CommentKey = "comment";
 
-void CheckKeys(const Json& object, std::initializer_list<std::string_view> allowed, const std::string& what) {
+void CheckKeys(const Json& object, std::initializer_list<std::string_view> allowed,
+               const std::string& what) {
     for (const auto& [key, value] : object.Members()) {
         if (key == CommentKey) {
             continue;
@@ -75,7 +76,8 @@ AnimationClip ReadClip(const Json& v, const std::string& name) {
             clip.when.emplace_back(parameter, ReadValues(values, name + " when " + parameter));
         }
         if (clip.when.empty()) {
-            when->Fail(name + ": \"when\" lists no condition; leave it out for a clip that always plays");
+            when->Fail(name +
+                       ": \"when\" lists no condition; leave it out for a clip that always plays");
         }
     }
     if (const Json* events = v.Find("events")) {
@@ -92,13 +94,15 @@ AnimationClip ReadClip(const Json& v, const std::string& name) {
             const Json& time = Required(e, "time", name);
             event.time = time.AsFloat();
             if (!(event.time >= 0) || event.time > clip.length) {
-                time.Fail(name + ": the event \"" + event.name + "\" at " + std::to_string(event.time) +
-                          " s lies outside the clip (0 to " + std::to_string(clip.length) + " s)");
+                time.Fail(name + ": the event \"" + event.name + "\" at " +
+                          std::to_string(event.time) + " s lies outside the clip (0 to " +
+                          std::to_string(clip.length) + " s)");
             }
             clip.events.push_back(std::move(event));
         }
-        std::stable_sort(clip.events.begin(), clip.events.end(),
-                         [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        std::stable_sort(
+            clip.events.begin(), clip.events.end(),
+            [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }
     return clip;
 }
@@ -129,7 +133,8 @@ const std::vector<AnimationClip>* AnimationClipSet::Variants(std::string_view en
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-std::shared_ptr<const AnimationClipTable> AnimationClipTable::Parse(std::string_view text, std::string_view source) {
+std::shared_ptr<const AnimationClipTable> AnimationClipTable::Parse(std::string_view text,
+                                                                    std::string_view source) {
     return FromJson(Json::Parse(text, source));
 }
 
@@ -174,7 +179,9 @@ std::shared_ptr<const AnimationClipTable> AnimationClipTable::FromJson(const Jso
                     for (std::size_t i = 0; i < value.Items().size(); ++i) {
                         const Json& item = value.Items()[i];
                         if (!variants.empty() && variants.back().when.empty()) {
-                            item.Fail(name + ": this clip can never play, the one before it has no \"when\"");
+                            item.Fail(
+                                name +
+                                ": this clip can never play, the one before it has no \"when\"");
                         }
                         variants.push_back(ReadClip(item, name + "#" + std::to_string(i + 1)));
                     }

@@ -87,7 +87,8 @@ public:
     AnimationClipTable(const AnimationClipTable&) = delete;
     AnimationClipTable& operator=(const AnimationClipTable&) = delete;
 
-    static std::shared_ptr<const AnimationClipTable> Parse(std::string_view text, std::string_view source);
+    static std::shared_ptr<const AnimationClipTable> Parse(std::string_view text,
+                                                           std::string_view source);
     static std::shared_ptr<const AnimationClipTable> FromJson(const Json& document);
     // Reads a resource ("clips"); a missing one is a MissingResourceError naming the path.
     static std::shared_ptr<const AnimationClipTable> Load(std::string_view resourcePath);

@@ -1,9 +1,9 @@
 #include "engine/Animator.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -49,11 +49,17 @@ void Animator::SetClipTable(std::shared_ptr<const AnimationClipTable> table) {
     SystemOf(Engine::Current()).table = std::move(table);
 }
 
-std::shared_ptr<const AnimationClipTable> Animator::ClipTable() { return SystemOf(Engine::Current()).table; }
+std::shared_ptr<const AnimationClipTable> Animator::ClipTable() {
+    return SystemOf(Engine::Current()).table;
+}
 
-void Animator::LoadClipTable(std::string_view resourcePath) { SetClipTable(AnimationClipTable::Load(resourcePath)); }
+void Animator::LoadClipTable(std::string_view resourcePath) {
+    SetClipTable(AnimationClipTable::Load(resourcePath));
+}
 
-void Animator::OnEnable() { SystemOf(gameObject().engine()).animators.push_back(this); }
+void Animator::OnEnable() {
+    SystemOf(gameObject().engine()).animators.push_back(this);
+}
 
 void Animator::OnDisable() {
     auto& list = SystemOf(gameObject().engine()).animators;
@@ -71,14 +77,18 @@ void Animator::SetKind(std::string kind) {
     missingKindLogged_ = false;
 }
 
-void Animator::SetInteger(std::string_view name, int value) { ints_[std::string(name)] = value; }
+void Animator::SetInteger(std::string_view name, int value) {
+    ints_[std::string(name)] = value;
+}
 
 int Animator::GetInteger(std::string_view name) const {
     auto it = ints_.find(name);
     return it == ints_.end() ? 0 : it->second;
 }
 
-void Animator::SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+    floats_[std::string(name)] = value;
+}
 
 float Animator::GetFloat(std::string_view name) const {
     auto it = floats_.find(name);
@@ -129,7 +139,9 @@ void Animator::DropEvent(std::string name) {
     }
 }
 
-void Animator::RaiseEvent(std::string_view name) { Deliver(name); }
+void Animator::RaiseEvent(std::string_view name) {
+    Deliver(name);
+}
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     ik_[Index(goal)].positionWeight = Mathf::Clamp01(weight);
@@ -137,8 +149,12 @@ void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
     ik_[Index(goal)].rotationWeight = Mathf::Clamp01(weight);
 }
-void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) { ik_[Index(goal)].position = position; }
-void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) { ik_[Index(goal)].rotation = rotation; }
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
+    ik_[Index(goal)].position = position;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+    ik_[Index(goal)].rotation = rotation;
+}
 
 const AnimationClipSet* Animator::Clips() {
     if (kind_.empty()) {
@@ -152,7 +168,8 @@ const AnimationClipSet* Animator::Clips() {
     if (set_ == nullptr && !missingKindLogged_) {
         missingKindLogged_ = true;
         Debug::LogError("Animator on '" + gameObject().name + "': " +
-                        (table ? "the clip table has no kind '" + kind_ + "'" : std::string("no clip table is loaded")));
+                        (table ? "the clip table has no kind '" + kind_ + "'"
+                               : std::string("no clip table is loaded")));
     }
     return set_;
 }
@@ -273,7 +290,8 @@ void Animator::RunIKPass() {
         Component* c = handle.Get();
         if (c != nullptr && c->isActiveAndEnabled()) {
             auto* receiver = dynamic_cast<IAnimatorIK*>(c);
-            Engine::SafeCall(*c, "OnAnimatorIK", [receiver, this] { receiver->OnAnimatorIK(*this); });
+            Engine::SafeCall(*c, "OnAnimatorIK",
+                             [receiver, this] { receiver->OnAnimatorIK(*this); });
         }
     }
 }
@@ -297,7 +315,8 @@ void Animator::Advance(float deltaTime) {
             bool same = true;
             if (clip.loop) {
                 bool includeFrom = false;
-                for (int cycle = 0; same && to > clip.length && cycle < MaxLoopCyclesPerFrame; ++cycle) {
+                for (int cycle = 0; same && to > clip.length && cycle < MaxLoopCyclesPerFrame;
+                     ++cycle) {
                     time_ = clip.length;
                     same = FireBetween(from, clip.length, includeFrom);
                     to -= clip.length;

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "engine/AnimationClips.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
 #include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/AnimationClips.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/Audio.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -28,9 +28,13 @@ AudioClip AudioClip::Load(std::string_view path) {
 // ---------------------------------------------------------------------------------------------
 // Mixer
 
-AudioMixer::AudioMixer() { groups_.emplace(Master, Group{}); }
+AudioMixer::AudioMixer() {
+    groups_.emplace(Master, Group{});
+}
 
-float AudioMixer::DecibelsToGain(float decibels) { return std::pow(10.0f, decibels / 20.0f); }
+float AudioMixer::DecibelsToGain(float decibels) {
+    return std::pow(10.0f, decibels / 20.0f);
+}
 
 bool AudioMixer::AddGroup(std::string name, std::string_view parent) {
     if (name.empty() || name == Master || !HasGroup(parent)) {
@@ -48,7 +52,9 @@ bool AudioMixer::AddGroup(std::string name, std::string_view parent) {
     return true;
 }
 
-bool AudioMixer::HasGroup(std::string_view name) const { return groups_.find(name) != groups_.end(); }
+bool AudioMixer::HasGroup(std::string_view name) const {
+    return groups_.find(name) != groups_.end();
+}
 
 bool AudioMixer::ExposeParameter(std::string parameter, std::string_view group) {
     if (parameter.empty() || !HasGroup(group)) {
@@ -98,7 +104,9 @@ void AudioMixer::ApplyFrom(const std::string& group) const {
     }
 }
 
-void AudioMixer::Apply() const { ApplyFrom(Master); }
+void AudioMixer::Apply() const {
+    ApplyFrom(Master);
+}
 
 namespace {
 class AudioSystem final : public EngineSystem {
@@ -132,19 +140,21 @@ const std::string& AudioSource::Group() {
     }
     if (!groupWarned_) {
         groupWarned_ = true;
-        Debug::LogWarning("Audio source on '" + gameObject().name + "': no mixer group '" + outputGroup +
-                          "', it plays on " + master);
+        Debug::LogWarning("Audio source on '" + gameObject().name + "': no mixer group '" +
+                          outputGroup + "', it plays on " + master);
     }
     return master;
 }
 
 bool AudioSource::CanPlay(const AudioClip& c, const char* what) {
     if (!isActiveAndEnabled()) {
-        Debug::LogWarning(std::string(what) + " on the disabled audio source of '" + gameObject().name + "' plays nothing");
+        Debug::LogWarning(std::string(what) + " on the disabled audio source of '" +
+                          gameObject().name + "' plays nothing");
         return false;
     }
     if (!c) {
-        Debug::LogWarning(std::string(what) + " on the audio source of '" + gameObject().name + "' has no clip");
+        Debug::LogWarning(std::string(what) + " on the audio source of '" + gameObject().name +
+                          "' has no clip");
         return false;
     }
     return true;
@@ -169,10 +179,13 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
     if (!CanPlay(c, "PlayOneShot")) {
         return;
     }
-    Services::Audio().PlayOneShot(c.path, Group(), Mathf::Clamp01(volume_ * std::max(0.0f, volumeScale)));
+    Services::Audio().PlayOneShot(c.path, Group(),
+                                  Mathf::Clamp01(volume_ * std::max(0.0f, volumeScale)));
 }
 
-bool AudioSource::isPlaying() const { return voice_ != 0 && Services::Audio().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ != 0 && Services::Audio().IsPlaying(voice_);
+}
 
 void AudioSource::Start() {
     if (playOnStart && clip) {
@@ -180,6 +193,8 @@ void AudioSource::Start() {
     }
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 } // namespace engine

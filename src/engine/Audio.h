@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/Component.h"
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Component.h"
 
 namespace engine {
 

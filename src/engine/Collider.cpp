@@ -1,20 +1,24 @@
 #include "engine/Collider.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Physics.h"
 #include "engine/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
 float ExtentX(const ColliderShape& s) {
-    return s.core == ColliderShape::Core::Rect ? std::fabs(s.ux) * s.halfX + std::fabs(s.vx()) * s.halfZ : 0.0f;
+    return s.core == ColliderShape::Core::Rect
+               ? std::fabs(s.ux) * s.halfX + std::fabs(s.vx()) * s.halfZ
+               : 0.0f;
 }
 float ExtentZ(const ColliderShape& s) {
-    return s.core == ColliderShape::Core::Rect ? std::fabs(s.uz) * s.halfX + std::fabs(s.vz()) * s.halfZ : 0.0f;
+    return s.core == ColliderShape::Core::Rect
+               ? std::fabs(s.uz) * s.halfX + std::fabs(s.vz()) * s.halfZ
+               : 0.0f;
 }
 } // namespace
 
@@ -78,7 +82,8 @@ void SetHeading(ColliderShape& s, Quaternion q) {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
-        if (auto* body = t->gameObject().GetComponent<Rigidbody>(); body != nullptr && body->enabled()) {
+        if (auto* body = t->gameObject().GetComponent<Rigidbody>();
+            body != nullptr && body->enabled()) {
             return body;
         }
     }
@@ -97,8 +102,12 @@ ColliderShape Collider::WorldShape() const {
     return MakeShape(worldCentre, rotation, scale);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(gameObject().engine()).Register(*this); }
-void Collider::OnDisable() { PhysicsWorld::Of(gameObject().engine()).Unregister(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Of(gameObject().engine()).Register(*this);
+}
+void Collider::OnDisable() {
+    PhysicsWorld::Of(gameObject().engine()).Unregister(*this);
+}
 
 ColliderShape BoxCollider::MakeShape(Vector3 c, Quaternion rotation, Vector3 scale) const {
     ColliderShape s;

@@ -15,10 +15,10 @@ class Rigidbody;
 struct ColliderShape {
     enum class Core { Point, Rect };
     Core core = Core::Point;
-    float x = 0, z = 0;          // centre of the core in the x-z plane
-    float yMin = 0, yMax = 0;    // heights the core spans
-    float ux = 1, uz = 0;        // the rectangle's local x axis in the x-z plane (unit)
-    float halfX = 0, halfZ = 0;  // the rectangle's half extents along its own axes
+    float x = 0, z = 0;         // centre of the core in the x-z plane
+    float yMin = 0, yMax = 0;   // heights the core spans
+    float ux = 1, uz = 0;       // the rectangle's local x axis in the x-z plane (unit)
+    float halfX = 0, halfZ = 0; // the rectangle's half extents along its own axes
     float radius = 0;
 
     // The rectangle's local z axis in the x-z plane.
@@ -64,7 +64,8 @@ public:
 
 protected:
     // The shape from the world position of `center`, the object's world rotation and its scale.
-    virtual ColliderShape MakeShape(Vector3 worldCentre, Quaternion rotation, Vector3 scale) const = 0;
+    virtual ColliderShape MakeShape(Vector3 worldCentre, Quaternion rotation,
+                                    Vector3 scale) const = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -33,7 +33,8 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& message) const { FailAt(line_, column_, message); }
     [[noreturn]] void FailAt(int line, int column, const std::string& message) const {
-        throw JsonError(*source_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message);
+        throw JsonError(*source_ + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                        ": " + message);
     }
 
     bool AtEnd() const { return pos_ >= text_.size(); }
@@ -159,8 +160,10 @@ private:
         const char* first = text_.data() + start;
         const char* last = text_.data() + pos_;
         auto [end, ec] = std::from_chars(first, last, v.number_);
-        if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v.number_))) {
-            FailAt(v.line_, v.column_, "the number " + std::string(first, last) + " is out of range");
+        if (ec == std::errc::result_out_of_range ||
+            (ec == std::errc() && !std::isfinite(v.number_))) {
+            FailAt(v.line_, v.column_,
+                   "the number " + std::string(first, last) + " is out of range");
         }
         if (ec != std::errc() || end != last) {
             FailAt(v.line_, v.column_, "malformed number " + std::string(first, last));
@@ -347,7 +350,9 @@ private:
     int column_ = 1;
 };
 
-Json Json::Parse(std::string_view text, std::string_view source) { return JsonParser(text, source).ParseDocument(); }
+Json Json::Parse(std::string_view text, std::string_view source) {
+    return JsonParser(text, source).ParseDocument();
+}
 
 const char* Json::TypeName(Type type) {
     switch (type) {
@@ -374,11 +379,14 @@ std::string Json::Where() const {
     return *source_ + ":" + std::to_string(line_) + ":" + std::to_string(column_);
 }
 
-void Json::Fail(const std::string& message) const { throw JsonError(Where() + ": " + message); }
+void Json::Fail(const std::string& message) const {
+    throw JsonError(Where() + ": " + message);
+}
 
 namespace {
 [[noreturn]] void WrongType(const Json& v, Json::Type wanted) {
-    v.Fail(std::string("expected ") + Json::TypeName(wanted) + ", found " + Json::TypeName(v.type()));
+    v.Fail(std::string("expected ") + Json::TypeName(wanted) + ", found " +
+           Json::TypeName(v.type()));
 }
 } // namespace
 
@@ -398,7 +406,8 @@ double Json::AsNumber() const {
 
 int Json::AsInt() const {
     double n = AsNumber();
-    if (n != std::floor(n) || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+    if (n != std::floor(n) || n < std::numeric_limits<int>::min() ||
+        n > std::numeric_limits<int>::max()) {
         Fail("expected a whole number within the range of int");
     }
     return static_cast<int>(n);

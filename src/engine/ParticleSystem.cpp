@@ -1,10 +1,10 @@
 #include "engine/ParticleSystem.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -71,7 +71,9 @@ void ParticleSystem::OnDisable() {
     batches_.clear();
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (!playing_ && batches_.empty()) {
@@ -115,11 +117,13 @@ void ParticleSystem::ReportContacts() {
     Vector3 half{std::fabs(shapeScale.x * scale.x) * 0.5f, std::fabs(shapeScale.y * scale.y) * 0.5f,
                  std::fabs(shapeScale.z * scale.z) * 0.5f};
     auto found =
-        PhysicsWorld::Of(gameObject().engine()).OverlapBox(transform().position(), half, transform().rotation(), collidesWith);
+        PhysicsWorld::Of(gameObject().engine())
+            .OverlapBox(transform().position(), half, transform().rotation(), collidesWith);
     std::vector<Handle<Collider>> fresh;
     for (Collider* c : found) {
         const Transform& other = c->transform();
-        if (&other == &transform() || other.IsChildOf(transform()) || transform().IsChildOf(other)) {
+        if (&other == &transform() || other.IsChildOf(transform()) ||
+            transform().IsChildOf(other)) {
             continue;
         }
         if (std::find(reported_.begin(), reported_.end(), c->GetInstanceID()) != reported_.end()) {
@@ -138,7 +142,8 @@ void ParticleSystem::ReportContacts() {
         for (auto& handle : receivers) {
             Component* c = handle.Get();
             if (c != nullptr && c->isActiveAndEnabled() && aboutHandle) {
-                Engine::SafeCall(*c, "OnParticleCollision", [c, &about] { c->OnParticleCollision(about); });
+                Engine::SafeCall(*c, "OnParticleCollision",
+                                 [c, &about] { c->OnParticleCollision(about); });
             }
         }
     };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/Physics.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -18,13 +18,25 @@ namespace {
 struct V2 {
     float x, z;
 };
-V2 Sub(V2 a, V2 b) { return {a.x - b.x, a.z - b.z}; }
-float Dot(V2 a, V2 b) { return a.x * b.x + a.z * b.z; }
-float LengthSq(V2 a) { return Dot(a, a); }
+V2 Sub(V2 a, V2 b) {
+    return {a.x - b.x, a.z - b.z};
+}
+float Dot(V2 a, V2 b) {
+    return a.x * b.x + a.z * b.z;
+}
+float LengthSq(V2 a) {
+    return Dot(a, a);
+}
 
-V2 CoreCentre(const ColliderShape& s) { return {s.x, s.z}; }
-V2 AxisU(const ColliderShape& s) { return {s.ux, s.uz}; }
-V2 AxisV(const ColliderShape& s) { return {s.vx(), s.vz()}; }
+V2 CoreCentre(const ColliderShape& s) {
+    return {s.x, s.z};
+}
+V2 AxisU(const ColliderShape& s) {
+    return {s.ux, s.uz};
+}
+V2 AxisV(const ColliderShape& s) {
+    return {s.vx(), s.vz()};
+}
 
 // The point of a footprint nearest to p.
 V2 ClosestOnFootprint(const ColliderShape& s, V2 p) {
@@ -52,7 +64,8 @@ void Corners(const ColliderShape& s, V2 out[4]) {
     int i = 0;
     for (float sx : {-1.0f, 1.0f}) {
         for (float sz : {-1.0f, 1.0f}) {
-            out[i++] = {s.x + sx * s.halfX * u.x + sz * s.halfZ * v.x, s.z + sx * s.halfX * u.z + sz * s.halfZ * v.z};
+            out[i++] = {s.x + sx * s.halfX * u.x + sz * s.halfZ * v.x,
+                        s.z + sx * s.halfX * u.z + sz * s.halfZ * v.z};
         }
     }
 }
@@ -114,7 +127,8 @@ void ClosestFootprints(const ColliderShape& a, const ColliderShape& b, V2& pa, V
 Vector3 OverlapCentre(const ColliderShape& a, const ColliderShape& b) {
     Vector3 lo = a.BoundsMin(), hi = a.BoundsMax();
     Vector3 blo = b.BoundsMin(), bhi = b.BoundsMax();
-    return {(std::max(lo.x, blo.x) + std::min(hi.x, bhi.x)) * 0.5f, (std::max(lo.y, blo.y) + std::min(hi.y, bhi.y)) * 0.5f,
+    return {(std::max(lo.x, blo.x) + std::min(hi.x, bhi.x)) * 0.5f,
+            (std::max(lo.y, blo.y) + std::min(hi.y, bhi.y)) * 0.5f,
             (std::max(lo.z, blo.z) + std::min(hi.z, bhi.z)) * 0.5f};
 }
 
@@ -184,7 +198,8 @@ ShapeContact ComputeContact(const ColliderShape& a, const ColliderShape& b) {
     return contact;
 }
 
-std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& s, Vector3 o, Vector3 d) {
+std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& s, Vector3 o,
+                                                      Vector3 d) {
     if (s.core == ColliderShape::Core::Rect) {
         const float cy = (s.yMin + s.yMax) * 0.5f;
         const float half[3] = {s.halfX, (s.yMax - s.yMin) * 0.5f, s.halfZ};
@@ -217,10 +232,13 @@ std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& s, Ve
         if (axis < 0 || tEnter > tExit || tEnter < 0) {
             return std::nullopt;
         }
-        Vector3 n = axis == 0 ? Vector3{s.ux, 0, s.uz} : axis == 1 ? Vector3{0, 1, 0} : Vector3{s.vx(), 0, s.vz()};
+        Vector3 n = axis == 0   ? Vector3{s.ux, 0, s.uz}
+                    : axis == 1 ? Vector3{0, 1, 0}
+                                : Vector3{s.vx(), 0, s.vz()};
         return std::make_pair(tEnter, n * sign);
     }
-    // An upright capsule (a sphere when its span is empty): the side of its cylinder, then its ends.
+    // An upright capsule (a sphere when its span is empty): the side of its cylinder, then its
+    // ends.
     const float r = s.radius;
     float best = std::numeric_limits<float>::infinity();
     Vector3 bestNormal;
@@ -250,8 +268,10 @@ std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& s, Ve
         float t = -b - std::sqrt(disc);
         if (t >= 0 && t < best) {
             Vector3 hit = o + d * t;
-            // Only the round end itself: the part of the sphere inside the span belongs to the side.
-            if ((cy == s.yMin && hit.y <= s.yMin) || (cy == s.yMax && hit.y >= s.yMax) || s.yMax <= s.yMin) {
+            // Only the round end itself: the part of the sphere inside the span belongs to the
+            // side.
+            if ((cy == s.yMin && hit.y <= s.yMin) || (cy == s.yMax && hit.y >= s.yMax) ||
+                s.yMax <= s.yMin) {
                 best = t;
                 bestNormal = (hit - Vector3{s.x, cy, s.z}) / r;
             }
@@ -290,7 +310,9 @@ void PhysicsWorld::Register(Rigidbody& body) {
     }
 }
 
-void PhysicsWorld::Unregister(Rigidbody& body) { std::erase(bodies_, &body); }
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    std::erase(bodies_, &body);
+}
 
 void PhysicsWorld::ForgetPairsOf(std::uint64_t id) {
     std::erase_if(touching_, [id](const PairKey& k) { return k.a == id || k.b == id; });
@@ -345,7 +367,8 @@ void PhysicsWorld::Integrate(float dt) {
             move += body->velocity * dt;
             float spin = body->angularVelocity.magnitude() * dt;
             if (spin > 1e-9f) {
-                Quaternion turn = Quaternion::AngleAxis(spin * Mathf::Rad2Deg, body->angularVelocity.normalized());
+                Quaternion turn = Quaternion::AngleAxis(spin * Mathf::Rad2Deg,
+                                                        body->angularVelocity.normalized());
                 body->SetRotation(turn * body->rotation());
             }
         }
@@ -372,7 +395,8 @@ void PhysicsWorld::BuildEntries() {
     auto bodyOf = [this](const Collider& c) -> int {
         for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
             const GameObject* o = &t->gameObject();
-            auto it = std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), std::make_pair(o, -1));
+            auto it =
+                std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), std::make_pair(o, -1));
             if (it != bodyObjects_.end() && it->first == o) {
                 return it->second;
             }
@@ -397,7 +421,8 @@ void PhysicsWorld::BuildEntries() {
                      std::min(e.min.z, e.min.z - sweep.z)};
             e.max = {std::max(e.max.x, e.max.x - sweep.x), std::max(e.max.y, e.max.y - sweep.y),
                      std::max(e.max.z, e.max.z - sweep.z)};
-            bodyEntries_[static_cast<std::size_t>(body)].push_back(static_cast<std::uint32_t>(entries_.size()));
+            bodyEntries_[static_cast<std::size_t>(body)].push_back(
+                static_cast<std::uint32_t>(entries_.size()));
         }
         entries_.push_back(e);
     }
@@ -407,7 +432,9 @@ void PhysicsWorld::FindPairs() {
     // Sweep along x: only colliders whose x ranges overlap can meet, and a pair needs a body.
     // Between steps little moves, so last step's order is nearly right: insertion sort mends it
     // in about linear time; when the colliders changed, a full sort.
-    auto before = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].min.x < entries_[b].min.x; };
+    auto before = [this](std::uint32_t a, std::uint32_t b) {
+        return entries_[a].min.x < entries_[b].min.x;
+    };
     bool sorted = false;
     if (order_.size() == entries_.size()) {
         const std::size_t budget = 16 * order_.size() + 64;
@@ -589,8 +616,8 @@ void PhysicsWorld::Simulate(float dt) {
             solids.push_back({ia, ib, reached, contact.separation});
         }
         if (!touching_.count(key)) {
-            reports.push_back({Handle<Collider>(a.collider), Handle<Collider>(b.collider), trigger, contact.point,
-                               contact.normal});
+            reports.push_back({Handle<Collider>(a.collider), Handle<Collider>(b.collider), trigger,
+                               contact.point, contact.normal});
         }
     }
     // The earliest and deepest contacts first: a ball on a tiled floor is held up by the tile
@@ -609,7 +636,8 @@ namespace {
 template <class Call>
 void DeliverTo(Collider& collider, const char* hook, const Call& call) {
     std::vector<GameObject*> targets{&collider.gameObject()};
-    if (Rigidbody* body = collider.attachedRigidbody(); body != nullptr && &body->gameObject() != targets[0]) {
+    if (Rigidbody* body = collider.attachedRigidbody();
+        body != nullptr && &body->gameObject() != targets[0]) {
         targets.push_back(&body->gameObject());
     }
     for (GameObject* target : targets) {
@@ -641,9 +669,12 @@ void PhysicsWorld::Deliver(std::vector<Report>& reports) {
             }
         } else {
             const Vector3 point = r.point, normal = r.normal;
-            DeliverTo(*a, "OnCollisionEnter", [b, point, normal](Component& c) { c.OnCollisionEnter(*b, point, -normal); });
+            DeliverTo(*a, "OnCollisionEnter",
+                      [b, point, normal](Component& c) { c.OnCollisionEnter(*b, point, -normal); });
             if ((b = r.b.Get()) != nullptr && (a = r.a.Get()) != nullptr) {
-                DeliverTo(*b, "OnCollisionEnter", [a, point, normal](Component& c) { c.OnCollisionEnter(*a, point, normal); });
+                DeliverTo(*b, "OnCollisionEnter", [a, point, normal](Component& c) {
+                    c.OnCollisionEnter(*a, point, normal);
+                });
             }
         }
     }
@@ -657,7 +688,8 @@ bool PhysicsWorld::Usable(const Collider& c, std::uint32_t layerMask) const {
     return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) const {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
+                                                std::uint32_t layerMask) const {
     const Vector3 dir = ray.direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance >= 0)) {
         return std::nullopt;
@@ -680,7 +712,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     return best;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
+std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents,
+                                                Quaternion orientation,
                                                 std::uint32_t layerMask) const {
     ColliderShape box;
     box.core = ColliderShape::Core::Rect;
@@ -700,9 +733,12 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExte
     return found;
 }
 
-PhysicsWorld& Physics::World() { return PhysicsWorld::Of(Engine::Current()); }
+PhysicsWorld& Physics::World() {
+    return PhysicsWorld::Of(Engine::Current());
+}
 
-std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance,
+                                           std::uint32_t layerMask) {
     return World().Raycast(ray, maxDistance, layerMask);
 }
 
@@ -711,8 +747,8 @@ std::optional<RaycastHit> Physics::Raycast(Vector3 origin, Vector3 direction, fl
     return World().Raycast(Ray{origin, direction}, maxDistance, layerMask);
 }
 
-std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
-                                           std::uint32_t layerMask) {
+std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents,
+                                           Quaternion orientation, std::uint32_t layerMask) {
     return World().OverlapBox(center, halfExtents, orientation, layerMask);
 }
 

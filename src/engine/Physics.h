@@ -1,16 +1,16 @@
 #pragma once
 
+#include "engine/Collider.h"
+#include "engine/Engine.h"
+#include "engine/Math.h"
+#include "engine/Rigidbody.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <unordered_set>
 #include <vector>
-
-#include "engine/Collider.h"
-#include "engine/Engine.h"
-#include "engine/Math.h"
-#include "engine/Rigidbody.h"
 
 namespace engine {
 
@@ -37,7 +37,8 @@ struct ShapeContact {
 ShapeContact ComputeContact(const ColliderShape& a, const ColliderShape& b);
 // The distance along a ray (origin, unit direction) to where it enters the shape, with the
 // surface normal there; none when it misses.
-std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& shape, Vector3 origin, Vector3 direction);
+std::optional<std::pair<float, Vector3>> IntersectRay(const ColliderShape& shape, Vector3 origin,
+                                                      Vector3 direction);
 
 // The physics of one engine: projectiles, falling pieces, taps and lines of sight on a tile grid.
 // Bodies move in fixed steps of scaled time (slow motion slows them); each step calls the
@@ -72,7 +73,8 @@ public:
 
     // The nearest collider on the mask that the ray enters within maxDistance; a collider that
     // contains the origin is skipped (a ray cast from inside a character passes out of it).
-    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) const;
+    std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance,
+                                      std::uint32_t layerMask) const;
     // The colliders on the mask that overlap an upright box (turned by the heading of
     // `orientation`).
     std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
@@ -101,8 +103,8 @@ private:
     };
     struct BodyState {
         Rigidbody* body;
-        Vector3 sweep;  // how far the body moved in this step
-        float reached;  // the share of the sweep at which it stands now (a contact may stop it)
+        Vector3 sweep; // how far the body moved in this step
+        float reached; // the share of the sweep at which it stands now (a contact may stop it)
         bool dynamic;
     };
     struct Entry {
@@ -120,7 +122,9 @@ private:
         Vector3 normal; // from a toward b
     };
 
-    static PairKey Key(std::uint64_t x, std::uint64_t y) { return x < y ? PairKey{x, y} : PairKey{y, x}; }
+    static PairKey Key(std::uint64_t x, std::uint64_t y) {
+        return x < y ? PairKey{x, y} : PairKey{y, x};
+    }
     void Integrate(float step);
     void BuildEntries();
     void FindPairs();
@@ -159,7 +163,8 @@ public:
     static PhysicsWorld& World();
     static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = Infinity,
                                              std::uint32_t layerMask = DefaultRaycastLayers);
-    static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction, float maxDistance = Infinity,
+    static std::optional<RaycastHit> Raycast(Vector3 origin, Vector3 direction,
+                                             float maxDistance = Infinity,
                                              std::uint32_t layerMask = DefaultRaycastLayers);
     static std::vector<Collider*> OverlapBox(Vector3 center, Vector3 halfExtents,
                                              Quaternion orientation = Quaternion::identity(),

@@ -5,13 +5,19 @@
 
 namespace engine {
 
-Vector3 Rigidbody::position() const { return transform().position(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
 void Rigidbody::SetPosition(Vector3 worldPosition) {
     transform().SetPosition(worldPosition);
     pendingMove_.reset();
 }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
-void Rigidbody::SetRotation(Quaternion worldRotation) { transform().SetRotation(worldRotation); }
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
+void Rigidbody::SetRotation(Quaternion worldRotation) {
+    transform().SetRotation(worldRotation);
+}
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic) {
@@ -33,8 +39,8 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float radius, float upwardsModifier,
-                                  ForceMode mode) {
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float radius,
+                                  float upwardsModifier, ForceMode mode) {
     Vector3 centre = explosionPosition - Vector3::up() * upwardsModifier;
     Vector3 away = position() - centre;
     float distance = (position() - explosionPosition).magnitude();
@@ -46,7 +52,11 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     AddForce(direction * (explosionForce * falloff), mode);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Of(gameObject().engine()).Register(*this); }
-void Rigidbody::OnDisable() { PhysicsWorld::Of(gameObject().engine()).Unregister(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Of(gameObject().engine()).Register(*this);
+}
+void Rigidbody::OnDisable() {
+    PhysicsWorld::Of(gameObject().engine()).Unregister(*this);
+}
 
 } // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <algorithm>
-#include <optional>
-
 #include "engine/Component.h"
 #include "engine/Math.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace engine {
 
@@ -46,8 +46,8 @@ public:
     // A push away from `explosionPosition`, weaker with distance and none beyond `radius` (a
     // radius of 0 reaches everywhere at full strength). `upwardsModifier` lowers the apparent
     // centre so that the push also lifts.
-    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float radius, float upwardsModifier = 0,
-                           ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float radius,
+                           float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
 
     void OnEnable() final;
     void OnDisable() final;

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "engine/Animator.h"
+
 #include "engine/Engine.h"
 #include "engine/Json.h"
 #include "engine/PromiseTimer.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,7 +102,9 @@ struct HandReacher : engine::Component, engine::IAnimatorIK {
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    void SetUp() override { Animator::SetClipTable(engine::AnimationClipTable::Parse(TestClips, "test-clips")); }
+    void SetUp() override {
+        Animator::SetClipTable(engine::AnimationClipTable::Parse(TestClips, "test-clips"));
+    }
 
     engine::GameObject& MakeCharacter(const std::string& kind = "Hero") {
         auto& obj = eng.CreateObject("Knight");
@@ -173,7 +175,8 @@ TEST_F(AnimatorTest, AMissingEventLeavesTheWaitPendingUntilOneIsRaisedByHand) {
     anim->DropEvent("Hit");
     anim->SetTrigger("AttackTrigger");
     fx.clock().Advance(5.0f);
-    EXPECT_TRUE(waiter.hit.IsPending()) << "nothing but the watchdog of the rules may end this wait";
+    EXPECT_TRUE(waiter.hit.IsPending())
+        << "nothing but the watchdog of the rules may end this wait";
     EXPECT_EQ(log->Count("Atk"), 1) << "only the dropped event is missing";
     EXPECT_EQ(anim->currentEntry(), "");
 
@@ -204,8 +207,8 @@ TEST_F(AnimatorTest, TheClipFollowsTheParametersAndTheKindItExtends) {
         {"Brute", 0, 0, "GetHitTrigger", {}},        // its own clip, without events
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.kind) + " " + c.trigger + " Weapon " + std::to_string(c.weapon) + " Action " +
-                     std::to_string(c.action));
+        SCOPED_TRACE(std::string(c.kind) + " " + c.trigger + " Weapon " + std::to_string(c.weapon) +
+                     " Action " + std::to_string(c.action));
         auto& obj = MakeCharacter(c.kind);
         fx.clock().Step();
         anim->SetInteger("Weapon", c.weapon);
@@ -364,11 +367,14 @@ TEST(AnimationClipTableTest, ABadTableIsRefusedWithWhereAndWhat) {
         {R"({"P": {"clips": {"A": {"length": 0}}}})", "P/A: the length must be a positive number"},
         {R"({"P": {"clips": {"A": {"length": 0.5, "events": [{"name": "Hit", "time": 0.6}]}}}})",
          "P/A: the event \"Hit\" at 0.6"},
-        {R"({"P": {"clips": {"A": {"length": 0.5, "events": [{"name": "", "time": 0.1}]}}}})", "an event needs a name"},
+        {R"({"P": {"clips": {"A": {"length": 0.5, "events": [{"name": "", "time": 0.1}]}}}})",
+         "an event needs a name"},
         {R"({"P": {"clips": {"A": [{"length": 1}, {"when": {"Action": 2}, "length": 1}]}}})",
          "P/A: this clip can never play"},
-        {R"({"P": {"clips": {"A": {"when": {"Action": []}, "length": 1}}}})", "the list of values is empty"},
-        {R"({"P": {"clips": {"A": {"when": {"Action": 1.5}, "length": 1}}}})", "expected a whole number"},
+        {R"({"P": {"clips": {"A": {"when": {"Action": []}, "length": 1}}}})",
+         "the list of values is empty"},
+        {R"({"P": {"clips": {"A": {"when": {"Action": 1.5}, "length": 1}}}})",
+         "expected a whole number"},
         {R"({"P": {"extends": "Q", "clips": {}}})", "P: extends the unknown kind \"Q\""},
         {R"({"P": {"extends": "Q"}, "Q": {"extends": "P"}})", "the kinds it extends form a loop"},
         {R"({"P": {}})", "P: a character kind needs \"clips\""},

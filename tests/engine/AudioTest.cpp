@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "engine/Audio.h"
+
 #include "engine/Engine.h"
 #include "engine/Services.h"
 #include "engine/Templates.h"
 #include "support/Harness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -106,7 +106,8 @@ TEST_F(AudioTest, AVoiceEndsWithItsSourceAndADisabledSourcePlaysNothing) {
     source.Play();
     source.PlayOneShot(source.clip);
     EXPECT_EQ(out->played.size(), 1u);
-    EXPECT_TRUE(fx.log().Contains(engine::LogLevel::Warning, "disabled audio source of 'FireWall'"));
+    EXPECT_TRUE(
+        fx.log().Contains(engine::LogLevel::Warning, "disabled audio source of 'FireWall'"));
 
     source.gameObject().SetActive(true);
     source.Play();
@@ -117,7 +118,8 @@ TEST_F(AudioTest, AVoiceEndsWithItsSourceAndADisabledSourcePlaysNothing) {
 
     auto& empty = MakeSource("Chest");
     empty.Play();
-    EXPECT_TRUE(fx.log().Contains(engine::LogLevel::Warning, "audio source of 'Chest' has no clip"));
+    EXPECT_TRUE(
+        fx.log().Contains(engine::LogLevel::Warning, "audio source of 'Chest' has no clip"));
 }
 
 TEST_F(AudioTest, PlayOnStartPlaysWhenTheComponentStarts) {
@@ -149,8 +151,8 @@ TEST_F(AudioTest, TheMixerTurnsDecibelsIntoGroupGains) {
         float decibels;
         float gain;
     };
-    for (const Case& c : {Case{0, 1}, Case{-6, 0.501187f}, Case{-20, 0.1f}, Case{-25, 0.0562341f}, Case{-80, 1e-4f},
-                          Case{6, 1.995262f}}) {
+    for (const Case& c : {Case{0, 1}, Case{-6, 0.501187f}, Case{-20, 0.1f}, Case{-25, 0.0562341f},
+                          Case{-80, 1e-4f}, Case{6, 1.995262f}}) {
         SCOPED_TRACE(c.decibels);
         ASSERT_TRUE(mixer.SetFloat("MusicVol", c.decibels));
         EXPECT_NEAR(out->gains["Music"], c.gain, c.gain * 1e-4f);

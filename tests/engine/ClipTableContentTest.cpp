@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/AnimationClips.h"
+#include "engine/Resources.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "engine/AnimationClips.h"
-#include "engine/Resources.h"
 
 // The game's own clip table, as the build packages it: it loads, and every move's clip raises
 // the events the rules wait for within the time the rules allow the move.
@@ -28,7 +27,8 @@ protected:
 };
 
 const engine::AnimationClip* Find(const engine::AnimationClipTable& table, const std::string& kind,
-                                  const std::string& entry, const std::map<std::string, int>& params) {
+                                  const std::string& entry,
+                                  const std::map<std::string, int>& params) {
     const auto* set = table.Find(kind);
     if (set == nullptr) {
         return nullptr;
@@ -47,18 +47,38 @@ TEST_F(ClipTableContentTest, EveryMoveRaisesItsEventsWithinItsWait) {
         std::vector<std::string> kinds;
         const char* entry;
         std::map<std::string, int> params;
-        float wait;                       // how long the rules give the move
-        std::vector<std::string> events;  // what a waiting skill needs from it
-        float eventsBy = 0;               // when they must have come, if sooner than the wait
+        float wait;                      // how long the rules give the move
+        std::vector<std::string> events; // what a waiting skill needs from it
+        float eventsBy = 0;              // when they must have come, if sooner than the wait
     };
     const std::vector<std::string> characters{"Player", "Monster"};
     const std::vector<std::string> everyone{"Player", "Monster", "Boss"};
     const Move moves[] = {
-        {"one-handed swing", characters, "AttackTrigger", {{"Weapon", 7}, {"Action", 9}}, 0.75f, {"Hit"}},
-        {"unarmed swing", characters, "AttackTrigger", {{"Weapon", 0}, {"Action", 2}}, 0.75f, {"Hit"}},
-        {"two-handed swing", characters, "AttackTrigger", {{"Weapon", 1}, {"Action", 10}}, 0.75f, {"Hit"}},
+        {"one-handed swing",
+         characters,
+         "AttackTrigger",
+         {{"Weapon", 7}, {"Action", 9}},
+         0.75f,
+         {"Hit"}},
+        {"unarmed swing",
+         characters,
+         "AttackTrigger",
+         {{"Weapon", 0}, {"Action", 2}},
+         0.75f,
+         {"Hit"}},
+        {"two-handed swing",
+         characters,
+         "AttackTrigger",
+         {{"Weapon", 1}, {"Action", 10}},
+         0.75f,
+         {"Hit"}},
         {"bow shot", characters, "AttackTrigger", {{"Weapon", 4}, {"Action", 3}}, 0.75f, {"Shoot"}},
-        {"crossbow shot", characters, "AttackTrigger", {{"Weapon", 5}, {"Action", 1}}, 0.75f, {"Shoot"}},
+        {"crossbow shot",
+         characters,
+         "AttackTrigger",
+         {{"Weapon", 5}, {"Action", 1}},
+         0.75f,
+         {"Shoot"}},
         {"stab", characters, "AttackTrigger", {{"Weapon", 2}, {"Action", 11}}, 0.75f, {"Hit"}},
         {"left cut", characters, "AttackTrigger", {{"Weapon", 7}, {"Action", 13}}, 0.75f, {"Hit"}},
         {"sweep", characters, "AttackTrigger", {{"Weapon", 7}, {"Action", 14}}, 0.75f, {"Hit"}},
@@ -111,9 +131,9 @@ TEST_F(ClipTableContentTest, WalkingLoopsWithFootstepsAndEveryEventHasAReceiver)
         EXPECT_TRUE(walk->loop);
         EXPECT_FALSE(walk->events.empty());
     }
-    const std::set<std::string> handled{"Hit",     "Shoot",   "WeaponSwitch", "FootR",  "FootL",  "Footstep",
-                                        "Atk",     "Injured", "Dead",         "Skill1", "Skill2", "Skill3",
-                                        "Skill4",  "Skill5",  "Skill6",       "Skill7"};
+    const std::set<std::string> handled{
+        "Hit",  "Shoot",  "WeaponSwitch", "FootR",  "FootL",  "Footstep", "Atk",    "Injured",
+        "Dead", "Skill1", "Skill2",       "Skill3", "Skill4", "Skill5",   "Skill6", "Skill7"};
     for (const auto& kind : table->Kinds()) {
         const auto* set = table->Find(kind);
         for (const auto& entry : set->Entries()) {
@@ -123,7 +143,8 @@ TEST_F(ClipTableContentTest, WalkingLoopsWithFootstepsAndEveryEventHasAReceiver)
             }
             for (const auto& clip : *variants) {
                 for (const auto& e : clip.events) {
-                    EXPECT_TRUE(handled.count(e.name)) << clip.name << " raises \"" << e.name << "\", which nothing handles";
+                    EXPECT_TRUE(handled.count(e.name))
+                        << clip.name << " raises \"" << e.name << "\", which nothing handles";
                 }
             }
         }

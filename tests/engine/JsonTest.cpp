@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "engine/Json.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -86,7 +85,8 @@ TEST(JsonTest, HostileNestingIsRefusedInsteadOfExhaustingTheStack) {
 }
 
 TEST(JsonTest, TypedReadsNameTheValueAndWhereItStands) {
-    Json doc = Json::Parse("{\n  \"n\": \"five\",\n  \"f\": 1.5,\n  \"big\": 1e20\n}", "clips.json");
+    Json doc =
+        Json::Parse("{\n  \"n\": \"five\",\n  \"f\": 1.5,\n  \"big\": 1e20\n}", "clips.json");
     auto message = [](auto&& read) {
         try {
             read();
@@ -95,8 +95,10 @@ TEST(JsonTest, TypedReadsNameTheValueAndWhereItStands) {
         }
         return std::string("(no error)");
     };
-    EXPECT_EQ(message([&] { doc.At("n").AsNumber(); }), "clips.json:2:8: expected a number, found a string");
-    EXPECT_EQ(message([&] { doc.At("f").AsInt(); }), "clips.json:3:8: expected a whole number within the range of int");
+    EXPECT_EQ(message([&] { doc.At("n").AsNumber(); }),
+              "clips.json:2:8: expected a number, found a string");
+    EXPECT_EQ(message([&] { doc.At("f").AsInt(); }),
+              "clips.json:3:8: expected a whole number within the range of int");
     EXPECT_EQ(message([&] { doc.At("big").AsInt(); }),
               "clips.json:4:10: expected a whole number within the range of int");
     EXPECT_EQ(message([&] { doc.At("nope"); }), "clips.json:1:1: missing the key \"nope\"");

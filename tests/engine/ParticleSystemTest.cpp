@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "engine/ParticleSystem.h"
 
 #include "engine/Engine.h"
 #include "engine/Layers.h"
-#include "engine/ParticleSystem.h"
 #include "engine/Physics.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <stdexcept>
-#include <string>
-#include <vector>
+#include "engine/Physics.h"
 
 #include "engine/Engine.h"
 #include "engine/Layers.h"
-#include "engine/Physics.h"
 #include "support/Harness.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,7 +125,8 @@ TEST_F(PhysicsTest, SlowMotionSlowsTheBodies) {
     arrow.velocity = {10, 0, 0};
     engine::Time::SetTimeScale(0.1f);
     fx.clock().Advance(1.0f);
-    EXPECT_NEAR(arrow.position().x, 1.0f, 0.021f) << "one second of real time is a tenth of a second of game time";
+    EXPECT_NEAR(arrow.position().x, 1.0f, 0.021f)
+        << "one second of real time is a tenth of a second of game time";
 }
 
 TEST_F(PhysicsTest, FixedUpdateRunsOncePerStepOfScaledTime) {
@@ -159,14 +160,16 @@ TEST_F(PhysicsTest, ABodyFallingOnTheGroundComesToRestOnIt) {
     EXPECT_NEAR(body.position().y, restingY, 1e-4f) << "it stays where it came to rest";
     ASSERT_EQ(Log(piece).collisions.size(), 1u);
     EXPECT_EQ(Log(piece).collisions[0].other, "Ground");
-    EXPECT_NEAR(Log(piece).collisions[0].normal.y, 1.0f, 1e-4f) << "the normal points toward the receiver";
+    EXPECT_NEAR(Log(piece).collisions[0].normal.y, 1.0f, 1e-4f)
+        << "the normal points toward the receiver";
     EXPECT_NEAR(Log(piece).collisions[0].point.y, 0.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, ASlidingBodyStopsByFrictionOnATiledFloor) {
     for (int x = -2; x <= 8; ++x) {
         for (int z = -1; z <= 1; ++z) {
-            MakeGround({float(x), -0.05f, float(z)}, {1, 0.1f, 1}, std::to_string(x) + "," + std::to_string(z));
+            MakeGround({float(x), -0.05f, float(z)}, {1, 0.1f, 1},
+                       std::to_string(x) + "," + std::to_string(z));
         }
     }
     auto& ball = MakeCollider<SphereCollider>("Ball", {0, 0.25f, 0});
@@ -294,8 +297,10 @@ TEST_F(PhysicsTest, AColliderUnderABodyMovesWithItAndBothObjectsHear) {
 }
 
 TEST_F(PhysicsTest, AnExplosionPushesAwayWithinItsRadius) {
-    auto& near = MakeCollider<SphereCollider>("Near", {1, 0, 0}).gameObject().AddComponent<Rigidbody>();
-    auto& far = MakeCollider<SphereCollider>("Far", {0, 0, 6}).gameObject().AddComponent<Rigidbody>();
+    auto& near =
+        MakeCollider<SphereCollider>("Near", {1, 0, 0}).gameObject().AddComponent<Rigidbody>();
+    auto& far =
+        MakeCollider<SphereCollider>("Far", {0, 0, 6}).gameObject().AddComponent<Rigidbody>();
     near.AddExplosionForce(10, {0, 0, 0}, 5, 0, engine::ForceMode::Impulse);
     far.AddExplosionForce(10, {0, 0, 0}, 5, 0, engine::ForceMode::Impulse);
     EXPECT_NEAR(near.velocity.x, 8.0f, 1e-4f) << "full strength at the centre, none at the radius";
@@ -326,11 +331,13 @@ TEST_F(PhysicsTest, ARayPicksTheNearestColliderOnTheMaskAndPassesOutOfTheOneItSt
 
     hit = Physics::Raycast(Vector3{0, 1, 0}, Vector3{1, 0, 0});
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->gameObject().name, "OtherLayer") << "all layers: the nearest, but never the one it starts in";
+    EXPECT_EQ(hit->gameObject().name, "OtherLayer")
+        << "all layers: the nearest, but never the one it starts in";
 
     EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {1, 0, 0}}, 3.0f, ground)) << "beyond the length";
     EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {-1, 0, 0}}, Physics::Infinity, ground));
-    EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {0, 0, 0}})) << "a ray without a direction meets nothing";
+    EXPECT_FALSE(Physics::Raycast({{0, 1, 0}, {0, 0, 0}}))
+        << "a ray without a direction meets nothing";
 }
 
 TEST_F(PhysicsTest, ATapFromAboveFindsTheTileOrTheCharacterOnIt) {
@@ -345,7 +352,9 @@ TEST_F(PhysicsTest, ATapFromAboveFindsTheTileOrTheCharacterOnIt) {
 
     // A camera above and behind, looking down at 60 degrees.
     Vector3 camera{1, 8, -4.62f};
-    auto tap = [&](Vector3 at) { return Physics::Raycast({camera, (at - camera).normalized()}, Physics::Infinity, mask); };
+    auto tap = [&](Vector3 at) {
+        return Physics::Raycast({camera, (at - camera).normalized()}, Physics::Infinity, mask);
+    };
     auto hit = tap({1.2f, 0, 0.1f});
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->gameObject().name, "1,0");
@@ -399,21 +408,51 @@ TEST(ShapeGeometryTest, ContactsBetweenUprightShapes) {
     const Case cases[] = {
         {"spheres apart", sphere({0, 0, 0}, 1), sphere({3, 0, 0}, 0.5f), 1.5f, {1, 0, 0}},
         {"spheres overlapping", sphere({0, 0, 0}, 1), sphere({0, 1.5f, 0}, 1), -0.5f, {0, 1, 0}},
-        {"sphere resting on a box", box({0, -0.5f, 0}, {5, 0.5f, 5}), sphere({1, 0.5f, 1}, 0.5f), 0, {0, 1, 0}},
-        {"sphere beside a box corner", box({0, 0, 0}, {1, 1, 1}), sphere({2, 0, 2}, 0.5f), std::sqrt(2.0f) - 0.5f,
-         {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
-        {"boxes side by side", box({0, 0, 0}, {0.5f, 0.5f, 0.5f}), box({1.5f, 0, 0.2f}, {0.5f, 0.5f, 0.5f}), 0.5f,
-         {1, 0, 0}},
-        {"boxes overlapping a little sideways", box({0, 0, 0}, {0.5f, 1, 0.5f}), box({0.9f, 0, 0}, {0.5f, 1, 0.5f}),
-         -0.1f, {1, 0, 0}},
-        {"a box sunk into another", box({0, 0, 0}, {2, 0.5f, 2}), box({0, 0.8f, 0}, {0.5f, 0.5f, 0.5f}), -0.2f,
+        {"sphere resting on a box",
+         box({0, -0.5f, 0}, {5, 0.5f, 5}),
+         sphere({1, 0.5f, 1}, 0.5f),
+         0,
          {0, 1, 0}},
-        {"a turned box reaches further", box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 45), sphere({1, 0, 0}, 0.2f),
-         1 - std::sqrt(0.5f) - 0.2f, {1, 0, 0}},
-        {"capsule above a capsule", capsule({0, 0, 0}, 0.3f, 1), capsule({0, 2, 0}, 0.3f, 1), 0.4f, {0, 1, 0}},
-        {"capsules side by side", capsule({0, 0, 0}, 0.3f, 1), capsule({0.5f, 0.4f, 0}, 0.3f, 1), -0.1f,
+        {"sphere beside a box corner",
+         box({0, 0, 0}, {1, 1, 1}),
+         sphere({2, 0, 2}, 0.5f),
+         std::sqrt(2.0f) - 0.5f,
+         {std::sqrt(0.5f), 0, std::sqrt(0.5f)}},
+        {"boxes side by side",
+         box({0, 0, 0}, {0.5f, 0.5f, 0.5f}),
+         box({1.5f, 0, 0.2f}, {0.5f, 0.5f, 0.5f}),
+         0.5f,
          {1, 0, 0}},
-        {"sphere inside a box", box({0, 0, 0}, {1, 1, 1}), sphere({0.8f, 0, 0}, 0.1f), -0.3f, {1, 0, 0}},
+        {"boxes overlapping a little sideways",
+         box({0, 0, 0}, {0.5f, 1, 0.5f}),
+         box({0.9f, 0, 0}, {0.5f, 1, 0.5f}),
+         -0.1f,
+         {1, 0, 0}},
+        {"a box sunk into another",
+         box({0, 0, 0}, {2, 0.5f, 2}),
+         box({0, 0.8f, 0}, {0.5f, 0.5f, 0.5f}),
+         -0.2f,
+         {0, 1, 0}},
+        {"a turned box reaches further",
+         box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 45),
+         sphere({1, 0, 0}, 0.2f),
+         1 - std::sqrt(0.5f) - 0.2f,
+         {1, 0, 0}},
+        {"capsule above a capsule",
+         capsule({0, 0, 0}, 0.3f, 1),
+         capsule({0, 2, 0}, 0.3f, 1),
+         0.4f,
+         {0, 1, 0}},
+        {"capsules side by side",
+         capsule({0, 0, 0}, 0.3f, 1),
+         capsule({0.5f, 0.4f, 0}, 0.3f, 1),
+         -0.1f,
+         {1, 0, 0}},
+        {"sphere inside a box",
+         box({0, 0, 0}, {1, 1, 1}),
+         sphere({0.8f, 0, 0}, 0.1f),
+         -0.3f,
+         {1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
