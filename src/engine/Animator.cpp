@@ -1,5 +1,6 @@
 #include "engine/Animator.h"
 
+#include "engine/Broadcast.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -229,17 +230,9 @@ bool Animator::FireBetween(float from, float to, bool includeFrom) {
 }
 
 void Animator::Deliver(std::string_view name) {
-    std::vector<Handle<Component>> receivers;
-    for (const auto& c : gameObject().components()) {
-        receivers.emplace_back(c.get());
-    }
     const std::string hook = "OnAnimationEvent(\"" + std::string(name) + "\")";
-    for (auto& handle : receivers) {
-        Component* c = handle.Get();
-        if (c != nullptr && c->isActiveAndEnabled()) {
-            Engine::SafeCall(*c, hook.c_str(), [c, name] { c->OnAnimationEvent(name); });
-        }
-    }
+    SendToComponents(gameObject(), hook.c_str(),
+                     [name](Component& c) { c.OnAnimationEvent(name); });
 }
 
 void Animator::ProcessPending() {

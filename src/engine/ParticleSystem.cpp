@@ -1,5 +1,6 @@
 #include "engine/ParticleSystem.h"
 
+#include "engine/Broadcast.h"
 #include "engine/Engine.h"
 #include "engine/Physics.h"
 
@@ -134,18 +135,12 @@ void ParticleSystem::ReportContacts() {
     }
     Handle<ParticleSystem> self(this);
     auto deliver = [](GameObject& to, GameObject& about) {
-        std::vector<Handle<Component>> receivers;
-        for (const auto& c : to.components()) {
-            receivers.emplace_back(c.get());
-        }
         Handle<GameObject> aboutHandle(about);
-        for (auto& handle : receivers) {
-            Component* c = handle.Get();
-            if (c != nullptr && c->isActiveAndEnabled() && aboutHandle) {
-                Engine::SafeCall(*c, "OnParticleCollision",
-                                 [c, &about] { c->OnParticleCollision(about); });
+        SendToComponents(to, "OnParticleCollision", [&about, &aboutHandle](Component& c) {
+            if (aboutHandle) {
+                c.OnParticleCollision(about);
             }
-        }
+        });
     };
     for (auto& handle : fresh) {
         Collider* c = handle.Get();

@@ -1,5 +1,6 @@
 #include "engine/Physics.h"
 
+#include "engine/Broadcast.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 
@@ -466,10 +467,11 @@ void PhysicsWorld::FindPairs() {
     auto prune = [this](std::vector<std::uint32_t>& list, float x) {
         std::erase_if(list, [this, x](std::uint32_t j) { return entries_[j].max.x < x; });
     };
-    auto overlapYZ = [](const Entry& a, const Entry& b) {
-        return a.min.y <= b.max.y && b.min.y <= a.max.y && a.min.z <= b.max.z && b.min.z <= a.max.z;
-    };
     const float pad = contactOffset;
+    auto overlapYZ = [pad](const Entry& a, const Entry& b) {
+        return a.min.y <= b.max.y + pad && b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad &&
+               b.min.z <= a.max.z + pad;
+    };
     for (std::uint32_t i : order_) {
         const Entry& e = entries_[i];
         const float x = e.min.x - pad;
@@ -633,24 +635,16 @@ void PhysicsWorld::Simulate(float dt) {
 }
 
 namespace {
-template <class Call>
-void DeliverTo(Collider& collider, const char* hook, const Call& call) {
-    std::vector<GameObject*> targets{&collider.gameObject()};
-    if (Rigidbody* body = collider.attachedRigidbody();
-        body != nullptr && &body->gameObject() != targets[0]) {
-        targets.push_back(&body->gameObject());
-    }
-    for (GameObject* target : targets) {
-        std::vector<Handle<Component>> receivers;
-        for (const auto& c : target->components()) {
-            receivers.emplace_back(c.get());
-        }
-        for (auto& handle : receivers) {
-            Component* c = handle.Get();
-            if (c != nullptr && c->isActiveAndEnabled()) {
-                Engine::SafeCall(*c, hook, [&] { call(*c); });
-            }
-        }
+// To the collider's object and, when the collider sits below its body, to the body's object.
+void DeliverTo(Collider& collider, const char* hook, const std::function<void(Component&)>& call) {
+    GameObject& own = collider.gameObject();
+    Rigidbody* body = collider.attachedRigidbody();
+    GameObject* bodyObject =
+        body != nullptr && &body->gameObject() != &own ? &body->gameObject() : nullptr;
+    Handle<GameObject> second(bodyObject);
+    SendToComponents(own, hook, call);
+    if (GameObject* o = second.Get()) {
+        SendToComponents(*o, hook, call);
     }
 }
 } // namespace
