@@ -52,6 +52,9 @@ public:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // Once per physics step (fixed steps of scaled time), before the bodies move. Steps run once
+    // the engine has a physics world, which its first collider or rigid body makes.
+    virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}

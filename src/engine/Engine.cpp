@@ -423,9 +423,20 @@ void Engine::DrawGUI() {
     }
 }
 
+void Engine::FixedUpdateComponents() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+            SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+    }
+}
+
 void Engine::ProcessDestroys() {
     // Destroying may queue more (an OnDestroy that destroys something); those go in the same
     // pass, with a bound in case hooks keep queueing forever.
+    bool destroyedAny = false;
     for (int round = 0; round < 16; ++round) {
         std::vector<GameObject*> objects;
         std::vector<Component*> comps;
@@ -451,8 +462,9 @@ void Engine::ProcessDestroys() {
             pendingDestroy_.push_back(std::move(p));
         }
         if (objects.empty() && comps.empty()) {
-            return;
+            break;
         }
+        destroyedAny = true;
         for (Component* c : comps) {
             Handle<Component> h(c);
             if (!h) {
@@ -478,7 +490,9 @@ void Engine::ProcessDestroys() {
             }
         }
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    if (destroyedAny) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    }
 }
 
 void Engine::DestroyNow(GameObject& root) {

@@ -75,6 +75,9 @@ public:
     void Tick(float realDeltaSeconds);
     // Calls OnGUI of every active component (the platform does this while it draws).
     void DrawGUI();
+    // Calls FixedUpdate of every started, active and enabled component; the physics step does
+    // this before it moves the bodies.
+    void FixedUpdateComponents();
 
     // Runs `task` on the main thread at the start of the next frame; safe from any thread.
     void Post(std::function<void()> task);

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -151,21 +152,29 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Audio output: what actually makes sound. The audio model of the engine talks to it.
+// Audio output: what actually makes sound. The audio model of the engine (AudioSource, the
+// mixer) talks to it. Clip paths are resource paths ("Sounds/Bow/Bow 1"), already checked to stay
+// inside the asset root; groups are the mixer's group names ("Master", "Music" ...).
 
 class IAudioOutput {
 public:
     virtual ~IAudioOutput() = default;
-    // Plays a clip once on a mixer group at a linear volume (0..1).
+    // Makes a clip ready to play; false when there is no sound at that path.
+    virtual bool Load(const std::string& clipPath) = 0;
+    // Plays a clip once on a mixer group at a linear volume (0..1); nothing to stop later.
     virtual void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) = 0;
-    // A looping or stoppable voice; returns an id for Stop.
+    // A voice that can loop and be stopped; returns its id (above 0), or 0 when it cannot play.
     virtual int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) = 0;
     virtual void Stop(int voice) = 0;
-    // Linear gain of a mixer group.
+    // True until the voice is stopped or, when it does not loop, until its clip has ended.
+    virtual bool IsPlaying(int voice) = 0;
+    virtual void SetVolume(int voice, float volume) = 0;
+    // Linear gain of a mixer group, its parents' gains included (1 = as recorded).
     virtual void SetGroupGain(const std::string& group, float gain) = 0;
 };
 
-// Records what would have played; the backend of tests and of machines without sound.
+// Records what would have played; the backend of tests and of machines without sound. A voice
+// plays until it is stopped or a test finishes it; every clip exists unless listed in `missing`.
 class NullAudioOutput final : public IAudioOutput {
 public:
     struct Played {
@@ -173,20 +182,37 @@ public:
         std::string group;
         float volume;
         bool loop;
+        int voice = 0; // 0 for a one-shot
     };
+    bool Load(const std::string& clipPath) override {
+        loaded.push_back(clipPath);
+        return missing.count(clipPath) == 0;
+    }
     void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) override {
-        played.push_back({clipPath, group, volume, false});
+        played.push_back({clipPath, group, volume, false, 0});
     }
     int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) override {
-        played.push_back({clipPath, group, volume, loop});
-        return ++lastVoice;
+        played.push_back({clipPath, group, volume, loop, ++lastVoice});
+        playing.insert(lastVoice);
+        return lastVoice;
     }
-    void Stop(int voice) override { stopped.push_back(voice); }
+    void Stop(int voice) override {
+        stopped.push_back(voice);
+        playing.erase(voice);
+    }
+    bool IsPlaying(int voice) override { return playing.count(voice) > 0; }
+    void SetVolume(int voice, float volume) override { volumes[voice] = volume; }
     void SetGroupGain(const std::string& group, float gain) override { gains[group] = gain; }
+    // As if the voice's clip had come to its end.
+    void Finish(int voice) { playing.erase(voice); }
 
     std::vector<Played> played;
     std::vector<int> stopped;
+    std::set<int> playing;
+    std::map<int, float> volumes;
     std::map<std::string, float> gains;
+    std::vector<std::string> loaded;
+    std::set<std::string> missing;
     int lastVoice = 0;
 };
 

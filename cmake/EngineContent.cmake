@@ -1,0 +1,4 @@
+# The engine's own content: the animation clip table, copied into the asset root where
+# engine::Resources finds it as "clips". configure_file makes CMake watch the source, so an edit
+# is copied again by the next build.
+configure_file(${CMAKE_SOURCE_DIR}/content/clips.json ${VM_ASSET_DIR}/clips.json COPYONLY)
