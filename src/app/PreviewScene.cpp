@@ -36,7 +36,7 @@ public:
     PreviewOptions options;
     std::string mapType;
     PreviewLevel level;
-    engine::Handle<engine::GameObject> player, marker, title, keys;
+    engine::Handle<engine::GameObject> player, marker, title, keys, titleBar, keysBar;
     int playerX = 0, playerY = 0;
     bool dragging = false;
     engine::Vector2 dragFrom;
@@ -158,13 +158,18 @@ public:
 
     // Labels stay at the top and bottom of the view whatever its size.
     void Layout(const engine::Camera& camera) {
-        float margin = 14 * options.uiScale;
-        if (title) {
-            title->transform().SetPosition({margin, margin + 16 * options.uiScale, 0});
+        float ui = options.uiScale;
+        float w = static_cast<float>(camera.pixelWidth()),
+              h = static_cast<float>(camera.pixelHeight());
+        if (title && titleBar) {
+            title->transform().SetPosition({14 * ui, 30 * ui, 0});
+            titleBar->transform().SetPosition({w * 0.5f, 30 * ui, 0});
+            titleBar->GetComponent<engine::Look>()->size = {w, 52 * ui};
         }
-        if (keys) {
-            keys->transform().SetPosition(
-                {margin, camera.pixelHeight() - margin - 10 * options.uiScale, 0});
+        if (keys && keysBar) {
+            keys->transform().SetPosition({14 * ui, h - 22 * ui, 0});
+            keysBar->transform().SetPosition({w * 0.5f, h - 22 * ui, 0});
+            keysBar->GetComponent<engine::Look>()->size = {w, 40 * ui};
         }
     }
 };
@@ -282,8 +287,10 @@ void BuildPreview(engine::Engine& engine, const PreviewOptions& options) {
     cameraObject.transform().SetPosition(controller.player->transform().position() +
                                          engine::Vector3{0, 20, 0});
 
-    // One line in each language, and the keys.
+    // One line in each language, and the keys, each on a dark bar.
     float ui = options.uiScale;
+    controller.titleBar = &engine.templates().Instantiate("UI/LabelBar");
+    controller.keysBar = &engine.templates().Instantiate("UI/LabelBar");
     controller.title =
         &Label(engine, "Title",
                "<b>Vandermoot</b>  Into the depths, floor 1  <color=#FFD54A>·  踏入深渊 · "

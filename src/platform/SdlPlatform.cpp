@@ -334,6 +334,13 @@ void SdlPlatform::DrawScene(engine::Engine& engine) {
     impl_->Render(engine, false);
 }
 
+engine::Color SdlPlatform::ReadPixel(int x, int y) {
+    std::uint8_t rgb[3] = {0, 0, 0};
+    SDL_Rect one{x, y, 1, 1};
+    SDL_RenderReadPixels(impl_->renderer, &one, SDL_PIXELFORMAT_RGB24, rgb, 3);
+    return {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1};
+}
+
 std::optional<std::filesystem::path> SdlPlatform::SaveScreenshot() {
     Impl& m = *impl_;
     int w = m.pixelWidth, h = m.pixelHeight;

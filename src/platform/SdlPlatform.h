@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Math.h"
 #include "platform/RenderStats.h"
 
 #include <chrono>
@@ -70,6 +71,8 @@ public:
     void PrepareScene(engine::Engine& engine);
     void DrawScene(engine::Engine& engine);
 
+    // The colour of a pixel of what was drawn last (tests).
+    engine::Color ReadPixel(int x, int y);
     // Saves what was drawn last as a PNG in the per-user data folder; none on failure (logged).
     std::optional<std::filesystem::path> SaveScreenshot();
 
