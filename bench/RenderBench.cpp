@@ -1,7 +1,8 @@
 // The cost of drawing a level: the preview of the largest level (12 x 12 rooms of 11 tiles,
 // 132 x 132 tiles) drawn offscreen by SDL's software renderer, at the preview's zoom and
 // zoomed out to the whole level. "Prepare" is the renderer's CPU work alone (culling, sorting,
-// triangles); "Frame" adds an engine frame and the drawing itself.
+// triangles); "Frame" adds an engine frame and the drawing itself, where the software renderer
+// fills every pixel on the CPU (a GPU does that part in the game).
 #include "app/PreviewScene.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -68,7 +69,17 @@ void BM_FrameLargestLevel(benchmark::State& state) {
     Counters(state, *level.screen);
 }
 
+// An engine frame alone over the largest level: the tiles' looks must cost it nothing.
+void BM_TickLargestLevel(benchmark::State& state) {
+    LargestLevel level(0);
+    for (auto _ : state) {
+        level.engine->Tick(1.0f / 60.0f);
+    }
+    state.counters["objects"] = static_cast<double>(level.engine->ObjectCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_TickLargestLevel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareLargestLevel)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLargestLevel)->Arg(0)->Arg(40)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,9 @@
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 
 namespace platform {
 
@@ -31,6 +33,9 @@ std::optional<FontFile> FindFont(const FontQuery& query, std::string* error) {
         SetError(error, "fontconfig could not be initialised");
         return std::nullopt;
     }
+    // Fontconfig keeps its configuration until told to let go; at exit is the time.
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(FcFini); });
     FcPattern* pattern = FcPatternCreate();
     if (!query.family.empty()) {
         FcPatternAddString(pattern, FC_FAMILY,
