@@ -102,12 +102,19 @@ void SceneRenderer::Sync() {
         Rebuild();
         return;
     }
-    // In order: a look that stopped and a new one at the same address are two changes.
-    for (const auto& change : changes_) {
-        if (change.drawing) {
-            Add(change.look);
-        } else {
+    // Only a look's last change says whether it is still there to be read: one that started
+    // and was destroyed within the same frame is gone, and its address may already belong to
+    // a new look.
+    lastChange_.clear();
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        lastChange_[changes_[i].look] = i;
+    }
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        const auto& change = changes_[i];
+        if (!change.drawing) {
             Remove(change.look);
+        } else if (lastChange_[change.look] == i) {
+            Add(change.look);
         }
     }
 }

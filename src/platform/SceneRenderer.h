@@ -90,6 +90,7 @@ private:
     std::vector<Placed> moving_;
     std::unordered_map<const engine::Look*, Slot> slots_;
     std::vector<engine::Look::Change> changes_;
+    std::unordered_map<const engine::Look*, std::size_t> lastChange_;
     std::uint64_t nextSeq_ = 0;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -156,8 +156,6 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
     Impl& m = *impl_;
     m.options = options;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (options.offscreen) {
         if (SDL_Init(0) != 0) {
             throw PlatformError(std::string("SDL cannot start: ") + SDL_GetError());

@@ -143,6 +143,22 @@ TEST_F(SceneRendererTest, StaticLooksAreIndexedAndStillComeAndGo) {
     EXPECT_EQ(screen->SceneStats().looks, 0u);
 }
 
+TEST_F(SceneRendererTest, ALookGoneBeforeItWasEverDrawnIsNotRead) {
+    Draw();
+    // Made and destroyed between two drawings, then another made (perhaps at its address).
+    for (int i = 0; i < 50; ++i) {
+        Look& brief = Make("Brief", Red, {1, 1});
+        brief.gameObject().isStatic = i % 2 == 0;
+        fx.engine().Destroy(brief.gameObject());
+        fx.clock().Step();
+    }
+    Look& after = Make("After", Green, {2, 2});
+    after.gameObject().isStatic = true;
+    Draw();
+    ExpectPixel(100, 50, Green);
+    EXPECT_EQ(screen->SceneStats().looks, 1u);
+}
+
 TEST_F(SceneRendererTest, ScreenLooksIgnoreTheCamera) {
     Look& panel = Make("Panel", Green, {10, 10}, {20, 20, 0});
     panel.space = engine::LookSpace::Screen;
