@@ -64,6 +64,12 @@ public:
     virtual void OnAnimationEvent(std::string_view /*name*/) {}
     virtual void OnGUI() {}
 
+protected:
+    // For components without Start, Update, LateUpdate or OnGUI (looks, data holders): the frame
+    // loop then passes them by, which matters when a level has thousands of them. A routine
+    // started on one brings it back into the loop.
+    void SkipFrameHooks() { frameHooks_ = false; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -76,6 +82,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet
     bool destroyQueued_ = false;
+    bool frameHooks_ = true;
     long long createdFrame_ = 0;
     std::vector<RoutineRunner> routines_;
 };

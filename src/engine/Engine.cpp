@@ -59,6 +59,7 @@ void Component::StartRoutine(std::string name, Routine routine) {
         Debug::LogWarning("Routine '" + name + "' not started: '" + owner_->name + "' is inactive");
         return;
     }
+    frameHooks_ = true;
     routines_.push_back({std::move(name), std::make_unique<Routine>(std::move(routine))});
     std::size_t index = routines_.size() - 1;
     Routine* r = routines_[index].routine.get();
@@ -379,7 +380,7 @@ void Engine::Tick(float realDeltaSeconds) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && !c->started_ && c->awoken_ && !c->destroyQueued_ &&
+        if (c != nullptr && c->frameHooks_ && !c->started_ && c->awoken_ && !c->destroyQueued_ &&
             c->createdFrame_ < clock_.frameCount && c->isActiveAndEnabled()) {
             c->started_ = true;
             SafeCall(*c, "Start", [c] { c->Start(); });
@@ -387,12 +388,13 @@ void Engine::Tick(float realDeltaSeconds) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "Update", [c] { c->Update(); });
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]) {
+        Component* c = components_[i];
+        if (c != nullptr && c->frameHooks_) {
             c->StepRoutines();
         }
     }
@@ -402,7 +404,7 @@ void Engine::Tick(float realDeltaSeconds) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
@@ -417,7 +419,7 @@ void Engine::DrawGUI() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) {
+        if (c != nullptr && c->frameHooks_ && c->awoken_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "OnGUI", [c] { c->OnGUI(); });
         }
     }

@@ -20,7 +20,8 @@ std::filesystem::path UserDataFolder() {
         base = xdg;
     } else {
         std::string home = Env("HOME");
-        base = home.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(home) / ".local" / "share";
+        base = home.empty() ? std::filesystem::temp_directory_path()
+                            : std::filesystem::path(home) / ".local" / "share";
     }
     auto folder = base / "vandermoot";
     std::error_code ec;
@@ -36,7 +37,9 @@ engine::SystemLanguage LanguageFromLocale(const std::string& lcAll, const std::s
         return engine::SystemLanguage::English;
     }
     std::string rest = locale.substr(2);
-    auto has = [&](const char* part) { return rest.find(part) != std::string::npos; };
+    auto has = [&](const char* part) {
+        return rest.find(part) != std::string::npos;
+    };
     if (has("Hant") || has("TW") || has("HK") || has("MO")) {
         return engine::SystemLanguage::ChineseTraditional;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Services.h"
+
 #include <filesystem>
 #include <string>
-
-#include "engine/Services.h"
 
 namespace platform {
 
