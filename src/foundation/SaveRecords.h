@@ -1,18 +1,17 @@
 #pragma once
 
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+
 #include <cctype>
 #include <exception>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/Format.h"
-#include "engine/Log.h"
-#include "engine/Services.h"
 
 namespace vm {
 

@@ -23,7 +23,8 @@ std::filesystem::path UserDataFolder() {
         base = xdg;
     } else {
         std::string home = Env("HOME");
-        base = home.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(home) / ".local" / "share";
+        base = home.empty() ? std::filesystem::temp_directory_path()
+                            : std::filesystem::path(home) / ".local" / "share";
     }
     auto folder = base / "vandermoot";
     std::error_code ec;
@@ -39,7 +40,8 @@ engine::SystemLanguage LanguageFromLocale(const std::string& lcAll, const std::s
     std::vector<std::string> parts;
     for (std::size_t start = 0;;) {
         std::size_t end = name.find_first_of("_-", start);
-        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::transform(part.begin(), part.end(), part.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         parts.push_back(part);

@@ -1,12 +1,11 @@
 #include "platform/SqliteSaveStore.h"
 
-#include <sqlite3.h>
-
-#include <system_error>
-#include <type_traits>
-
 #include "engine/Log.h"
 #include "platform/LinuxDevice.h"
+
+#include <sqlite3.h>
+#include <system_error>
+#include <type_traits>
 
 namespace platform {
 
@@ -268,7 +267,8 @@ void SqliteSaveStore::Open() {
         std::filesystem::path aside;
         for (int n = 1;; ++n) {
             aside = WithSuffix(file_, ".unreadable." + std::to_string(n));
-            if (!std::filesystem::exists(aside, ec) && !std::filesystem::exists(WithSuffix(aside, "-wal"), ec)) {
+            if (!std::filesystem::exists(aside, ec) &&
+                !std::filesystem::exists(WithSuffix(aside, "-wal"), ec)) {
                 break;
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Services.h"
+
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -7,8 +9,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/Services.h"
 
 namespace platform {
 

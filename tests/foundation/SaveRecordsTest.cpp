@@ -41,7 +41,9 @@ protected:
     class Shared final : public engine::ISaveStore {
     public:
         explicit Shared(engine::MemorySaveStore& to) : to_(to) {}
-        void SaveAll(const std::vector<std::pair<std::string, std::string>>& r) override { to_.SaveAll(r); }
+        void SaveAll(const std::vector<std::pair<std::string, std::string>>& r) override {
+            to_.SaveAll(r);
+        }
         std::optional<std::string> Load(const std::string& key) override { return to_.Load(key); }
         bool HasKey(const std::string& key) override { return to_.HasKey(key); }
         void Delete(const std::string& key) override { to_.Delete(key); }

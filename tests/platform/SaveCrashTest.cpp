@@ -2,13 +2,10 @@
 // A child process saves in a loop and is killed at a random moment; the parent then opens the
 // database and reads every record.
 
-#include "platform/SqliteSaveStore.h"
-
 #include "engine/Random.h"
+#include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 #include "support/Harness.h"
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -28,8 +26,10 @@ namespace {
 
 // Records that change together, of the sizes of the real ones: a bank of 175 items, a player
 // with 105 carried items, the account and the settings.
-const std::vector<std::pair<std::string, int>> Records = {
-    {"GameData_v1.3", 175}, {"PlayerData_v1.3", 105}, {"DungeonData_v1.4", 60}, {"GameSettins_v1.3", 0}};
+const std::vector<std::pair<std::string, int>> Records = {{"GameData_v1.3", 175},
+                                                          {"PlayerData_v1.3", 105},
+                                                          {"DungeonData_v1.4", 60},
+                                                          {"GameSettins_v1.3", 0}};
 
 std::string RecordText(std::int64_t generation, int items) {
     nlohmann::json record = {{"generation", generation}};
@@ -73,7 +73,8 @@ struct Progress {
 TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
     testing_support::TempFolder folder;
     const auto file = folder / "saves.db";
-    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* progress = new (shared) Progress();
     {
@@ -106,7 +107,8 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the child stopped by itself with " << WEXITSTATUS(status);
 
         std::int64_t committed = progress->committed;
         std::int64_t attempting = progress->attempting;
@@ -114,13 +116,15 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
 
         testing_support::LogCapture log;
         platform::SqliteSaveStore store(file);
-        ASSERT_EQ(log.Count(engine::LogLevel::Error), 0u) << "round " << round << ": " << log.Dump();
+        ASSERT_EQ(log.Count(engine::LogLevel::Error), 0u)
+            << "round " << round << ": " << log.Dump();
         std::int64_t found = -1;
         for (const auto& [key, items] : Records) {
             auto text = store.Load(key);
             ASSERT_TRUE(text.has_value()) << "round " << round << ": " << key << " is gone";
             auto record = nlohmann::json::parse(*text, nullptr, false);
-            ASSERT_FALSE(record.is_discarded()) << "round " << round << ": " << key << " is unreadable";
+            ASSERT_FALSE(record.is_discarded())
+                << "round " << round << ": " << key << " is unreadable";
             std::int64_t generation = record["generation"].get<std::int64_t>();
             ASSERT_EQ(*text, RecordText(generation, items)) << "round " << round << ": " << key;
             if (found < 0) {
@@ -135,7 +139,8 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
         progress->committed = found;
         progress->attempting = found;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[ saves    ] " << kills << " kills in " << seconds << " s, " << duringSave
               << " of them during a save, last generation " << progress->committed << "\n";
     EXPECT_GT(duringSave, kills / 2) << "the kills should mostly land in the middle of a save";

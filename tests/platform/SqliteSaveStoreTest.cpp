@@ -3,8 +3,6 @@
 #include "platform/TempFolder.h"
 #include "support/Harness.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sqlite3.h>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -31,7 +30,9 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 
 // What every save store does, the in-memory one of the tests and the database alike.
 struct MemoryStore {
-    std::unique_ptr<engine::ISaveStore> Make() { return std::make_unique<engine::MemorySaveStore>(); }
+    std::unique_ptr<engine::ISaveStore> Make() {
+        return std::make_unique<engine::MemorySaveStore>();
+    }
 };
 struct DatabaseStore {
     TempFolder folder;
@@ -146,8 +147,9 @@ TEST(SqliteSaveStore, SavesNothingOfACallThatFailsPartWay) {
     EXPECT_FALSE(store.HasKey("new"));
 
     // A write while someone else holds the database fails after the wait, and changes nothing.
-    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "DROP TRIGGER refuse; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     try {
         store.Save("gold", "5");
         ADD_FAILURE() << "a locked database took the save";
@@ -168,7 +170,8 @@ TEST(SqliteSaveStore, AnUnreadableDatabaseIsKeptAsideAndANewOneStarted) {
     {
         platform::SqliteSaveStore store(file);
         for (int i = 0; i < 40; ++i) {
-            store.Save("record " + std::to_string(i), std::string(3000, static_cast<char>('a' + i % 26)));
+            store.Save("record " + std::to_string(i),
+                       std::string(3000, static_cast<char>('a' + i % 26)));
         }
     }
     std::string damaged = ReadFile(file);
@@ -215,7 +218,8 @@ TEST(SqliteSaveStore, APlaceThatCannotHoldTheDatabaseIsAnErrorNamingIt) {
 TEST(SqliteSaveStore, TheDefaultFileIsInTheUserDataFolder) {
     TempFolder folder;
     const char* before = std::getenv("XDG_DATA_HOME");
-    std::optional<std::string> previous = before ? std::optional<std::string>(before) : std::nullopt;
+    std::optional<std::string> previous =
+        before ? std::optional<std::string>(before) : std::nullopt;
     setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
     EXPECT_EQ(platform::SqliteSaveStore::DefaultFile(), folder / "vandermoot/saves.db");
     if (previous) {
