@@ -24,6 +24,14 @@
 
 namespace {
 
+// Under the address sanitizer every fork copies its large mappings; fewer rounds keep the
+// sanitizer run short and still kill in the middle of saves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Kills = 60;
+#else
+constexpr int Kills = 300;
+#endif
+
 // Records that change together, of the sizes of the real ones: a bank of 175 items, a player
 // with 105 carried items, the account and the settings.
 const std::vector<std::pair<std::string, int>> Records = {{"GameData_v1.3", 175},
@@ -88,7 +96,7 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
     }
 
     engine::Rng rng(20240611);
-    const int kills = 300;
+    const int kills = Kills;
     int duringSave = 0;
     auto started = std::chrono::steady_clock::now();
     for (int round = 0; round < kills; ++round) {
