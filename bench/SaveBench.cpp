@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,48 +161,52 @@ void BM_DumpAndSaveAllFourRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpAndSaveAllFourRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A database that holds the four records.
+struct SavedStore {
+    explicit SavedStore(const benchmark::State& state)
+        : store(folder / "saves.db"), records(FourRecords(state)) {
+        store.SaveAll(records);
+    }
+    testing_support::TempFolder folder;
+    platform::SqliteSaveStore store;
+    std::vector<std::pair<std::string, std::string>> records;
+};
+
 // The fixed cost of one transaction: the settings alone.
 void BM_SaveSettingsOnly(benchmark::State& state) {
-    testing_support::TempFolder folder;
-    platform::SqliteSaveStore store(folder / "saves.db");
-    const auto records = FourRecords(state);
-    store.SaveAll(records);
-    const std::string other = records[0].second + " ";
+    SavedStore saved(state);
+    const auto& [key, value] = saved.records[0];
+    const std::string other = value + " ";
     bool flip = false;
     for (auto _ : state) {
-        store.Save(records[0].first, flip ? records[0].second : other);
+        saved.store.Save(key, flip ? value : other);
         flip = !flip;
     }
 }
 BENCHMARK(BM_SaveSettingsOnly)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Arguments: the bags as above; 0 reads the texts only, 1 also parses them as JSON, as a load
+// of the game does.
 void BM_LoadFourRecords(benchmark::State& state) {
-    testing_support::TempFolder folder;
-    platform::SqliteSaveStore store(folder / "saves.db");
-    const auto records = FourRecords(state);
-    store.SaveAll(records);
+    SavedStore saved(state);
+    const bool parse = state.range(1) != 0;
     for (auto _ : state) {
-        for (const auto& [key, value] : records) {
-            benchmark::DoNotOptimize(store.Load(key));
+        for (const auto& [key, value] : saved.records) {
+            std::optional<std::string> text = saved.store.Load(key);
+            if (parse) {
+                benchmark::DoNotOptimize(nlohmann::json::parse(*text));
+            }
+            benchmark::DoNotOptimize(text);
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(records)));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalBytes(saved.records)));
 }
-BENCHMARK(BM_LoadFourRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// A load as the game does it: the four texts read and parsed as JSON.
-void BM_LoadAndParseFourRecords(benchmark::State& state) {
-    testing_support::TempFolder folder;
-    platform::SqliteSaveStore store(folder / "saves.db");
-    const auto records = FourRecords(state);
-    store.SaveAll(records);
-    for (auto _ : state) {
-        for (const auto& [key, value] : records) {
-            benchmark::DoNotOptimize(nlohmann::json::parse(*store.Load(key)));
-        }
-    }
-}
-BENCHMARK(BM_LoadAndParseFourRecords)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFourRecords)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Opening the database at start-up, with its check.
 void BM_OpenStore(benchmark::State& state) {

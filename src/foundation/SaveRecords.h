@@ -20,7 +20,7 @@ namespace vm {
 
 enum class RecordState {
     Loaded,     // the stored record
-    Missing,    // nothing stored under the key (or an empty text): the defaults
+    Missing,    // nothing stored under the key (an empty text, or none: null): the defaults
     Unreadable, // a stored text that is not the record: kept aside, the defaults
 };
 
@@ -57,7 +57,11 @@ LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
     }
     std::string reason;
     try {
-        result.value = nlohmann::json::parse(*text).template get<T>();
+        nlohmann::json json = nlohmann::json::parse(*text);
+        if (json.is_null()) {
+            return result; // a record saved as none
+        }
+        result.value = json.template get<T>();
         result.state = RecordState::Loaded;
         return result;
     } catch (const std::bad_alloc&) {

@@ -83,8 +83,13 @@ TEST_P(SaveRecords, RecordsRoundTripAndRecordsOfOneChangeAreSavedTogether) {
     EXPECT_EQ(old.value.gold, 7.0f);
     EXPECT_EQ(old.value.maxDungeonLevel, 1);
 
-    store->Save("Blank", " \n");
-    EXPECT_EQ(vm::LoadRecord<Ledger>(*store, "Blank").state, RecordState::Missing);
+    // A record saved as none, or as nothing, is no record; nothing is set aside for it.
+    for (const char* none : {" \n", "", "null"}) {
+        store->Save("DungeonData_v1.4", none);
+        EXPECT_EQ(vm::LoadRecord<Ledger>(*store, "DungeonData_v1.4").state, RecordState::Missing)
+            << "'" << none << "'";
+    }
+    EXPECT_FALSE(store->HasKey("DungeonData_v1.4.unreadable.1"));
 }
 
 TEST_P(SaveRecords, AnUnreadableRecordIsLoggedKeptAsideAndReplacedByDefaults) {

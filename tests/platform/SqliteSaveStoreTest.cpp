@@ -86,6 +86,8 @@ TYPED_TEST(SaveStoreContract, KeysAndValuesAreKeptByteForByte) {
                               std::string(1, '\0') + "after a zero byte" + std::string(300000, 'z');
     store.Save(sqlish, value);
     store.Save("", "the empty key");
+    store.Save("empty", "");
+    EXPECT_EQ(store.Load("empty"), "") << "an empty record is not a missing one";
     EXPECT_EQ(store.Load(sqlish), value);
     EXPECT_EQ(store.Load(""), "the empty key");
     EXPECT_FALSE(store.HasKey("x"));
