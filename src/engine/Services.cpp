@@ -6,7 +6,6 @@ void MemorySaveStore::SaveAll(const std::vector<std::pair<std::string, std::stri
     for (const auto& [key, value] : records) {
         records_[key] = value;
     }
-    everSaved_ = true;
 }
 
 std::optional<std::string> MemorySaveStore::Load(const std::string& key) {
@@ -30,7 +29,6 @@ std::string MemorySaveStore::SetAside(const std::string& key) {
         std::string aside = key + ".unreadable." + std::to_string(n);
         if (!records_.count(aside)) {
             records_[aside] = it->second;
-            everSaved_ = true;
             return aside;
         }
     }

@@ -33,10 +33,12 @@ public:
     virtual std::optional<std::string> Load(const std::string& key) = 0;
     virtual bool HasKey(const std::string& key) = 0;
     virtual void Delete(const std::string& key) = 0;
-    // Keeps a copy of the record under a key of its own ("<key>.unreadable.<n>") so that a
-    // record the game cannot read is never lost; returns the key it was kept under.
+    // Keeps a copy of the record under a key of its own ("<key>.unreadable.<n>", the lowest n
+    // still free) in the same store, so that a record the game cannot read is never lost;
+    // returns the key it was kept under (empty when there is no record under `key`). The copy
+    // is made in one transaction before this returns.
     virtual std::string SetAside(const std::string& key) = 0;
-    // True once anything has ever been saved.
+    // True while the store holds any record: a save file with something in it.
     virtual bool SaveFileExists() = 0;
 };
 
@@ -47,13 +49,12 @@ public:
     bool HasKey(const std::string& key) override;
     void Delete(const std::string& key) override;
     std::string SetAside(const std::string& key) override;
-    bool SaveFileExists() override { return everSaved_; }
+    bool SaveFileExists() override { return !records_.empty(); }
 
     const std::map<std::string, std::string>& Records() const { return records_; }
 
 private:
     std::map<std::string, std::string> records_;
-    bool everSaved_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------

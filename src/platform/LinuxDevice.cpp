@@ -1,7 +1,10 @@
 #include "platform/LinuxDevice.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace platform {
 
@@ -32,19 +35,40 @@ std::filesystem::path UserDataFolder() {
 engine::SystemLanguage LanguageFromLocale(const std::string& lcAll, const std::string& lcMessages,
                                           const std::string& lang) {
     const std::string& locale = !lcAll.empty() ? lcAll : !lcMessages.empty() ? lcMessages : lang;
-    // "zh_TW.UTF-8", "zh_Hant_TW", "zh-Hans" ...: look at what follows the language.
-    if (locale.size() < 2 || locale.compare(0, 2, "zh") != 0) {
+    // language[_territory][.codeset][@modifier], or the script form "zh_Hant_TW" / "zh-Hans".
+    std::string name = locale.substr(0, locale.find_first_of(".@"));
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        std::size_t end = name.find_first_of("_-", start);
+        std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::transform(part.begin(), part.end(), part.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        parts.push_back(part);
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (parts.front() != "zh") {
         return engine::SystemLanguage::English;
     }
-    std::string rest = locale.substr(2);
-    auto has = [&](const char* part) {
-        return rest.find(part) != std::string::npos;
-    };
-    if (has("Hant") || has("TW") || has("HK") || has("MO")) {
-        return engine::SystemLanguage::ChineseTraditional;
+    // The script says how the text is written, whatever the region: zh_Hans_HK is Simplified.
+    for (const auto& part : parts) {
+        if (part == "hant") {
+            return engine::SystemLanguage::ChineseTraditional;
+        }
+        if (part == "hans") {
+            return engine::SystemLanguage::ChineseSimplified;
+        }
     }
-    if (has("Hans") || has("CN") || has("SG")) {
-        return engine::SystemLanguage::ChineseSimplified;
+    for (const auto& part : parts) {
+        if (part == "tw" || part == "hk" || part == "mo") {
+            return engine::SystemLanguage::ChineseTraditional;
+        }
+        if (part == "cn" || part == "sg") {
+            return engine::SystemLanguage::ChineseSimplified;
+        }
     }
     return engine::SystemLanguage::English;
 }

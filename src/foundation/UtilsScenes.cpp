@@ -1,0 +1,30 @@
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "foundation/Utils.h"
+#include "ui/LoadingSceneController.h"
+
+namespace vm {
+
+void Utils::LoadScene(GlobalScene scene, const std::string& message) {
+    LoadingSceneController::nextSceneIndex = scene;
+    LoadingSceneController::loadingMessage = message;
+    engine::Engine::Current().scenes().LoadScene("LoadingScene");
+}
+
+engine::GameObject& Utils::Instantiate(std::string_view path, engine::Transform* parent) {
+    return engine::Instantiate(path, parent);
+}
+
+engine::GameObject& Utils::Instantiate(std::string_view path, engine::Transform* parent,
+                                       engine::Vector3 position) {
+    engine::GameObject& object = engine::Instantiate(path, parent);
+    object.transform().SetPosition(position);
+    return object;
+}
+
+template <>
+engine::AudioClip Utils::Instantiate<engine::AudioClip>(std::string_view path) {
+    return engine::AudioClip::Load(path);
+}
+
+} // namespace vm

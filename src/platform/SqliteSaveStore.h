@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/Services.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// The save store on one SQLite database: a table from key to the record's text. The journal
+// is a write-ahead log and every call that writes is one transaction, committed to disk before
+// it returns, so a crash or a kill at any moment leaves each record as it was before the call
+// or as the call left it, never in between.
+//
+// A file that is not a readable database is never written over: it is moved aside (next to
+// the database, as "<file>.unreadable.<n>", with its log) and logged, and a new database takes
+// its place.
+class SqliteSaveStore final : public engine::ISaveStore {
+public:
+    // How long a write waits for another connection (a second copy of the game, a tool) to let
+    // go of the database before it fails; the records then stay as they were.
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{2000};
+
+    // Opens the database at `file`, making it (and its folder) when missing. A database that
+    // cannot be opened or set up is a SaveStoreError naming the file.
+    explicit SqliteSaveStore(std::filesystem::path file,
+                             std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+    ~SqliteSaveStore() override;
+    SqliteSaveStore(const SqliteSaveStore&) = delete;
+    SqliteSaveStore& operator=(const SqliteSaveStore&) = delete;
+
+    // The game's database in the per-user data folder.
+    static std::filesystem::path DefaultFile();
+
+    const std::filesystem::path& File() const { return file_; }
+
+    void Save(const std::string& key, const std::string& value) override;
+    void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) override;
+    std::optional<std::string> Load(const std::string& key) override;
+    bool HasKey(const std::string& key) override;
+    void Delete(const std::string& key) override;
+    std::string SetAside(const std::string& key) override;
+    bool SaveFileExists() override;
+
+private:
+    struct Connection;
+
+    void Open();
+
+    std::filesystem::path file_;
+    std::chrono::milliseconds busyTimeout_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace platform
