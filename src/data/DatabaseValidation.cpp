@@ -3,8 +3,8 @@
 // a DatabaseError naming table, row and field.
 
 #include "data/DataManager.h"
-#include "dungeon/LevelGeometry.h"
 #include "data/KnownClasses.h"
+#include "dungeon/LevelGeometry.h"
 #include "engine/Resources.h"
 
 #include <array>
