@@ -164,12 +164,17 @@ engine::GameObject& BasicCharacterData::InstantiateTemplate(std::string_view pat
     return engine::Engine::Current().templates().Instantiate(path, parent);
 }
 
-void BasicCharacterData::HandDataTo(engine::GameObject& object, std::string_view path) {
+std::shared_ptr<BasicCharacterData> BasicCharacterData::Self() {
     std::shared_ptr<BasicCharacterData> self = weak_from_this().lock();
     if (!self) {
         throw std::logic_error("A character's data must be made with std::make_shared before "
                                "its scene object is created");
     }
+    return self;
+}
+
+void BasicCharacterData::HandDataTo(std::shared_ptr<BasicCharacterData> self,
+                                    engine::GameObject& object, std::string_view path) {
     if (auto* holder = object.GetComponent<ICharacterDataHolder>()) {
         holder->SetCharacterData(std::move(self));
     } else {

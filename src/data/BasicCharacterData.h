@@ -140,8 +140,12 @@ protected:
     // Instantiates a character's object template (an unknown path is a MissingResourceError).
     static engine::GameObject& InstantiateTemplate(std::string_view path,
                                                    engine::Transform* parent);
-    // Hands this data to the object's ICharacterDataHolder.
-    void HandDataTo(engine::GameObject& object, std::string_view path);
+    // This data as its owners share it; a data object not made with std::make_shared is a
+    // std::logic_error (nothing could keep it alive behind its scene object).
+    std::shared_ptr<BasicCharacterData> Self();
+    // Hands the data to the object's ICharacterDataHolder.
+    static void HandDataTo(std::shared_ptr<BasicCharacterData> self, engine::GameObject& object,
+                           std::string_view path);
 
     const DataManager& database() const { return *database_; }
     const IShopPurchases& purchases() const { return *purchases_; }

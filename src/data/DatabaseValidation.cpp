@@ -354,6 +354,10 @@ void DataManager::Validate() const {
                 }
                 weight(Indexed("ItemGrades", i) + ".Weight", r.ItemGrades[i].Weight);
             }
+            // Scaling divides by the template's kill factor plus the level's (above 0).
+            if (templates && r.PlayerKillFactor < 0) {
+                fail("PlayerKillFactor", "a template's kill factor cannot be negative");
+            }
             // An equipable drop rolls a grade from these weights.
             bool equipable = hasEquipable(r.DropRates) || (templates && levelDropsEquipable);
             if (equipable && r.ItemGrades.empty()) {

@@ -85,12 +85,13 @@ void EnemyData::Setup() {
 }
 
 engine::GameObject& EnemyData::CreateSceneObject(engine::Transform* parent) {
+    auto self = Self();
     std::string path = "Character/" + configData->Prefab;
     engine::GameObject& object = InstantiateTemplate(path, parent);
     float scale = configData->Scale;
     object.transform().SetLocalScale({scale, scale, scale});
     object.tag = "Enemy";
-    HandDataTo(object, path);
+    HandDataTo(std::move(self), object, path);
     return object;
 }
 

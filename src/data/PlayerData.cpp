@@ -94,9 +94,10 @@ void PlayerData::CalculateLevel2Stats() {
 }
 
 engine::GameObject& PlayerData::CreateSceneObject(engine::Transform* parent) {
+    auto self = Self();
     std::string path = std::string("Character/") + Prefab;
     engine::GameObject& object = InstantiateTemplate(path, parent);
-    HandDataTo(object, path);
+    HandDataTo(std::move(self), object, path);
     return object;
 }
 
