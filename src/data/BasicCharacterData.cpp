@@ -13,6 +13,15 @@
 
 namespace vm {
 
+namespace {
+
+// A stat with its absolute bonus, then the per cent of that sum.
+void ApplyBonus(int& stat, int extra, int pct) {
+    stat = Percent::AddPercent(Percent::Sum(stat, extra), pct);
+}
+
+} // namespace
+
 BasicCharacterData::BasicCharacterData(const DataManager& database, const IShopPurchases& purchases,
                                        std::shared_ptr<CharacterDynamicData> record)
     : dynamicData(record ? std::move(record) : std::make_shared<CharacterDynamicData>()),
@@ -125,34 +134,26 @@ void BasicCharacterData::ApplyStatusExtraStats(ExtraStats& bag) const {
 
 void BasicCharacterData::ApplyLevel1Stats() {
     const ExtraStats& e = extraStats;
-    auto apply = [](int& attribute, int extra, int pct) {
-        attribute = Percent::Sum(attribute, extra);
-        attribute = Percent::AddPercent(attribute, pct);
-    };
-    apply(Str, e.ExtraStr, e.ExtraStrPct);
-    apply(Int, e.ExtraInt, e.ExtraIntPct);
-    apply(Dex, e.ExtraDex, e.ExtraDexPct);
-    apply(Con, e.ExtraCon, e.ExtraConPct);
-    apply(Wis, e.ExtraWis, e.ExtraWisPct);
-    apply(Wil, e.ExtraWil, e.ExtraWilPct);
+    ApplyBonus(Str, e.ExtraStr, e.ExtraStrPct);
+    ApplyBonus(Int, e.ExtraInt, e.ExtraIntPct);
+    ApplyBonus(Dex, e.ExtraDex, e.ExtraDexPct);
+    ApplyBonus(Con, e.ExtraCon, e.ExtraConPct);
+    ApplyBonus(Wis, e.ExtraWis, e.ExtraWisPct);
+    ApplyBonus(Wil, e.ExtraWil, e.ExtraWilPct);
 }
 
 void BasicCharacterData::ApplyLevel2Stats() {
     const ExtraStats& e = extraStats;
-    auto apply = [](int& stat, int extra, int pct) {
-        stat = Percent::Sum(stat, extra);
-        stat = Percent::AddPercent(stat, pct);
-    };
-    apply(PhyAtk, e.ExtraPhyAtk, e.ExtraPhyAtkPct);
-    apply(MagAtk, e.ExtraMagAtk, e.ExtraMagAtkPct);
-    apply(PhyDef, e.ExtraPhyDef, e.ExtraPhyDefPct);
-    apply(MagDef, e.ExtraMagDef, e.ExtraMagDefPct);
-    apply(MaxHP, e.ExtraMaxHP, e.ExtraMaxHPPct);
-    apply(MaxMP, e.ExtraMaxMP, e.ExtraMaxMPPct);
-    apply(Hit, e.ExtraHit, e.ExtraHitPct);
-    apply(Dodge, e.ExtraDodge, e.ExtraDodgePct);
-    apply(Crit, e.ExtraCrit, e.ExtraCritPct);
-    apply(AvoidCrit, e.ExtraAvoidCrit, e.ExtraAvoidCritPct);
+    ApplyBonus(PhyAtk, e.ExtraPhyAtk, e.ExtraPhyAtkPct);
+    ApplyBonus(MagAtk, e.ExtraMagAtk, e.ExtraMagAtkPct);
+    ApplyBonus(PhyDef, e.ExtraPhyDef, e.ExtraPhyDefPct);
+    ApplyBonus(MagDef, e.ExtraMagDef, e.ExtraMagDefPct);
+    ApplyBonus(MaxHP, e.ExtraMaxHP, e.ExtraMaxHPPct);
+    ApplyBonus(MaxMP, e.ExtraMaxMP, e.ExtraMaxMPPct);
+    ApplyBonus(Hit, e.ExtraHit, e.ExtraHitPct);
+    ApplyBonus(Dodge, e.ExtraDodge, e.ExtraDodgePct);
+    ApplyBonus(Crit, e.ExtraCrit, e.ExtraCritPct);
+    ApplyBonus(AvoidCrit, e.ExtraAvoidCrit, e.ExtraAvoidCritPct);
     CritDmg = Percent::Sum(CritDmg, e.ExtraCritDmg);
     // A lowered maximum takes the current values down with it.
     SetHP(std::min(GetHP(), MaxHP));

@@ -55,19 +55,14 @@ void PlayerData::CalculateLevel2Stats() {
     if (dynamicData->Weapon) {
         weapon = ItemData::BuildFromDynamic(database(), dynamicData->Weapon);
     }
+    const std::pair<const char*, const int*> attributes[] = {
+        {"Str", &Str}, {"Int", &Int}, {"Dex", &Dex}, {"Con", &Con}, {"Wis", &Wis}, {"Wil", &Wil}};
     auto attribute = [&](const std::string& name) -> const int* {
-        if (name == "Str")
-            return &Str;
-        if (name == "Int")
-            return &Int;
-        if (name == "Dex")
-            return &Dex;
-        if (name == "Con")
-            return &Con;
-        if (name == "Wis")
-            return &Wis;
-        if (name == "Wil")
-            return &Wil;
+        for (const auto& [key, value] : attributes) {
+            if (name == key) {
+                return value;
+            }
+        }
         return nullptr;
     };
     for (const StatsMatrixConfigData& row : database().GetStatsMatrix(job())) {

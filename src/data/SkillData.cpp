@@ -97,26 +97,30 @@ void SkillData::PropagateLevel() {
     }
 }
 
+int SkillData::AtLevel(const std::vector<int>& values) const {
+    return ListExtensions::IndexOrLast(values, Level());
+}
+
 int SkillData::Cost() const {
-    return ListExtensions::IndexOrLast(configData->Cost, Level());
+    return AtLevel(configData->Cost);
 }
 int SkillData::Factor1() const {
-    return ListExtensions::IndexOrLast(configData->Factor1, Level());
+    return AtLevel(configData->Factor1);
 }
 int SkillData::Factor2() const {
-    return ListExtensions::IndexOrLast(configData->Factor2, Level());
+    return AtLevel(configData->Factor2);
 }
 int SkillData::Factor3() const {
-    return ListExtensions::IndexOrLast(configData->Factor3, Level());
+    return AtLevel(configData->Factor3);
 }
 int SkillData::Factor4() const {
-    return ListExtensions::IndexOrLast(configData->Factor4, Level());
+    return AtLevel(configData->Factor4);
 }
 int SkillData::Factor5() const {
-    return ListExtensions::IndexOrLast(configData->Factor5, Level());
+    return AtLevel(configData->Factor5);
 }
 int SkillData::BreakValue() const {
-    return ListExtensions::IndexOrLast(configData->BreakValue, Level());
+    return AtLevel(configData->BreakValue);
 }
 
 int SkillData::CooldownAfterUse(int cooldown, int reducePct, int reduce) {

@@ -126,6 +126,9 @@ public:
 
     // The cool-down a use starts: (cooldown + 1), then shortened as StartCooldown does.
     static int CooldownAfterUse(int cooldown, int reducePct, int reduce);
+
+private:
+    int AtLevel(const std::vector<int>& values) const;
 };
 
 } // namespace vm
