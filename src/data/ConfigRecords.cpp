@@ -1,6 +1,8 @@
 #include "data/ConfigRecords.h"
 
-#include "data/ItemConfigData.h"
+#include "data/ItemData.h"
+#include "data/PercentMath.h"
+#include "engine/Random.h"
 #include "foundation/Utils.h"
 
 namespace vm {
@@ -30,7 +32,12 @@ int StatsMatrixConfigData::GetPhyAtk(UIItemSubType weaponSubType) const {
     }
 }
 
-int StatsMatrixConfigData::GetPhyAtk(const ItemConfigData* weapon) const {
+int ItemGradeConfig::GetValueWithRange(int value) const {
+    int range = engine::Random::Range(MinRange, MaxRange);
+    return Percent::Ceil(Percent::Product(value, range));
+}
+
+int StatsMatrixConfigData::GetPhyAtk(const ItemData* weapon) const {
     return weapon == nullptr ? PhyAtkUnarmed : GetPhyAtk(weapon->ItemSubType());
 }
 

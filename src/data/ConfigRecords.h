@@ -12,6 +12,7 @@
 namespace vm {
 
 struct ItemConfigData;
+class ItemData;
 
 // An item and its drop chance per 10,000.
 struct DropRate {
@@ -79,6 +80,10 @@ struct ItemGradeConfig {
     int MaxAttributes = 0;
     int Gold = 0;
     int GrowthRate = 0;
+
+    // One core stat scaled by the grade's range: ceil(value x r / 100) for a uniform r in
+    // [MinRange, MaxRange), the product an integer and the division in single precision.
+    int GetValueWithRange(int value) const;
 };
 
 // One grade of an enemy's drop grades.
@@ -118,8 +123,8 @@ struct StatsMatrixConfigData {
 
     // The physical-attack column for a weapon of this kind in hand.
     int GetPhyAtk(UIItemSubType weaponSubType) const;
-    // The column for the weapon's kind; no weapon (null) fights unarmed.
-    int GetPhyAtk(const ItemConfigData* weapon) const;
+    // The column for the weapon in hand; no weapon (null) fights unarmed.
+    int GetPhyAtk(const ItemData* weapon) const;
 
     static const std::vector<std::string>& AttributeNames();
 };

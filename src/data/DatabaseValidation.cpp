@@ -3,8 +3,8 @@
 // a DatabaseError naming table, row and field.
 
 #include "data/DataManager.h"
-#include "dungeon/LevelGeometry.h"
 #include "data/KnownClasses.h"
+#include "dungeon/LevelGeometry.h"
 #include "engine/Resources.h"
 
 #include <array>
@@ -353,6 +353,10 @@ void DataManager::Validate() const {
                          engine::Format("there is no item grade {0}", grade));
                 }
                 weight(Indexed("ItemGrades", i) + ".Weight", r.ItemGrades[i].Weight);
+            }
+            // Scaling divides by the template's kill factor plus the level's (above 0).
+            if (templates && r.PlayerKillFactor < 0) {
+                fail("PlayerKillFactor", "a template's kill factor cannot be negative");
             }
             // An equipable drop rolls a grade from these weights.
             bool equipable = hasEquipable(r.DropRates) || (templates && levelDropsEquipable);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "data/ConfigRecords.h"
+#include "data/SavedRecords.h"
 #include "foundation/WeightedRandomizer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vm {
+
+class DataManager;
 
 // An enemy or map-object row of the game database (the Enemy and EnemyTemplate tables), and the
 // shape of a template scaled to an enemy level. Field names are the JSON keys.
@@ -62,8 +66,25 @@ struct EnemyConfigData {
 
     // A deep copy of this row scaled to an enemy level with Apply; this row does not change.
     EnemyConfigData BuildEnemyData(const EnemyLevelData& level) const;
-    // Scales this row in place to an enemy level.
+    // Scales this row in place to an enemy level: the level row's reference player decides how
+    // many hits the enemy takes and deals (single-precision arithmetic, ceil), and its loot
+    // follows the row's own. A scaling that would divide by zero is std::invalid_argument.
     void Apply(const EnemyLevelData& level);
+
+    // --- loot (new item records; the row itself never changes) -------------------------------
+    using Drops = std::vector<std::shared_ptr<ItemDynamicData>>;
+    // Every entry of the drop table rolled by its own chance, in a random order. The order is
+    // shuffled on a copy of the table that belongs to this roll, so rows stay read-only.
+    Drops GenerateDrops(const DataManager& database) const;
+    // min(fixedItem, table size) different entries chosen at random, without chance rolls.
+    Drops GenerateDrops(const DataManager& database, int fixedItem) const;
+    // The grade of an equipable drop: the grade weights, each raised by its grade's growth
+    // rate times this enemy's level.
+    ItemGradeConfig::ItemGrade RandomItemGrade(const DataManager& database) const;
+    // One item of the table: a grade (White unless equipable), grade-scaled core stats and a
+    // grade-decided number of extra attributes.
+    std::shared_ptr<ItemDynamicData> CreateItemFromDrop(const DataManager& database,
+                                                        const DropRate& drop) const;
 };
 
 } // namespace vm

@@ -1,5 +1,9 @@
 #include "data/ExtraStats.h"
 
+#include "data/ConfigRecords.h"
+#include "data/PercentMath.h"
+#include "engine/Math.h"
+#include "engine/Random.h"
 #include "foundation/ListExtensions.h"
 
 #include <cstdint>
@@ -31,14 +35,6 @@ std::size_t IndexOrThrow(std::string_view key) {
         throw UnknownStatKeyError("Unknown stat key '" + std::string(key) + "'");
     }
     return *index;
-}
-
-// 32-bit sums that wrap like the game's integers instead of overflowing into undefined results.
-int WrappingAdd(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-int WrappingMultiply(int a, int b) {
-    return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
 } // namespace
@@ -76,7 +72,7 @@ int ExtraStats::operator[](std::size_t index) const {
 
 void ExtraStats::Add(const ExtraStats& other) {
     for (auto field : kValueFields) {
-        this->*field = WrappingAdd(this->*field, other.*field);
+        this->*field = Percent::Sum(this->*field, other.*field);
     }
 }
 
@@ -88,7 +84,7 @@ void ExtraStats::Add(const ExtraStats* other) {
 
 void ExtraStats::Remove(const ExtraStats& other) {
     for (auto field : kValueFields) {
-        this->*field = WrappingAdd(this->*field, WrappingMultiply(other.*field, -1));
+        this->*field = Percent::Sum(this->*field, Percent::Product(other.*field, -1));
     }
 }
 
@@ -96,6 +92,57 @@ void ExtraStats::Remove(const ExtraStats* other) {
     if (other != nullptr) {
         Remove(*other);
     }
+}
+
+ExtraStats ExtraStats::BuildWithGrade(const ItemGradeConfig& grade) const {
+    ExtraStats rolled;
+    for (std::size_t i = 0; i < KeyCount; ++i) {
+        int value = (*this)[i];
+        if (value > 0) {
+            rolled[i] = grade.GetValueWithRange(value);
+        }
+    }
+    return rolled;
+}
+
+ExtraStats ExtraStats::RandomAttributes(const AttributeWeights& attributeWeights, int num) const {
+    AttributeWeights candidates;
+    for (const auto& entry : attributeWeights) {
+        auto index = entry.obj ? KeyIndex(entry.obj->ExtraStatus) : std::nullopt;
+        if (index && (*this)[*index] != 0) {
+            candidates.push_back(entry);
+        }
+    }
+    ExtraStats rolled;
+    if (candidates.empty()) {
+        return rolled;
+    }
+    for (const auto& attribute :
+         WeightedRandomizer<std::shared_ptr<const ItemExtraStatusConfig>>::From(candidates)
+             .TakeN(num)) {
+        std::size_t index = *KeyIndex(attribute->ExtraStatus);
+        int value = (*this)[index];
+        rolled[index] = value - RangeOfAttribute(value);
+    }
+    return rolled;
+}
+
+int ExtraStats::RangeOfAttribute(int value) {
+    int limit;
+    if (value < 6) {
+        limit = 1;
+    } else if (value <= 10) {
+        limit = 2;
+    } else if (value <= 20) {
+        limit = 5;
+    } else if (value <= 30) {
+        limit = 8;
+    } else if (value <= 40) {
+        limit = 10;
+    } else {
+        limit = engine::Mathf::CeilToInt(static_cast<float>(value) * 0.2f);
+    }
+    return engine::Random::Range(0, limit);
 }
 
 const std::vector<int>& LeveledExtraStats::GetVariable(std::string_view key) const {
@@ -131,7 +178,7 @@ ExtraStats LeveledExtraStats::GetExtraStatsMultiplyByLevel(int level) const {
     for (std::size_t i = 0; i < ExtraStats::KeyCount; ++i) {
         int first = ListExtensions::IndexOrLast(this->*kArrayFields[i], 0);
         if (first != 0) {
-            stats[i] = WrappingMultiply(first, level);
+            stats[i] = Percent::Product(first, level);
         }
     }
     return stats;

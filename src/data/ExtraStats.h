@@ -1,13 +1,19 @@
 #pragma once
 
+#include "foundation/WeightedRandomizer.h"
+
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace vm {
+
+struct ItemGradeConfig;
+struct ItemExtraStatusConfig;
 
 // The 85 stat keys, in the fixed order of every key-wise sum, roll and display. This list is
 // the one place that knows the names: the fields, the name table and the JSON keys all come
@@ -145,6 +151,20 @@ struct ExtraStats {
     void Add(const ExtraStats* other);
     void Remove(const ExtraStats& other);
     void Remove(const ExtraStats* other);
+
+    // --- item rolls (this bag is an item row's stats) --------------------------------------
+    // The core-stat roll: every key above 0, in key order, scaled by a random per cent within
+    // the grade's range; keys at 0 or below stay 0.
+    ExtraStats BuildWithGrade(const ItemGradeConfig& grade) const;
+    // The extra-attribute roll over this pool: up to `num` different keys, drawn by the weights
+    // of the database's extra-attribute table among the keys the pool holds (not 0), each at
+    // its pool value less a random reduction; a pool without candidates gives an empty bag.
+    using AttributeWeights =
+        std::vector<RandomWeight<std::shared_ptr<const ItemExtraStatusConfig>>>;
+    ExtraStats RandomAttributes(const AttributeWeights& attributeWeights, int num) const;
+    // The random reduction of one attribute of pool value `value`: a uniform integer in [0, m),
+    // m growing with the value (no reduction below 6).
+    static int RangeOfAttribute(int value);
 
     bool operator==(const ExtraStats&) const = default;
 };

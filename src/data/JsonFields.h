@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -82,6 +83,14 @@ void ReadValue(const nlohmann::json& value, std::vector<T>& out) {
     out = std::move(result);
 }
 
+// A value that may be none: present reads it, absent or null leaves none.
+template <class T>
+void ReadValue(const nlohmann::json& value, std::optional<T>& out) {
+    T read{};
+    ReadValue(value, read);
+    out = std::move(read);
+}
+
 // The fields of one JSON object.
 class ObjectReader {
 public:
@@ -95,6 +104,23 @@ public:
         }
         try {
             ReadValue(*it, out);
+        } catch (FieldError& e) {
+            e.PrependKey(key);
+            throw;
+        }
+        return *this;
+    }
+
+    // A field read by a function of the caller (read(const nlohmann::json&)), with the same
+    // rules: absent or null is skipped, a FieldError gets the key in front of its path.
+    template <class Read>
+    ObjectReader& With(std::string_view key, Read read) {
+        auto it = object_.find(key);
+        if (it == object_.end() || it->is_null()) {
+            return *this;
+        }
+        try {
+            read(*it);
         } catch (FieldError& e) {
             e.PrependKey(key);
             throw;

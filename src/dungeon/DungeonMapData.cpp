@@ -1,5 +1,7 @@
 #include "dungeon/DungeonMapData.h"
 
+#include "data/JsonFields.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -96,6 +98,8 @@ std::vector<T> ReadList(const json& j, const char* key) {
         try {
             out.push_back(item.get<T>());
         } catch (const std::invalid_argument& e) {
+            Fail(key, e.what());
+        } catch (const vm::json::FieldError& e) {
             Fail(key, e.what());
         } catch (const json::exception& e) {
             Fail(key, e.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/CharacterDynamicData.h"
 #include "dungeon/Array2D.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/RoomTypes.h"
@@ -12,10 +13,9 @@
 
 namespace vm::Korvo {
 
-// The saved record of one monster hidden by a war fog. Level preparation fills these with the
-// character records of the data layer; the generator only creates the empty list, so it keeps
-// each entry as the JSON object that record writes.
-using FogMonsterRecord = nlohmann::json;
+// The saved record of one monster hidden by a war fog. Level preparation fills these; the
+// generator only creates the empty list.
+using FogMonsterRecord = CharacterDynamicData;
 
 // The war-fog zone of one room.
 struct FogConfig {

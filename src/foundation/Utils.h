@@ -3,9 +3,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-#include "foundation/GlobalScene.h"
+#include "foundation/Global.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -17,6 +18,8 @@ struct AudioClip;
 namespace vm {
 
 struct ExtraStats;
+struct ItemConfigData;
+struct ItemDynamicData;
 enum class UIItemSubType;
 
 // Game-wide helpers.
@@ -31,7 +34,7 @@ public:
 
     // Every change of scene but the first goes through the loading scene: it is told the scene
     // and the message to show, and loaded by a plain load.
-    static void LoadScene(GlobalScene scene, const std::string& message);
+    static void LoadScene(Global::Scene scene, const std::string& message);
 
     // A new object of the template at a resource path, under `parent` when one is given (its
     // local position kept); an unknown path is a MissingResourceError naming it.
@@ -77,6 +80,12 @@ public:
     // "<color=#4392F1>∙ Max HP Pct +10%</color>", lines joined by "\n"; with insertFirstNewLine
     // the text also begins with one. No attribute gives the empty text.
     static std::string FormatExtraDisplay(const ExtraStats& extra, bool insertFirstNewLine);
+
+    // A new spell-book record of the book row (none for no book): up to numberOfSkillToPick
+    // prepared skills and up to two advert skills, drawn by weight from the book's list, each
+    // skill at most once. A book with an empty list gives a record without lists.
+    static std::shared_ptr<ItemDynamicData> CreateBook(const ItemConfigData* book,
+                                                       int numberOfSkillToPick);
 };
 
 template <>

@@ -5,7 +5,7 @@
 
 namespace vm {
 
-void Utils::LoadScene(GlobalScene scene, const std::string& message) {
+void Utils::LoadScene(Global::Scene scene, const std::string& message) {
     LoadingSceneController::nextSceneIndex = scene;
     LoadingSceneController::loadingMessage = message;
     engine::Engine::Current().scenes().LoadScene("LoadingScene");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "foundation/GlobalScene.h"
+#include "foundation/Global.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace vm {
 class LoadingSceneController : public engine::Component {
 public:
     // Set by Utils::LoadScene before the loading scene loads; read when it starts.
-    static inline GlobalScene nextSceneIndex = GlobalScene::StartScene;
+    static inline Global::Scene nextSceneIndex = Global::Scene::StartScene;
     static inline std::string loadingMessage;
 };
 

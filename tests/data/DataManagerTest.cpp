@@ -1,5 +1,6 @@
 #include "data/DataManager.h"
 
+#include "data/ItemData.h"
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
 
@@ -208,12 +209,14 @@ TEST(StatsMatrixConfigData, TheWeaponKindPicksThePhysicalAttackColumn) {
         {Sub::Dagger, 4},          {Sub::Spear, 5},        {Sub::Mace, 6},      {Sub::Staff, 7},
         {Sub::LightHelm, 1},       {Sub::Potion, 1},
     };
+    DataManager db = BuildDatabase(MinimalDatabaseJson());
     for (const auto& [sub, column] : cases) {
-        vm::ItemConfigData weapon;
-        weapon.ItemSubTypeValue = static_cast<int>(sub);
-        EXPECT_EQ(row.GetPhyAtk(&weapon), column) << static_cast<int>(sub);
+        auto weapon = std::make_shared<vm::ItemConfigData>();
+        weapon->ItemSubTypeValue = static_cast<int>(sub);
+        vm::ItemData item(db, weapon, nullptr);
+        EXPECT_EQ(row.GetPhyAtk(&item), column) << static_cast<int>(sub);
     }
-    EXPECT_EQ(row.GetPhyAtk(static_cast<const vm::ItemConfigData*>(nullptr)), 1);
+    EXPECT_EQ(row.GetPhyAtk(static_cast<const vm::ItemData*>(nullptr)), 1);
 }
 
 TEST(StatusConfigData, TheChanceRollReadsTheChanceAtTheLevel) {

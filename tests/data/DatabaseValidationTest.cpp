@@ -126,9 +126,8 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
              d["Level"][0]["CorridorLengthMax"] = 6;
          },
          "Level", "40001", "CorridorLengthMax"},
-        {"an empty corridor length range",
-         [](json& d) { d["Level"][0]["CorridorLengthMax"] = 1; }, "Level", "40001",
-         "CorridorLengthMax"},
+        {"an empty corridor length range", [](json& d) { d["Level"][0]["CorridorLengthMax"] = 1; },
+         "Level", "40001", "CorridorLengthMax"},
         {"a shop row sells a missing item", [](json& d) { d["Shop"][0]["ItemId"] = 52999; }, "Shop",
          "70004", "ItemId"},
         {"a job starts with a missing skill",

@@ -36,7 +36,7 @@ json SmallRecord() {
         "rooms": null,
         "startIndex": {"x":1,"y":1}, "endIndex": {"x":4,"y":4},
         "enemyIndex": [], "bossIndex": [], "specialMosnterIndex": [], "objectIndex": [[{"x":1,"y":1}]],
-        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"ID":1}],"numberOfEmenies":2}],
+        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"CharacterId":60001,"ConfigLevel":3,"EnemyDataType":1}],"numberOfEmenies":2}],
         "treasureIndex": [{"index":{"x":4,"y":4},"direction":2,"isMonster":true}],
         "trapIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"triggerRate":5,"trapObjectId":10005}],
         "enemyLock": [], "bossLock": [],
@@ -90,7 +90,10 @@ TEST(DungeonMapJson, ReadsEveryNestedRecord) {
     EXPECT_EQ(m.roomTypes(4, 4), vm::Korvo::RoomType::Exit);
     ASSERT_EQ(m.fogIndex.size(), 1u);
     EXPECT_EQ(m.fogIndex[0].numberOfEmenies, 2);
-    EXPECT_EQ(m.fogIndex[0].dynamicData, (std::vector<json>{json{{"ID", 1}}}));
+    ASSERT_EQ(m.fogIndex[0].dynamicData.size(), 1u);
+    EXPECT_EQ(m.fogIndex[0].dynamicData[0].CharacterId, 60001);
+    EXPECT_EQ(m.fogIndex[0].dynamicData[0].ConfigLevel, 3);
+    EXPECT_EQ(m.fogIndex[0].dynamicData[0].EnemyDataType, vm::EnemyWeight::EnemyDataType::Template);
     EXPECT_EQ(m.treasureIndex[0],
               (vm::Korvo::TreasureConfig{{4, 4}, vm::Korvo::RoomOpenDirection::D, true}));
     EXPECT_EQ(m.trapIndex[0].trapObjectId, 10005);

@@ -11,7 +11,7 @@
 #include <string>
 
 using engine::GameObject;
-using vm::GlobalScene;
+using vm::Global;
 using vm::LoadingSceneController;
 using vm::Utils;
 
@@ -35,7 +35,7 @@ protected:
         eng.templates().Register("FX/Levelup", [](GameObject& o) { o.AddComponent<Fader>(); });
     }
     ~UtilsScenes() override {
-        LoadingSceneController::nextSceneIndex = GlobalScene::StartScene;
+        LoadingSceneController::nextSceneIndex = Global::Scene::StartScene;
         LoadingSceneController::loadingMessage.clear();
     }
     testing_support::EngineFixture fx;
@@ -47,18 +47,18 @@ protected:
 TEST_F(UtilsScenes, SceneChangesGoThroughTheLoadingScene) {
     eng.scenes().LoadScene("CharacterScene");
     fx.clock().Step();
-    Utils::LoadScene(GlobalScene::BattleScene, "Level 1");
-    EXPECT_EQ(LoadingSceneController::nextSceneIndex, GlobalScene::BattleScene);
+    Utils::LoadScene(Global::Scene::BattleScene, "Level 1");
+    EXPECT_EQ(LoadingSceneController::nextSceneIndex, Global::Scene::BattleScene);
     EXPECT_EQ(LoadingSceneController::loadingMessage, "Level 1");
     EXPECT_EQ(eng.scenes().activeSceneName(), "CharacterScene")
         << "a load takes effect at the end of the frame";
     fx.clock().Step();
     EXPECT_EQ(eng.scenes().activeSceneName(), "LoadingScene");
-    EXPECT_EQ(eng.scenes().activeSceneIndex(), static_cast<int>(GlobalScene::LoadingScene));
+    EXPECT_EQ(eng.scenes().activeSceneIndex(), static_cast<int>(Global::Scene::LoadingScene));
     EXPECT_NE(eng.Find("LoadingScene root"), nullptr);
 
-    Utils::LoadScene(GlobalScene::CharacterScene, "");
-    EXPECT_EQ(LoadingSceneController::nextSceneIndex, GlobalScene::CharacterScene);
+    Utils::LoadScene(Global::Scene::CharacterScene, "");
+    EXPECT_EQ(LoadingSceneController::nextSceneIndex, Global::Scene::CharacterScene);
     EXPECT_EQ(LoadingSceneController::loadingMessage, "");
 }
 
