@@ -79,7 +79,8 @@ struct DungeonMapData {
     // 0 for a floor tile, 1 to 47 the wall type of a wall tile.
     Array2D<int> map;
     Array2D<RoomType> roomTypes;
-    // The room grid is never kept in the record; the field is written as null.
+    // The openings of every room cell (the generator's room grid itself is never kept in the
+    // record: its field "rooms" is written as null).
     Array2D<RoomOpenDirection> roomOpen;
     int numberOfRoomX = 0;
     int numberOfRoomY = 0;

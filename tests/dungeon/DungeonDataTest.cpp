@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "dungeon/DungeonData.h"
+#include "dungeon/DungeonGenerator.h"
+#include "dungeon/SampleRows.h"
+#include "support/Harness.h"
+
+using vm::DungeonData;
+using vm::GridIndex;
+using vm::RoomVisitState;
+
+namespace {
+
+DungeonData PreparedRun(std::uint64_t seed) {
+    testing_support::RandomScope random(seed);
+    DungeonData run;
+    vm::Korvo::DungeonGenerator generator(sample_rows::Boss3x2());
+    run.mapData = generator.BuildDungeon();
+    run.visitedMap = vm::Array2D<RoomVisitState>(run.mapData->numberOfRoomX, run.mapData->numberOfRoomY);
+    return run;
+}
+
+int CountVisited(const DungeonData& run) {
+    int n = 0;
+    for (int x = 0; x < run.visitedMap.width(); ++x) {
+        for (int y = 0; y < run.visitedMap.height(); ++y) {
+            n += run.visitedMap(x, y) == RoomVisitState::Visited ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(DungeonData, VisitingOneCellOfTheBossBlockVisitsTheWholeBlockOnly) {
+    DungeonData run = PreparedRun(3);
+    const auto& map = *run.mapData;
+    GridIndex blockCell{-1, -1};
+    int blockCells = 0;
+    for (int x = 0; x < map.numberOfRoomX; ++x) {
+        for (int y = 0; y < map.numberOfRoomY; ++y) {
+            if (static_cast<int>(map.roomOpen(x, y)) & 16) {
+                blockCell = {static_cast<short>(x), static_cast<short>(y)};
+                ++blockCells;
+            }
+        }
+    }
+    ASSERT_EQ(blockCells, 6) << "a 3 x 2 boss block";
+    run.Visit(blockCell, false);
+    EXPECT_EQ(CountVisited(run), 6);
+
+    // A tile of an ordinary room marks its cell and becomes the player's room.
+    GridIndex start = map.startIndex;
+    run.Visit(start);
+    GridIndex cell(start.x / map.roomWidth, start.y / map.roomHeight);
+    EXPECT_EQ(run.playerRoomIndex, cell);
+    EXPECT_EQ(run.visitedMap(cell.x, cell.y), RoomVisitState::Visited);
+    EXPECT_EQ(CountVisited(run), 7);
+    run.Visit(GridIndex(-1, 0), false); // off the room grid: nothing
+    EXPECT_EQ(CountVisited(run), 7);
+}
+
+TEST(DungeonData, SavesAndReadsBackFieldByField) {
+    DungeonData run = PreparedRun(8);
+    run.dungeonLevel = 12;
+    run.AdRevived = 1;
+    run.Truns = 321;
+    run.MapType = "Crypt";
+    run.gold = 153.5f;
+    run.enableMiniMap = true;
+    run.analytics.push_back({11, 7, 90, 125.75});
+    auto enemy = std::make_shared<vm::CharacterDynamicData>();
+    enemy->CharacterId = 10003;
+    enemy->HP = 17;
+    enemy->Index = GridIndex(4, 5);
+    run.enemyData.push_back(enemy);
+    run.treasureData.push_back(nullptr);
+    run.playerData = std::make_shared<vm::CharacterDynamicData>();
+    run.playerData->Exp = 400;
+    run.Visit(run.mapData->startIndex);
+
+    nlohmann::json saved = run;
+    DungeonData back = saved.get<DungeonData>();
+    EXPECT_EQ(back, run);
+    EXPECT_EQ(nlohmann::json(back).dump(), saved.dump()) << "the same bytes again";
+
+    DungeonData copy = run.Clone();
+    copy.enemyData[0]->HP = 1;
+    EXPECT_EQ(run.enemyData[0]->HP, 17) << "a clone shares no record";
+}
+
+TEST(DungeonData, ANewRunAndBadRecords) {
+    DungeonData fresh = nlohmann::json::object().get<DungeonData>();
+    EXPECT_EQ(static_cast<int>(fresh.gold), 0) << "stored as 0.0652, read as 0";
+    EXPECT_EQ(fresh.AdReviveRemain(), 1);
+    EXPECT_TRUE(fresh.CanAdRevive());
+    EXPECT_FALSE(fresh.mapData.has_value());
+
+    struct Case {
+        const char* what;
+        nlohmann::json record;
+        const char* field;
+    };
+    for (const auto& c : {
+             Case{"a count as text", {{"Truns", "many"}}, "Truns"},
+             Case{"an enemy with a bad field", {{"enemyData", {{{"HP", "x"}}}}}, "enemyData[0].HP"},
+             Case{"a visit map of a third state", {{"visitedMap", {{0, 2}}}}, "visitedMap"},
+         }) {
+        try {
+            c.record.get<DungeonData>();
+            ADD_FAILURE() << c.what << ": read without complaint";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
