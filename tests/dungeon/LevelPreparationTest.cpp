@@ -596,7 +596,7 @@ TEST(PackagedLevels, EveryRowPreparesOnSeveralSeeds) {
     ASSERT_FALSE(db.Level.empty());
     for (const auto& row : db.Level) {
         const int level = std::max(0, row.Level - 1);
-        for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+        for (std::uint64_t seed = 1; seed <= 8; ++seed) {
             testing_support::RandomScope random(seed * 7919 + static_cast<std::uint64_t>(row.ID));
             DungeonData run = NewRun();
             ASSERT_NO_THROW(vm::PrepareLevel(run, db, level, 2))
