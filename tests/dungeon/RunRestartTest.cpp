@@ -2,45 +2,21 @@
 // processes started afterwards.
 
 #include "dungeon/LevelPreparation.h"
+#include "dungeon/ToolRun.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using testing_support::ToolRun;
 
 // The level preparation tool in a process of its own.
-ToolRun Levelprep(const testing_support::TempFolder& folder, const std::string& args) {
-    const std::string errFile = (folder / "levelprep.err").string();
-    const std::string command =
-        std::string(VM_BIN_DIR) + "/levelprep " + args + " 2>'" + errFile + "'";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return run;
-    }
-    char buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        run.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
+ToolRun Levelprep(const std::string& args) {
+    return testing_support::RunTool("levelprep", args);
 }
 
 } // namespace
@@ -52,11 +28,10 @@ TEST(RunRestart, APreparedAndSavedRunReadsBackWholeInANewProcess) {
         testing_support::TempFolder folder;
         const std::string store = "--store '" + (folder / "saves.db").string() + "'";
 
-        ToolRun prepared =
-            Levelprep(folder, "prepare " + store + " --level " + std::to_string(level) +
-                                  " --seed " + std::to_string(level + 17));
+        ToolRun prepared = Levelprep("prepare " + store + " --level " + std::to_string(level) +
+                                     " --seed " + std::to_string(level + 17));
         ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
-        ToolRun loaded = Levelprep(folder, "load " + store);
+        ToolRun loaded = Levelprep("load " + store);
         ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
 
         // What the first process saved is what the second one read.
@@ -79,7 +54,7 @@ TEST(RunRestart, APreparedAndSavedRunReadsBackWholeInANewProcess) {
 
 TEST(RunRestart, AStoreWithoutARunReadsAsNone) {
     testing_support::TempFolder folder;
-    ToolRun loaded = Levelprep(folder, "load --store '" + (folder / "saves.db").string() + "'");
+    ToolRun loaded = Levelprep("load --store '" + (folder / "saves.db").string() + "'");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     EXPECT_EQ(loaded.out, "null\n");
 }

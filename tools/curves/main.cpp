@@ -5,7 +5,7 @@
 // wears the best plain gear the floor can drop.
 // A change of content can be looked at here before it is played.
 
-#include "BuildSettings.h"
+#include "../support/ToolSupport.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
@@ -38,11 +38,9 @@ struct Options {
 };
 
 int ParsePositive(std::string_view option, std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1) {
-        throw std::invalid_argument(std::string(option) + " needs a whole number above 0, not '" +
-                                    std::string(text) + "'");
+    const int value = tool_support::ParseNumber<int>(option, text);
+    if (value < 1) {
+        throw tool_support::UsageError{std::string(option) + " must be at least 1"};
     }
     return value;
 }
@@ -57,7 +55,8 @@ Options ParseOptions(int argc, char** argv) {
             std::cout << Usage;
             std::exit(0);
         } else {
-            throw std::invalid_argument("unknown or incomplete option '" + std::string(arg) + "'");
+            throw tool_support::UsageError{"unknown or incomplete option '" + std::string(arg) +
+                                           "'"};
         }
     }
     return options;
@@ -152,16 +151,14 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = ParseOptions(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "curves: " << e.what() << "\n" << Usage;
+    } catch (const tool_support::UsageError& e) {
+        std::cerr << "curves: " << e.message << "\n" << Usage;
         return 2;
     }
     engine::Debug::SetEnabled(false);
     std::shared_ptr<vm::DataManager> database;
     try {
-        engine::Resources::SetRoot(vm::build::AssetDir);
-        engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-        database = vm::DatabaseLoader::LoadPackaged();
+        database = tool_support::LoadPackagedDatabase();
     } catch (const std::exception& e) {
         std::cerr << "curves: cannot load the packaged database: " << e.what() << "\n";
         return 1;

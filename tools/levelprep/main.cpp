@@ -2,7 +2,7 @@
 // or reads the run a store holds, so that content designers can look at what a level places
 // and tests can check that a saved run reads back whole in another process.
 
-#include "BuildSettings.h"
+#include "../support/ToolSupport.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
@@ -47,20 +47,8 @@ struct Options {
     bool summary = false;
 };
 
-struct UsageError {
-    std::string message;
-};
-
-template <class T>
-T ParseNumber(std::string_view option, std::string_view text) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{std::string(option) + " needs a whole number, not '" + std::string(text) +
-                         "'"};
-    }
-    return value;
-}
+using tool_support::ParseNumber;
+using tool_support::UsageError;
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -104,12 +92,6 @@ Options ParseOptions(int argc, char** argv) {
         throw UsageError{"--level L is needed, 0 or more"};
     }
     return options;
-}
-
-std::shared_ptr<vm::DataManager> PackagedDatabase() {
-    engine::Resources::SetRoot(vm::build::AssetDir);
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-    return vm::DatabaseLoader::LoadPackaged();
 }
 
 void PrintSummary(const vm::DungeonData& run, const vm::DataManager* database) {
@@ -191,7 +173,7 @@ int main(int argc, char** argv) {
                 if (!loaded.IsLoaded()) {
                     std::cout << "no run\n";
                 } else {
-                    PrintSummary(loaded.value, PackagedDatabase().get());
+                    PrintSummary(loaded.value, tool_support::LoadPackagedDatabase().get());
                 }
             } else {
                 std::cout << (loaded.IsLoaded() ? nlohmann::json(loaded.value).dump() : "null")
@@ -200,7 +182,7 @@ int main(int argc, char** argv) {
             return 0;
         }
 
-        auto database = PackagedDatabase();
+        auto database = tool_support::LoadPackagedDatabase();
         engine::Random::Seed(options.seed);
         vm::DungeonData run;
         run.playerData = std::make_shared<vm::CharacterDynamicData>();
