@@ -53,8 +53,9 @@ public:
         }
         for (std::size_t i = 0; i < map.specialMosnterIndex.size(); ++i) {
             if (i >= row_.speicalMonsterConfig.size()) {
-                Fail(Format("the level places {0} special monsters but the row lists {1}",
-                            map.specialMosnterIndex.size(), row_.speicalMonsterConfig.size()));
+                Fail(engine::Format("the level places {0} special monsters but the row lists {1}",
+                                    map.specialMosnterIndex.size(),
+                                    row_.speicalMonsterConfig.size()));
             }
             EnemyRef special = row_.speicalMonsterConfig[i];
             result.enemies.push_back(
@@ -75,12 +76,13 @@ public:
         }
 
         if (row_.BossCount > 0) {
-            // Bosses are taken by position: the i-th boss row on the i-th boss tile.
+            // Bosses are taken by position: the i-th boss row on the i-th boss tile. A boss
+            // room the generator could not place holds no bosses.
             const std::size_t bosses =
-                std::min({static_cast<std::size_t>(row_.BossCount), map.bossIndex.size()});
+                std::min(static_cast<std::size_t>(row_.BossCount), map.bossIndex.size());
             if (row_.BossList().size() < bosses) {
-                Fail(Format("the level places {0} bosses but the row lists {1}", bosses,
-                            row_.BossList().size()));
+                Fail(engine::Format("the level places {0} bosses but the row lists {1}", bosses,
+                                    row_.BossList().size()));
             }
             for (std::size_t i = 0; i < bosses; ++i) {
                 EnemyRef boss = row_.BossList()[i].obj;
@@ -99,11 +101,6 @@ public:
     }
 
 private:
-    template <class... Args>
-    static std::string Format(std::string_view text, const Args&... args) {
-        return engine::Format(text, args...);
-    }
-
     [[noreturn]] void Fail(const std::string& problem) const {
         throw LevelPreparationError(engine::Format("Cannot prepare dungeon level {0} from {1}: {2}",
                                                    level_, rowName_, problem));
@@ -122,7 +119,7 @@ private:
     // one here is a row that was changed after it was checked.
     EnemyRef Need(EnemyRef enemy, const char* table) const {
         if (!enemy) {
-            Fail(Format("the level places from the {0} table, which is empty", table));
+            Fail(engine::Format("the level places from the {0} table, which is empty", table));
         }
         return enemy;
     }
