@@ -1,17 +1,97 @@
 #include "dungeon/LevelConfigData.h"
 
+#include "data/DataManager.h"
 #include "data/DatabaseJson.h"
 #include "data/LocalizedText.h"
 
+#include <exception>
+
 namespace vm {
+
+namespace {
+
+template <class T>
+T Pick(const std::vector<RandomWeight<T>>& list) {
+    if (list.empty()) {
+        return nullptr;
+    }
+    return WeightedRandomizer<T>::From(list).TakeOne();
+}
+
+} // namespace
 
 const std::string& LevelConfigData::Name() const {
     return LocalizedText(NameEn, NameCn, NameTw);
 }
 
-void LevelConfigData::Build(const DataManager& /*database*/) {
-    // TODO(level rows): the weighted enemy, corner-object, boss, chest-monster and book tables
-    // and the special-monster list are resolved here once level preparation is built.
+void LevelConfigData::Build(const DataManager& database) {
+    const std::string rowName = std::to_string(ID);
+    auto resolve = [&](const char* field, const std::vector<EnemyWeight>& table) {
+        WeightedEnemies list;
+        list.reserve(table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            const EnemyWeight& entry = table[i];
+            try {
+                list.emplace_back(entry.Weight, database.FindEnemyConfigData(
+                                                    entry.Type, entry.EnemyId, entry.Level));
+            } catch (const std::exception& e) {
+                throw DatabaseError("Level", rowName,
+                                    std::string(field) + "[" + std::to_string(i) + "]", e.what());
+            }
+        }
+        return list;
+    };
+    weightedEnemy = resolve("Enemy", Enemy);
+    weightedItems = resolve("CronerItem", CronerItem);
+    weightedBoss = resolve("Boss", Boss);
+    weightedChestMonster = resolve("ChestMonster", ChestMonster);
+
+    speicalMonsterConfig.clear();
+    for (const RandomWeight<EnemyRef>& special : resolve("SpeicalMonster", SpeicalMonster)) {
+        speicalMonsterConfig.push_back(special.obj);
+    }
+
+    weightedBooks.clear();
+    for (std::size_t i = 0; i < Books.size(); ++i) {
+        try {
+            weightedBooks.emplace_back(Books[i].Weight,
+                                       database.FindItemConfigData(Books[i].ItemId));
+        } catch (const std::exception& e) {
+            throw DatabaseError("Level", rowName, "Books[" + std::to_string(i) + "]", e.what());
+        }
+    }
+
+    for (LevelConfigDecoration& decoration : Decoration) {
+        decoration.Type = static_cast<LevelConfigDecoration::DecorationType>(decoration.TypeValue);
+    }
+    // The generator places as many special monsters as the row lists, never more.
+    SpecialMosterCount = static_cast<int>(speicalMonsterConfig.size());
+}
+
+LevelConfigData::EnemyRef LevelConfigData::PickEnemy() const {
+    return Pick(weightedEnemy);
+}
+
+LevelConfigData::EnemyRef LevelConfigData::PickCronerItem() const {
+    return Pick(weightedItems);
+}
+
+LevelConfigData::EnemyRef LevelConfigData::PickChestMonster() const {
+    return Pick(weightedChestMonster);
+}
+
+LevelConfigData::ItemRef LevelConfigData::PickBook() const {
+    return Pick(weightedBooks);
+}
+
+const LevelConfigDecoration*
+LevelConfigData::FindDecorationByType(LevelConfigDecoration::DecorationType type) const {
+    for (const LevelConfigDecoration& decoration : Decoration) {
+        if (decoration.Type == type) {
+            return &decoration;
+        }
+    }
+    return nullptr;
 }
 
 void ReadFields(json::ObjectReader& r, ResourceChance& row) {

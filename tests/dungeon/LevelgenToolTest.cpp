@@ -1,66 +1,21 @@
 #include "dungeon/DungeonMapData.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <gtest/gtest.h>
+#include "dungeon/ToolRun.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-};
+using testing_support::ToolRun;
 
 const std::string Rows = std::string(VM_SOURCE_DIR) + "/tests/dungeon/fixtures/levels.json";
 const std::string BrokenRows =
     std::string(VM_SOURCE_DIR) + "/tests/dungeon/fixtures/broken_levels.json";
 
 ToolRun Levelgen(const std::string& args) {
-    // Tests run in parallel processes: each run writes its errors to a file of its own.
-    std::string errFile = ::testing::TempDir() + "levelgen_stderr_XXXXXX";
-    const int fd = mkstemp(errFile.data());
-    if (fd < 0) {
-        ADD_FAILURE() << "cannot make a file for the tool's errors";
-        return {};
-    }
-    close(fd);
-    const std::string command =
-        std::string(VM_BIN_DIR) + "/levelgen " + args + " 2>'" + errFile + "'";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        ADD_FAILURE() << "cannot start " << command;
-        return run;
-    }
-    char buffer[65536];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        run.out.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    std::remove(errFile.c_str());
-    return run;
+    return testing_support::RunTool("levelgen", args);
 }
 
 } // namespace
@@ -134,10 +89,10 @@ TEST(LevelgenTool, ReadsThePackagedDatabaseWhenNoRowsAreGiven) {
 }
 
 TEST(LevelgenTool, RefusesBadArguments) {
-    for (const std::string& args : std::vector<std::string>{
-             "--rows '" + Rows + "'", "--rows '" + Rows + "' --level x",
-             "--rows '" + Rows + "' --level 0 --count 0",
-             "--rows '" + Rows + "' --level 0 --bogus"}) {
+    for (const std::string& args :
+         std::vector<std::string>{"--rows '" + Rows + "'", "--rows '" + Rows + "' --level x",
+                                  "--rows '" + Rows + "' --level 0 --count 0",
+                                  "--rows '" + Rows + "' --level 0 --bogus"}) {
         ToolRun run = Levelgen(args);
         EXPECT_EQ(run.exitCode, 2) << args;
         EXPECT_NE(run.err.find("usage:"), std::string::npos) << args;

@@ -1,7 +1,7 @@
 // Generates dungeon levels from level rows and prints them, one JSON object a line or as ASCII
 // pictures, so that content designers can look at a row and tests can sweep seeds.
 
-#include "BuildSettings.h"
+#include "../support/ToolSupport.h"
 #include "data/DataManager.h"
 #include "data/DatabaseJson.h"
 #include "data/DatabaseLoader.h"
@@ -51,20 +51,8 @@ struct Options {
     bool ascii = false;
 };
 
-struct UsageError {
-    std::string message;
-};
-
-template <class T>
-T ParseNumber(std::string_view option, std::string_view text) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{std::string(option) + " needs a whole number, not '" + std::string(text) +
-                         "'"};
-    }
-    return value;
-}
+using tool_support::ParseNumber;
+using tool_support::UsageError;
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -139,10 +127,8 @@ std::vector<vm::LevelConfigData> ReadRows(const std::string& path) {
 }
 
 std::vector<vm::LevelConfigData> PackagedRows() {
-    engine::Resources::SetRoot(vm::build::AssetDir);
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     try {
-        auto database = vm::DatabaseLoader::LoadPackaged();
+        auto database = tool_support::LoadPackagedDatabase();
         std::vector<vm::LevelConfigData> rows;
         for (std::size_t i = 0; i < database->Level.size(); ++i) {
             rows.push_back(AsGenerated(database->Level[i]));

@@ -1,0 +1,63 @@
+#pragma once
+
+// Runs a content tool of this build in a process of its own and collects what it printed.
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testing_support {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+// `tool` of the build's bin folder with `args` (quoted by the caller as a shell would need).
+inline ToolRun RunTool(const std::string& tool, const std::string& args) {
+    // Tests run in parallel processes: each run writes its errors to a file of its own.
+    std::string errFile = ::testing::TempDir() + tool + "_stderr_XXXXXX";
+    const int fd = mkstemp(errFile.data());
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot make a file for the tool's errors";
+        return {};
+    }
+    close(fd);
+    const std::string command =
+        std::string(VM_BIN_DIR) + "/" + tool + " " + args + " 2>'" + errFile + "'";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        ADD_FAILURE() << "cannot start " << command;
+        std::remove(errFile.c_str());
+        return run;
+    }
+    char buffer[65536];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        run.out.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::remove(errFile.c_str());
+    return run;
+}
+
+} // namespace testing_support
