@@ -3,6 +3,7 @@
 #include "dungeon/ChestMonsterInteraction.h"
 #include "dungeon/DoorController.h"
 #include "dungeon/MapObject.h"
+#include "dungeon/MapObjectController.h"
 #include "dungeon/RoguelikeFloorController.h"
 #include "dungeon/RoguelikeWallController.h"
 #include "dungeon/TileController.h"
@@ -108,6 +109,21 @@ void BuildChestMonster(engine::GameObject& object) {
     object.AddComponent<ChestMonsterInteraction>();
 }
 
+// An acting zone of a room: it takes turns (its AI comes with its template's behaviour) and
+// takes no tile.
+void BuildZone(engine::GameObject& object, const char* path, bool particles) {
+    Looks::Apply(object, path);
+    AddScenery(object, Kind::SkillTrigger);
+    object.AddComponent<MapObjectController>();
+    if (particles) {
+        auto& fog = object.engine().CreateObject("Fog", &object.transform());
+        auto& system = fog.AddComponent<engine::ParticleSystem>();
+        system.loop = true;
+        system.emissionRate = 4;
+        system.startLifetime = 3;
+    }
+}
+
 } // namespace
 
 std::string FloorPiecePath(const std::string& mapType, int n) {
@@ -140,6 +156,10 @@ void RegisterMapTemplates(engine::Templates& templates) {
     templates.Register(MapTemplatePaths::Door, BuildDoor);
     templates.Register(MapTemplatePaths::TreasureBox, BuildTreasureBox);
     templates.Register(MapTemplatePaths::ChestMonster, BuildChestMonster);
+    templates.Register(MapTemplatePaths::WarFog,
+                       [](engine::GameObject& o) { BuildZone(o, MapTemplatePaths::WarFog, true); });
+    templates.Register(MapTemplatePaths::Trap,
+                       [](engine::GameObject& o) { BuildZone(o, MapTemplatePaths::Trap, false); });
 }
 
 } // namespace vm

@@ -362,6 +362,24 @@ TEST_F(TurnTaker, DressingDrawsFromTheTemplatesLists) {
     EXPECT_TRUE(decoration.gameObject().isStatic);
 }
 
+TEST_F(Boxes, AWarFogAndATrapShareARoomsCentreWithWhatStandsThere) {
+    engine::GameObject& monster = PutCharacter(1, 1, "monster");
+    engine::GameObject& fog = engine::Instantiate(vm::MapTemplatePaths::WarFog, &grid->transform());
+    engine::GameObject& trap = engine::Instantiate(vm::MapTemplatePaths::Trap, &grid->transform());
+    for (engine::GameObject* zone : {&fog, &trap}) {
+        auto* m = zone->GetComponent<MapObject>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_FALSE(m->isOccupied);
+        EXPECT_FALSE(m->isAttackable);
+        EXPECT_NE(zone->GetComponent<vm::MapObjectController>(), nullptr) << "it takes turns";
+        Node(1, 1).AddMapObject(*zone);
+    }
+    EXPECT_FALSE(log().Contains("occupiedObject already exists!"));
+    EXPECT_EQ(Node(1, 1).occupiedObject(), &monster);
+    EXPECT_EQ(Node(1, 1).sceneObjects.size(), 2u);
+    EXPECT_NE(fog.GetComponentInChildren<engine::ParticleSystem>(), nullptr);
+}
+
 TEST(MapTemplates, EveryTileSetHasItsPiecesAndTheBehaviourTemplatesKeepTheirs) {
     testing_support::EngineFixture fixture;
     grid_test::LoadShippedLooks();
