@@ -215,37 +215,34 @@ RoguelikeMapController* PathNode::GetMapController() const {
     return object != nullptr ? object->GetComponent<RoguelikeMapController>() : nullptr;
 }
 
+PathNode* PathNode::Neighbour(Lookup lookup) const {
+    RoguelikeMapController* map = GetMapController();
+    return map != nullptr ? (map->*lookup)(Index()) : nullptr;
+}
+
 PathNode* PathNode::Left() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexLeft(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexLeft);
 }
 PathNode* PathNode::Right() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexRight(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexRight);
 }
 PathNode* PathNode::Up() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexUp(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexUp);
 }
 PathNode* PathNode::Down() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexDown(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexDown);
 }
 PathNode* PathNode::UpLeft() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexUpLeft(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexUpLeft);
 }
 PathNode* PathNode::DownLeft() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexDownLeft(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexDownLeft);
 }
 PathNode* PathNode::UpRight() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexUpRight(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexUpRight);
 }
 PathNode* PathNode::DownRight() const {
-    auto* map = GetMapController();
-    return map != nullptr ? map->IndexDownRight(Index()) : nullptr;
+    return Neighbour(&RoguelikeMapController::IndexDownRight);
 }
 
 std::vector<PathNode*> PathNode::WalkableNearbyNodesFrom() const {

@@ -127,6 +127,9 @@ public:
     bool IsNearBy(const PathNode* node) const;
 
 private:
+    using Lookup = PathNode* (RoguelikeMapController::*)(GridIndex) const;
+    PathNode* Neighbour(Lookup lookup) const;
+
     engine::Handle<engine::GameObject> _occupiedObject;
     engine::Handle<MapObject> _occupiedMapObject;
 };

@@ -200,25 +200,26 @@ void RoguelikeMapController::IterateNodesInRange(
     }
 }
 
-std::vector<PathNode*> RoguelikeMapController::FindAvailableNodeInRange(const PathNode& node,
-                                                                        int range) const {
+std::vector<PathNode*>
+RoguelikeMapController::NodesInRange(const PathNode& node, int range,
+                                     const std::function<bool(const PathNode&)>& test) const {
     std::vector<PathNode*> found;
-    IterateNodesInRange(node, range, [&found](PathNode& n) {
-        if (n.IsAvailableSpace()) {
+    IterateNodesInRange(node, range, [&](PathNode& n) {
+        if (test(n)) {
             found.push_back(&n);
         }
     });
     return found;
 }
 
+std::vector<PathNode*> RoguelikeMapController::FindAvailableNodeInRange(const PathNode& node,
+                                                                        int range) const {
+    return NodesInRange(node, range, [](const PathNode& n) { return n.IsAvailableSpace(); });
+}
+
 std::vector<PathNode*> RoguelikeMapController::FindObjectInRange(const PathNode& node,
                                                                  int range) const {
-    std::vector<PathNode*> found;
-    IterateNodesInRange(node, range, [&found](PathNode& n) {
-        if (n.HasLiveCharacter()) {
-            found.push_back(&n);
-        }
-    });
+    auto found = NodesInRange(node, range, [](const PathNode& n) { return n.HasLiveCharacter(); });
     auto distance = [&node](const PathNode* n) {
         const int dx = n->x() - node.x(), dy = n->y() - node.y();
         return dx * dx + dy * dy;

@@ -86,9 +86,12 @@ public:
     std::vector<PathNode*> FindObjectInRange(const PathNode& node, int range) const;
 
     // The next step from one cell toward another: the second cell of the path, or `from` when
-    // there is none. The goal may be occupied: next to it, the step is the goal itself.
+    // there is none. The goal may be occupied: next to it, the step is the goal itself. The
+    // enemy AI asks with diagonal steps allowed (DiagonalMode::Diagonal); walls and occupied
+    // tiles are asked at search time.
     GridIndex FindPath(GridIndex from, GridIndex to, engine::DiagonalMode diagonalMode);
-    // The same between the tiles two objects stand on (their MapObject's tile).
+    // The same between the tiles two objects stand on (their MapObject's tile, which their
+    // movement keeps equal to their position); invalid when `from` stands on none.
     GridIndex FindPath(const engine::GameObject& from, const engine::GameObject& to,
                        engine::DiagonalMode diagonalMode);
 
@@ -102,6 +105,8 @@ public:
 
 private:
     PathNode* At(int x, int y) const;
+    std::vector<PathNode*> NodesInRange(const PathNode& node, int range,
+                                        const std::function<bool(const PathNode&)>& test) const;
     engine::GameObject* FindPlayer() const;
 
     Korvo::DungeonMapData level_;

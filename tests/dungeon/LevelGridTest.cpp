@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace {
@@ -19,17 +20,19 @@ using Kind = vm::MapObject::RoguelikeObjectType;
 
 class LevelGrid : public GridScene {};
 
-vm::DungeonData GeneratedRun(std::uint64_t seed, const std::string& mapType) {
+// A generated level as a saved run reads it back.
+vm::DungeonData SavedRun(std::uint64_t seed, const std::string& mapType) {
     testing_support::RandomScope random(seed);
     vm::Korvo::DungeonGenerator generator(sample_rows::Boss3x2(), "sample");
     vm::DungeonData run;
     run.MapType = mapType;
     run.mapData = generator.BuildDungeon();
-    return run;
+    nlohmann::json saved = run;
+    return saved.get<vm::DungeonData>();
 }
 
-TEST_F(LevelGrid, AGeneratedRunBecomesOneNodeAndOneNamedTilePerCell) {
-    vm::DungeonData run = GeneratedRun(31, "Fortress");
+TEST_F(LevelGrid, ASavedRunBecomesOneNodeAndOneNamedTilePerCell) {
+    vm::DungeonData run = SavedRun(31, "Fortress");
     const auto& level = *run.mapData;
     map->Generate(run);
 
