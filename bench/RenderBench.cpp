@@ -1,9 +1,11 @@
-// The cost of drawing a level: the preview of the largest level (12 x 12 rooms of 11 tiles,
-// 132 x 132 tiles) drawn offscreen by SDL's software renderer, at the preview's zoom and
+// The cost of drawing a level: the preview of the largest level the content makes drawn
+// offscreen by SDL's software renderer, at the preview's zoom and
 // zoomed out to the whole level. "Prepare" is the renderer's CPU work alone (culling, sorting,
 // triangles); "Frame" adds an engine frame and the drawing itself, where the software renderer
 // fills every pixel on the CPU (a GPU does that part in the game).
+#include "LargestLevel.h"
 #include "app/PreviewScene.h"
+#include "dungeon/MapTemplates.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -29,12 +31,13 @@ struct LargestLevel {
         screen = std::make_unique<platform::SdlPlatform>(window);
         engine = std::make_unique<engine::Engine>();
         vm::Looks::LoadFromResources();
-        vm::Looks::RegisterTemplates(engine->templates());
         vm::preview::PreviewOptions options;
-        options.cellsAcross = 12;
-        options.cellsUp = 12;
-        options.mapType = "Crypt";
-        vm::preview::BuildPreview(*engine, options);
+        options.database = bench_support::PackagedDatabase();
+        const auto& largest = bench_support::LargestContentLevel();
+        options.level = largest.run.dungeonLevel;
+        vm::RegisterMapTemplates(engine->templates());
+        vm::Looks::RegisterTemplates(engine->templates());
+        vm::preview::BuildPreview(*engine, options, largest.run);
         if (orthographicSize > 0) {
             engine::Camera::main()->orthographicSize = orthographicSize;
         }

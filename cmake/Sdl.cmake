@@ -34,12 +34,9 @@ function(vm_screen_late)
     add_custom_target(vm_screen_assets ALL DEPENDS ${outputs})
     add_dependencies(vandermoot vm_screen_assets)
     # The benchmark draws the preview scene of the app.
-    target_sources(vm_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app/PreviewScene.cpp
-                                    ${CMAKE_SOURCE_DIR}/src/app/PreviewLevel.cpp)
+    target_sources(vm_bench PRIVATE ${CMAKE_SOURCE_DIR}/src/app/PreviewScene.cpp)
     target_include_directories(vm_bench PRIVATE ${CMAKE_SOURCE_DIR}/src)
     add_dependencies(vm_bench vm_screen_assets)
-    # The tests check the stand-in level's walls against the looks.
-    target_sources(vm_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/app/PreviewLevel.cpp)
     add_dependencies(vm_tests vm_screen_assets)
 endfunction()
 cmake_language(DEFER CALL vm_screen_late)

@@ -1,17 +1,27 @@
 #include "app/PreviewScene.h"
 
-#include "app/PreviewLevel.h"
+#include "data/DataManager.h"
+#include "dungeon/DungeonGenerator.h"
+#include "dungeon/MapObject.h"
+#include "dungeon/MapTemplates.h"
+#include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/Input.h"
+#include "engine/Layers.h"
+#include "engine/Log.h"
 #include "engine/Look.h"
+#include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Services.h"
 #include "foundation/Looks.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <memory>
+#include <limits>
+#include <stdexcept>
 
 namespace vm::preview {
 
@@ -19,36 +29,33 @@ namespace {
 
 using engine::KeyCode;
 
-std::string MapTypeOf(const PreviewOptions& options) {
-    if (!options.mapType.empty()) {
-        return options.mapType;
+const LevelConfigData& RowOf(const PreviewOptions& options) {
+    if (options.database == nullptr) {
+        throw std::invalid_argument("The preview needs the game database");
     }
-    auto types = Looks::MapTypes();
-    return types.empty() ? std::string("Crypt")
-                         : types[static_cast<std::size_t>(
-                               engine::Random::Range(0, static_cast<int>(types.size())))];
+    auto row = options.database->GetLevelConfigDataByLevel(options.level);
+    if (row == nullptr) {
+        throw std::runtime_error("The game database has no level rows");
+    }
+    return *row;
 }
 
-// Pans and zooms the camera, steps the player with the eight direction keys, marks the tile
-// under the pointer, and makes a new level on R (or M for the next map type).
+// Pans and zooms the camera, steps the player over the grid with the eight direction keys,
+// marks the floor tile under the pointer (found by the ray a tap casts), and makes a new level
+// of the same row on R (or with the next tile set on M).
 class PreviewController : public engine::Component {
 public:
     PreviewOptions options;
-    std::string mapType;
-    PreviewLevel level;
+    std::shared_ptr<const DungeonData> run;
+    engine::Handle<RoguelikeMapController> grid;
     engine::Handle<engine::GameObject> player, marker, title, keys, titleBar, keysBar;
-    int playerX = 0, playerY = 0;
     bool dragging = false;
     engine::Vector2 dragFrom;
 
-    engine::Vector3 TileToWorld(int x, int y) const {
-        return {static_cast<float>(x - level.width / 2), 0,
-                static_cast<float>(y - level.height / 2)};
-    }
-
     void Update() override {
         auto* camera = GetComponent<engine::Camera>();
-        if (camera == nullptr) {
+        RoguelikeMapController* map = grid.Get();
+        if (camera == nullptr || map == nullptr) {
             return;
         }
         float dt = engine::Time::unscaledDeltaTime();
@@ -56,15 +63,7 @@ public:
             options.quit();
         }
         if (engine::Input::GetKeyDown(KeyCode::R) || engine::Input::GetKeyDown(KeyCode::M)) {
-            if (engine::Input::GetKeyDown(KeyCode::M)) {
-                auto types = Looks::MapTypes();
-                auto it = std::find(types.begin(), types.end(), mapType);
-                options.mapType = types.empty()                                ? mapType
-                                  : it == types.end() || it + 1 == types.end() ? types.front()
-                                                                               : *(it + 1);
-            }
-            RegisterPreviewScene(gameObject().engine(), options);
-            gameObject().engine().scenes().LoadScene(PreviewSceneName);
+            Remake(engine::Input::GetKeyDown(KeyCode::M));
             return;
         }
 
@@ -112,19 +111,23 @@ public:
         if (held(KeyCode::Minus, KeyCode::KeypadMinus)) {
             zoom *= 1.0f + dt * 1.5f;
         }
-        float largest = static_cast<float>(std::max(level.width, level.height)) * 0.6f;
+        float largest = static_cast<float>(std::max(map->width(), map->height())) * 0.6f;
         camera->orthographicSize =
             engine::Mathf::Clamp(camera->orthographicSize * zoom, 2.0f, std::max(largest, 4.0f));
 
-        // A step of the player, as the direction pad of the battle HUD will make it.
+        // A step of the player onto a free neighbouring tile, as the direction pad will make it.
         engine::Direction8 direction = engine::Input::GetDirectionDown();
-        if (direction != engine::Direction8::None && player) {
+        auto* body = player ? player->GetComponent<MapObject>() : nullptr;
+        PathNode* from = body != nullptr ? body->pathNode.Get() : nullptr;
+        if (direction != engine::Direction8::None && from != nullptr) {
             engine::Vector2 step = engine::StepOfDirection(direction);
-            int nx = playerX + static_cast<int>(step.x), ny = playerY + static_cast<int>(step.y);
-            if (level.IsFloor(nx, ny)) {
-                playerX = nx;
-                playerY = ny;
-                player->transform().SetPosition(TileToWorld(nx, ny) + engine::Vector3{0, 0.05f, 0});
+            PathNode* to = map->PathNodeIndex(
+                from->Index() + GridIndex(static_cast<int>(step.x), static_cast<int>(step.y)));
+            if (to != nullptr && to->IsWalkable()) {
+                from->RemoveMapObject(*player);
+                to->AddMapObject(*player);
+                body->pathNode = to;
+                player->transform().SetPosition(map->FindIndexPosition(to->Index()));
                 player->transform().SetRotation(
                     engine::Quaternion::LookRotation({step.x, 0, step.y}));
                 pos.x = player->transform().position().x;
@@ -139,21 +142,43 @@ public:
         }
         transform().SetPosition(pos);
 
-        // The tile under the pointer, found with the ray a tap casts.
-        engine::Ray ray = camera->ScreenPointToRay(mouse);
-        int tx = static_cast<int>(std::floor(ray.origin.x + 0.5f)) + level.width / 2;
-        int ty = static_cast<int>(std::floor(ray.origin.z + 0.5f)) + level.height / 2;
+        // The floor tile under the pointer, hit by the ray a tap casts against the ground.
         if (marker) {
-            bool onFloor = level.IsFloor(tx, ty);
-            marker->SetActive(onFloor);
-            if (onFloor) {
-                marker->transform().SetPosition(TileToWorld(tx, ty) + engine::Vector3{0, 0.02f, 0});
+            engine::Ray ray = camera->ScreenPointToRay(mouse);
+            auto hit = engine::PhysicsWorld::Of(gameObject().engine())
+                           .Raycast(ray, std::numeric_limits<float>::infinity(),
+                                    engine::Layers::GetMask({GroundLayer}));
+            auto* tile = hit ? hit->gameObject().GetComponent<MapObject>() : nullptr;
+            PathNode* node = tile != nullptr ? tile->pathNode.Get() : nullptr;
+            marker->SetActive(node != nullptr);
+            if (node != nullptr) {
+                marker->transform().SetPosition(node->TilePosition() +
+                                                engine::Vector3{0, 0.02f, 0});
                 if (engine::Input::GetMouseButtonDown(0) && !engine::Input::IsPointerOverUI()) {
                     engine::Services::Audio().PlayOneShot("Sounds/Equip", "Effect", 0.8f);
                 }
             }
         }
         Layout(*camera);
+    }
+
+    void Remake(bool nextMapType) {
+        PreviewOptions next = options;
+        if (nextMapType) {
+            auto types = Looks::MapTypes();
+            const std::string& current = run->MapType;
+            auto it = std::find(types.begin(), types.end(), current);
+            next.mapType = types.empty()                                ? current
+                           : it == types.end() || it + 1 == types.end() ? types.front()
+                                                                        : *(it + 1);
+        }
+        try {
+            auto fresh = std::make_shared<const DungeonData>(MakePreviewRun(next));
+            RegisterPreviewScene(gameObject().engine(), next, std::move(fresh));
+            gameObject().engine().scenes().LoadScene(PreviewSceneName);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("No new level: ") + e.what());
+        }
     }
 
     // Labels stay at the top and bottom of the view whatever its size.
@@ -174,13 +199,6 @@ public:
     }
 };
 
-engine::GameObject& Place(engine::Engine& engine, std::string_view path, engine::Transform& parent,
-                          engine::Vector3 at) {
-    engine::GameObject& object = engine.templates().Instantiate(path, &parent);
-    object.transform().SetPosition(at);
-    return object;
-}
-
 engine::GameObject& Label(engine::Engine& engine, const std::string& name, const std::string& text,
                           float size) {
     engine::GameObject& object = engine.CreateObject(name);
@@ -190,114 +208,134 @@ engine::GameObject& Label(engine::Engine& engine, const std::string& name, const
     return object;
 }
 
+const char* const Monsters[] = {"Character/Rat", "Character/Bat", "Character/Skeleton",
+                                "Character/Goblin", "Character/Ooze"};
+const char* const Bosses[] = {"Character/Ogre", "Character/Lich"};
+
+// What the level build will place, drawn by its looks where the characters do not exist yet;
+// whatever stands on a tile is registered on its node, so the player's steps respect it.
+class Stand {
+public:
+    Stand(engine::Engine& engine, RoguelikeMapController& map, engine::Transform& container)
+        : engine_(engine), map_(map), container_(container) {}
+
+    engine::GameObject* Place(std::string_view path, GridIndex index, bool blocks = true) {
+        PathNode* node = map_.PathNodeIndex(index);
+        if (node == nullptr || !engine_.templates().Has(path)) {
+            return nullptr;
+        }
+        engine::GameObject& object = engine_.templates().Instantiate(path, &container_);
+        object.transform().SetPosition(map_.FindIndexPosition(index));
+        auto* mapObject = object.GetComponent<MapObject>();
+        if (mapObject == nullptr && blocks) {
+            mapObject = &object.AddComponent<MapObject>();
+        }
+        if (mapObject != nullptr && (!mapObject->isOccupied || node->IsWalkable())) {
+            mapObject->pathNode = node;
+            node->AddMapObject(object);
+        }
+        return &object;
+    }
+    template <std::size_t N>
+    engine::GameObject* PlaceAny(const char* const (&paths)[N], GridIndex index) {
+        return Place(paths[engine::Random::Range(0, static_cast<int>(N))], index);
+    }
+
+private:
+    engine::Engine& engine_;
+    RoguelikeMapController& map_;
+    engine::Transform& container_;
+};
+
 } // namespace
 
-void BuildPreview(engine::Engine& engine, const PreviewOptions& options) {
+DungeonData MakePreviewRun(const PreviewOptions& options) {
+    const LevelConfigData& row = RowOf(options);
+    Korvo::DungeonGenerator generator(row, engine::Format("level row {0}", row.ID));
+    DungeonData run;
+    run.dungeonLevel = options.level;
+    run.MapType = options.mapType.empty() ? row.MapType : options.mapType;
+    run.mapData = generator.BuildDungeon();
+    return run;
+}
+
+void BuildPreview(engine::Engine& engine, const PreviewOptions& options, const DungeonData& run) {
     engine::Engine::BuildScope scope(engine);
-    std::string mapType = MapTypeOf(options);
-    PreviewLevel level = MakePreviewLevel(options.cellsAcross, options.cellsUp, options.cellSize);
+    const LevelConfigData& row = RowOf(options);
 
     engine::GameObject& cameraObject = engine.CreateObject("Camera");
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 9;
+    camera.orthographicSize = 12;
     auto& controller = cameraObject.AddComponent<PreviewController>();
     controller.options = options;
-    controller.mapType = mapType;
-    controller.level = level;
+    controller.run = std::make_shared<const DungeonData>(run);
 
-    // The grid as the battle scene lays it out: tile (x, y) at (x - w/2, 0, y - h/2), named "x,y".
-    engine::GameObject& grid = engine.CreateObject("RoguelikeMap");
-    grid.isStatic = true;
-    std::string prefix = "Map/" + mapType + "/";
-    bool turnFloors = mapType != "Cave";
-    char name[32];
-    for (int y = 0; y < level.height; ++y) {
-        for (int x = 0; x < level.width; ++x) {
-            int type = level.At(x, y);
-            std::string path;
-            if (type == 0) {
-                int f = engine::Random::Range(0, 100) < 50 ? engine::Random::Range(1, 20) : 4;
-                path = prefix + "Floor/Floor" + std::to_string(f);
-            } else {
-                std::snprintf(name, sizeof name, "Dungeon%02d", type > 0 ? type : 43);
-                path = prefix + name;
-            }
-            engine::GameObject& tile = engine.templates().Instantiate(path, &grid.transform());
-            std::snprintf(name, sizeof name, "%d,%d", x, y);
-            tile.name = name;
-            tile.isStatic = true;
-            tile.transform().SetLocalPosition(controller.TileToWorld(x, y));
-            if (type == 0 && turnFloors) {
-                tile.transform().SetLocalRotation(
-                    engine::Quaternion::Euler(0, 90.0f * engine::Random::Range(0, 3), 0));
-            } else if (type < 0) {
-                // No wall type fits: draw the edges it really has.
-                if (auto* look = tile.GetComponent<engine::Look>()) {
-                    look->openEdges =
-                        level.openEdges[static_cast<std::size_t>(y * level.width + x)];
-                }
-            }
-        }
-    }
+    // The tile grid of the battle scene, built from the run.
+    engine::GameObject& gridObject = engine.CreateObject(RoguelikeMapController::ObjectName);
+    gridObject.isStatic = true;
+    auto& map = gridObject.AddComponent<RoguelikeMapController>();
+    map.Generate(run);
+    controller.grid = map;
+    const Korvo::DungeonMapData& level = map.level();
 
-    // Who and what stands on it.
+    // Who and what will stand on it.
     engine::GameObject& container = engine.CreateObject("CharacterContainer");
-    auto at = [&](Tile t, float lift = 0.05f) {
-        return controller.TileToWorld(t.x, t.y) + engine::Vector3{0, lift, 0};
-    };
-    const auto& centres = level.roomCentres;
-    Tile start = centres.front(), exit = centres.back();
-    Place(engine, "MapObject/Portal/Start", container.transform(), at(start, 0.01f));
-    Place(engine, "MapObject/Portal/Exit", container.transform(), at(exit, 0.01f));
-    Tile playerTile = start;
-    if (level.IsFloor(start.x + 1, start.y)) {
-        playerTile = {start.x + 1, start.y};
+    Stand stand(engine, map, container.transform());
+    for (const auto& index : level.enemyIndex) {
+        stand.PlaceAny(Monsters, index);
     }
-    controller.player = &Place(engine, "Character/Player", container.transform(), at(playerTile));
-    controller.playerX = playerTile.x;
-    controller.playerY = playerTile.y;
-    if (level.IsFloor(playerTile.x, playerTile.y + 1)) {
-        Place(engine, "Character/SpiritWolf", container.transform(),
-              at({playerTile.x, playerTile.y + 1}));
+    for (const auto& index : level.specialMosnterIndex) {
+        stand.PlaceAny(Monsters, index);
     }
-    const char* enemies[] = {"Character/Rat", "Character/Bat", "Character/Skeleton",
-                             "Character/Goblin", "Character/Ooze"};
-    for (std::size_t r = 1; r + 1 < centres.size(); ++r) {
-        Tile c = centres[r];
-        switch (engine::Random::Range(0, 5)) {
-        case 0:
-            Place(engine, "Character/TreasureBox", container.transform(), at(c));
-            break;
-        case 1:
-            Place(engine, "FX/Star", container.transform(), at(c, 0.5f));
-            break;
-        default:
-            Place(engine, enemies[engine::Random::Range(0, 5)], container.transform(), at(c));
-            break;
+    for (const auto& index : level.bossIndex) {
+        stand.PlaceAny(Bosses, index);
+    }
+    for (const auto& treasure : level.treasureIndex) {
+        stand.Place(treasure.isMonster ? MapTemplatePaths::ChestMonster
+                                       : MapTemplatePaths::TreasureBox,
+                    treasure.index);
+    }
+    for (const auto& lock : level.bossLock) {
+        stand.Place(MapTemplatePaths::Door, lock);
+    }
+    for (const auto& trap : level.trapIndex) {
+        stand.Place(MapTemplatePaths::Trap, trap.index, false);
+    }
+    for (const auto& light : level.wallLight) {
+        if (auto* torch =
+                stand.Place("MapObject/Torch/Torch_Ornate_02", GridIndex(light.index), false)) {
+            torch->transform().Translate(light.position);
         }
     }
-    Place(engine, engine::Random::Range(0, 2) == 0 ? "Character/Ogre" : "Character/Lich",
-          container.transform(),
-          at({exit.x, exit.y + (level.IsFloor(exit.x, exit.y + 1) ? 1 : 0)}));
-    for (std::size_t d = 0; d < level.doors.size(); d += 5) {
-        Place(engine, "MapObject/Door/Door01", container.transform(), at(level.doors[d]));
+    PathNode* start = map.startNode();
+    GridIndex playerIndex = start != nullptr ? start->Index() : GridIndex::zero();
+    if (start != nullptr && !start->IsWalkable()) {
+        if (auto free = map.FindAvailableNodeInRange(*start, 1); !free.empty()) {
+            playerIndex = free.front()->Index();
+        }
     }
-    controller.marker = &Place(engine, "FX/TileTarget", container.transform(), at(start, 0.02f));
-    cameraObject.transform().SetPosition(controller.player->transform().position() +
-                                         engine::Vector3{0, 20, 0});
+    engine::GameObject* player = stand.Place("Character/Player", playerIndex);
+    controller.player = player;
+    controller.marker = &engine.templates().Instantiate("FX/TileTarget", &container.transform());
+    if (player != nullptr) {
+        cameraObject.transform().SetPosition(player->transform().position() +
+                                             engine::Vector3{0, 20, 0});
+    }
 
     // One line in each language, and the keys, each on a dark bar.
+    const int floor = run.dungeonLevel + 1;
     float ui = options.uiScale;
     controller.titleBar = &engine.templates().Instantiate("UI/LabelBar");
     controller.keysBar = &engine.templates().Instantiate("UI/LabelBar");
-    controller.title =
-        &Label(engine, "Title",
-               "<b>Vandermoot</b>  Into the depths, floor 1  <color=#FFD54A>·  踏入深渊 · "
-               "地下城第1层</color>"
-               "  <color=#7FD9E6>·  踏入深淵 · 地下城第1層</color>   <color=#8A8A8A>(" +
-                   mapType + ")</color>",
-               ui * 1.1f);
+    controller.title = &Label(
+        engine, "Title",
+        engine::Format("<b>Vandermoot</b>  {0}, floor {1}  <color=#FFD54A>·  {2} · 地下城第{1}层"
+                       "</color>  <color=#7FD9E6>·  {3} · 地下城第{1}層</color>   "
+                       "<color=#8A8A8A>({4}, {5} x {6})</color>",
+                       row.NameEn, floor, row.NameCn, row.NameTw, run.MapType, level.width,
+                       level.height),
+        ui * 1.1f);
     controller.keys = &Label(
         engine, "Keys",
         "<color=#A0A0A0>pan: arrows, WASD, right-drag   zoom: wheel, + -   step: keypad, h j k l y "
@@ -306,10 +344,12 @@ void BuildPreview(engine::Engine& engine, const PreviewOptions& options) {
         ui * 0.8f);
 }
 
-void RegisterPreviewScene(engine::Engine& engine, PreviewOptions options) {
+void RegisterPreviewScene(engine::Engine& engine, PreviewOptions options,
+                          std::shared_ptr<const DungeonData> run) {
+    RegisterMapTemplates(engine.templates());
     Looks::RegisterTemplates(engine.templates());
     engine.scenes().Register(PreviewSceneName, 90,
-                             [options](engine::Engine& e) { BuildPreview(e, options); });
+                             [options, run](engine::Engine& e) { BuildPreview(e, options, *run); });
 }
 
 } // namespace vm::preview

@@ -1,23 +1,33 @@
 #pragma once
 
-// The scene `make run` shows until the start scene exists: the tile grid of a freshly made
-// stand-in level in the battle scene's layout, a few characters and objects, and a line of
-// text in the three languages. Temporary app code; the battle scene replaces it.
+// The scene `make run` shows until the start scene exists: a dungeon level generated from a
+// level row of the game database and built by the battle scene's tile grid, with stand-ins for
+// what the level build will place on it (the player, monsters, bosses, treasure boxes, doors,
+// torches, traps), and a line of text in the three languages. Temporary app code; the battle
+// scene replaces it.
+
+#include "dungeon/DungeonData.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
 class Engine;
 }
 
+namespace vm {
+class DataManager;
+}
+
 namespace vm::preview {
 
 struct PreviewOptions {
-    int cellsAcross = 6;
-    int cellsUp = 4;
-    int cellSize = 11;
-    std::string mapType; // empty: a random one
+    std::shared_ptr<const DataManager> database;
+    // 0-based, as the run counts its levels.
+    int level = 0;
+    // Empty: the level row's own tile set.
+    std::string mapType;
     // Pixels per window unit, so that the labels keep their size on high-DPI screens.
     float uiScale = 1;
     std::function<void()> quit;
@@ -25,10 +35,16 @@ struct PreviewOptions {
 
 inline constexpr const char* PreviewSceneName = "PreviewScene";
 
-// Registers the scene (and the templates of the looks). Looks must be loaded.
-void RegisterPreviewScene(engine::Engine& engine, PreviewOptions options);
+// A run holding a freshly generated level of the row that serves options.level, drawn through
+// engine::Random. Throws when the database has no level rows or the row cannot be generated.
+DungeonData MakePreviewRun(const PreviewOptions& options);
 
-// Builds the preview into the current scene at once (benchmarks).
-void BuildPreview(engine::Engine& engine, const PreviewOptions& options);
+// Registers the map templates, the look-only templates and the scene, which shows `run` (and a
+// new level of the same row on R). Looks must be loaded.
+void RegisterPreviewScene(engine::Engine& engine, PreviewOptions options,
+                          std::shared_ptr<const DungeonData> run);
+
+// Builds the preview of a run into the current scene at once (benchmarks).
+void BuildPreview(engine::Engine& engine, const PreviewOptions& options, const DungeonData& run);
 
 } // namespace vm::preview

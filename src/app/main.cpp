@@ -1,13 +1,16 @@
-// The game's entry point: the SDL platform, the services, the looks and the first scene. Until
-// the start scene exists the first scene is the preview of a level.
+// The game's entry point: the SDL platform, the services, the looks, the game database and the
+// first scene. Until the start scene exists the first scene is the preview of a level.
 #include "BuildSettings.h"
 #include "app/PreviewScene.h"
+#include "data/DataManager.h"
+#include "data/DatabaseLoader.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "foundation/Looks.h"
 #include "platform/LinuxDevice.h"
+#include "platform/OpenSslCipher.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPlatform.h"
 
@@ -17,25 +20,37 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
 
 void Usage() {
-    std::printf("Usage: vandermoot [options]\n"
-                "  --frames N          run N frames, then exit (0 runs until the window closes)\n"
-                "  --timings           print the time to the first frame and the frame CPU times\n"
-                "  --screenshot-at N   save a screenshot in frame N, as F12 does\n"
-                "  --size WxH          window size (default 1280x720)\n"
-                "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
-                "  --no-vsync          do not wait for the display\n"
-                "  --level CxR         preview level of C x R rooms (default 6x4)\n"
-                "  --map TYPE          preview map type (Crypt, Cave, Fortress, Molten)\n"
-                "  --version           print the version\n");
+    std::printf(
+        "Usage: vandermoot [options]\n"
+        "  --frames N          run N frames, then exit (0 runs until the window closes)\n"
+        "  --timings           print the time to the first frame and the frame CPU times\n"
+        "  --screenshot-at N   save a screenshot in frame N, as F12 does\n"
+        "  --size WxH          window size (default 1280x720)\n"
+        "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+        "  --no-vsync          do not wait for the display\n"
+        "  --level N           dungeon level to show, counted from 0 (default 0)\n"
+        "  --map TYPE          tile set instead of the level's (Crypt, Cave, Fortress, Molten)\n"
+        "  --version           print the version\n");
 }
 
 bool ParsePair(const char* text, int& a, int& b) {
     return std::sscanf(text, "%dx%d", &a, &b) == 2 && a > 0 && b > 0;
+}
+
+bool ParseLevel(const char* text, int& level) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value >= std::numeric_limits<int>::max()) {
+        return false;
+    }
+    level = static_cast<int>(value);
+    return true;
 }
 
 // The assets next to the build, unless the build's own folder has moved.
@@ -75,8 +90,7 @@ int main(int argc, char** argv) {
             window.fullscreen = true;
         } else if (is("--no-vsync")) {
             window.vsync = false;
-        } else if (is("--level") && hasValue &&
-                   ParsePair(argv[i + 1], preview.cellsAcross, preview.cellsUp)) {
+        } else if (is("--level") && hasValue && ParseLevel(argv[i + 1], preview.level)) {
             ++i;
         } else if (is("--map") && hasValue) {
             preview.mapType = argv[++i];
@@ -95,6 +109,7 @@ int main(int argc, char** argv) {
 
     engine::Resources::SetRoot(AssetRoot(argv[0]));
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
+    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     try {
         platform::SdlPlatform screen(window);
         engine::Services::SetAudio(platform::SdlAudioOutput::Open());
@@ -112,11 +127,16 @@ int main(int argc, char** argv) {
                     return 2;
                 }
             }
+            preview.database = vm::DatabaseLoader::LoadPackaged();
+            screen.MarkStartup("database");
+            auto level =
+                std::make_shared<const vm::DungeonData>(vm::preview::MakePreviewRun(preview));
+            screen.MarkStartup("level generated");
             preview.uiScale = screen.PixelDensity();
             preview.quit = [&screen] {
                 screen.RequestQuit();
             };
-            vm::preview::RegisterPreviewScene(engine, preview);
+            vm::preview::RegisterPreviewScene(engine, preview, std::move(level));
             engine.scenes().LoadScene(vm::preview::PreviewSceneName);
             code = screen.Run(engine, run);
         }

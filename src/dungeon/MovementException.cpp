@@ -1,6 +1,11 @@
 #include "dungeon/MovementException.h"
 
+#include "dungeon/PathNode.h"
+
 namespace vm {
+
+MovementException::MovementException(MovementExceptionCode code_, PathNode* node_)
+    : code(code_), node(node_) {}
 
 const char* MovementException::what() const noexcept {
     switch (code) {

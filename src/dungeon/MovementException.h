@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Object.h"
+
 #include <exception>
 
 namespace vm {
@@ -13,13 +15,13 @@ enum class MovementExceptionCode { WALL = 0, CHARACTER = 1, ITEM = 2 };
 // its own because it is never shown.
 class MovementException : public std::exception {
 public:
-    MovementException(MovementExceptionCode code_, PathNode* node_) : code(code_), node(node_) {}
+    MovementException(MovementExceptionCode code_, PathNode* node_);
 
     const char* what() const noexcept override;
 
     MovementExceptionCode code;
-    // The tile that refused the step; owned by the level grid, which outlives every step.
-    PathNode* node;
+    // The tile that refused the step; none once the level grid is gone.
+    engine::Handle<PathNode> node;
 };
 
 } // namespace vm

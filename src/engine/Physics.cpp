@@ -574,6 +574,12 @@ void PhysicsWorld::Simulate(float dt) {
     ++stepCount_;
     engine_.FixedUpdateComponents();
     Integrate(dt);
+    // Without a moving body nothing can meet: static colliders never touch one another, and a
+    // level's thousands of tiles need not be looked at.
+    if (states_.empty()) {
+        touching_.clear();
+        return;
+    }
     BuildEntries();
     FindPairs();
 

@@ -1,6 +1,6 @@
 #include "foundation/Looks.h"
 
-#include "app/PreviewLevel.h"
+#include "dungeon/DungeonResource.h"
 #include "engine/Look.h"
 #include "engine/Templates.h"
 #include "support/Harness.h"
@@ -176,7 +176,7 @@ TEST_F(ShippedLooks, AWallsRimsAreExactlyItsSidesThatFaceFloor) {
                                    engine::WallEdge::Left | engine::WallEdge::Right;
     int typed = 0;
     for (unsigned walls = 0; walls < 256; ++walls) {
-        int type = vm::preview::WallTypeOf(walls);
+        int type = vm::Korvo::DungeonResource::MatchWallType(walls);
         if (type < 0) {
             continue;
         }
