@@ -16,10 +16,15 @@ ItemDynamicData ItemDynamicData::Create(int itemConfigId) {
     return record;
 }
 
+// Only the keys that are not 0: an item has a handful of them, and with all 85 keys of each of
+// its bags a full bank and inventory make the saved records five times larger. A key that is
+// absent reads as 0, so files written with every key read the same.
 Json StatsToJson(const ExtraStats& stats) {
     Json j = Json::object();
     for (std::size_t i = 0; i < ExtraStats::KeyCount; ++i) {
-        j[std::string(ExtraStats::VariableKeys[i])] = stats[i];
+        if (stats[i] != 0) {
+            j[std::string(ExtraStats::VariableKeys[i])] = stats[i];
+        }
     }
     return j;
 }

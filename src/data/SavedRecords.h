@@ -130,7 +130,8 @@ void ReadValue(const nlohmann::json& value, std::shared_ptr<StatusDynamicData>& 
 // A saved stat bag: keys that name no stat are ignored (a saved file outlives renamed keys).
 void ReadSavedStats(const nlohmann::json& value, ExtraStats& out);
 
-// Writing: a stat bag as an object of its 85 keys; a record pointer as null or the record.
+// Writing: a stat bag as an object of its keys that are not 0; a record pointer as null or the
+// record.
 nlohmann::json StatsToJson(const ExtraStats& stats);
 nlohmann::json RecordToJson(const std::shared_ptr<ItemDynamicData>& record);
 nlohmann::json RecordToJson(const std::shared_ptr<SkillDynamicData>& record);
