@@ -245,9 +245,9 @@ const std::shared_ptr<vm::DataManager>& PackagedDatabase() {
 
 // Equipment rolled from a level-15 enemy's drop: a grade, core stats and extra attributes.
 std::shared_ptr<vm::ItemDynamicData> RolledItem(const vm::DataManager& db, int n) {
-    static const int equipment[] = {50009, 50100, 50101, 50102, 50200, 50300, 50400, 50500,
-                                    50600, 50700, 51001, 51002, 51003, 51012, 51021, 51031,
-                                    51041, 51051, 51061, 51062};
+    static const int equipment[] = {50009, 50100, 50101, 50102, 50200, 50300, 50400,
+                                    50500, 50600, 50700, 51001, 51002, 51003, 51012,
+                                    51021, 51031, 51041, 51051, 51061, 51062};
     auto enemy = db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Template, 60001, 15);
     return enemy->CreateItemFromDrop(db, {10000, equipment[n % std::size(equipment)]});
 }

@@ -15,8 +15,7 @@ bool IsFree(const std::shared_ptr<ItemDynamicData>& slot) {
 }
 
 bool StacksOnto(const std::shared_ptr<ItemDynamicData>& existing, const ItemData& item) {
-    return existing && item.configData->Stackable &&
-           existing->ItemConfigId == item.configData->ID;
+    return existing && item.configData->Stackable && existing->ItemConfigId == item.configData->ID;
 }
 
 } // namespace

@@ -24,7 +24,8 @@ int Pages(const GameData& data, const DataManager* database, int shopId, int max
     if (!row) {
         return 1;
     }
-    long long pages = static_cast<long long>(row->PurchasedValue(data.NumberOfPurchased(shopId))) + 1;
+    long long pages =
+        static_cast<long long>(row->PurchasedValue(data.NumberOfPurchased(shopId))) + 1;
     return static_cast<int>(std::clamp<long long>(pages, 1, maxPages));
 }
 
@@ -131,27 +132,6 @@ void ReadShopRecord(const Json& value, ShopPurchaseList& out) {
     out = std::move(record);
 }
 
-void ReadBank(const Json& value,
-              std::array<std::shared_ptr<ItemDynamicData>, Global::MaxBankSlot>& out) {
-    if (!value.is_array()) {
-        throw json::FieldError("", "expected an array, found " + json::KindOf(value));
-    }
-    if (value.size() > out.size()) {
-        throw json::FieldError(
-            "", engine::Format("holds {0} slots, the bank has {1}", value.size(), out.size()));
-    }
-    std::array<std::shared_ptr<ItemDynamicData>, Global::MaxBankSlot> slots{};
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        try {
-            ReadValue(value[i], slots[i]);
-        } catch (json::FieldError& e) {
-            e.PrependIndex(i);
-            throw;
-        }
-    }
-    out = std::move(slots);
-}
-
 } // namespace
 
 void from_json(const Json& j, GameData& v) {
@@ -164,7 +144,7 @@ void from_json(const Json& j, GameData& v) {
     r("gem", data.gem);
     r("numberOfSkillToPick", data.numberOfSkillToPick);
     r.With("shopRecord", [&](const Json& value) { ReadShopRecord(value, data.shopRecord); });
-    r.With("bank", [&](const Json& value) { ReadBank(value, data.bank); });
+    r.With("bank", [&](const Json& value) { ReadItemSlots(value, data.bank, "the bank"); });
     r("_maxDungeonLevel", data._maxDungeonLevel);
     v = std::move(data);
 }

@@ -53,7 +53,9 @@ public:
     int LevelOfShopItem(const ShopItemConfigData& item) const;
 
     std::vector<int> PurchasedItems() const override { return shopRecord.PurchasedItems(); }
-    int NumberOfPurchased(int shopId) const override { return shopRecord.NumberOfPurchased(shopId); }
+    int NumberOfPurchased(int shopId) const override {
+        return shopRecord.NumberOfPurchased(shopId);
+    }
 
     // Saved under this name; use maxDungeonLevel() and SetMaxDungeonLevel().
     int _maxDungeonLevel = 1;

@@ -90,43 +90,28 @@ bool GameManager::enableMiniMap() const {
 }
 
 void GameManager::SetEffectVolume(float decibels) {
-    gameSettings.effectVolume = decibels;
-    SaveSettings();
+    StoreSetting(gameSettings.effectVolume, decibels);
 }
-
 void GameManager::SetMiniMapOn(bool on) {
-    gameSettings.miniMapOn = on;
-    SaveSettings();
+    StoreSetting(gameSettings.miniMapOn, on);
 }
-
 void GameManager::SetNoReminderForDecompose(bool value) {
-    gameSettings.noReminderForDecompose = value;
-    SaveSettings();
+    StoreSetting(gameSettings.noReminderForDecompose, value);
 }
-
 void GameManager::SetNoReminderForDrop(bool value) {
-    gameSettings.noReminderForDrop = value;
-    SaveSettings();
+    StoreSetting(gameSettings.noReminderForDrop, value);
 }
-
 void GameManager::SetShowSkillTutorial(bool value) {
-    gameSettings.showSkillTutorial = value;
-    SaveSettings();
+    StoreSetting(gameSettings.showSkillTutorial, value);
 }
-
 void GameManager::SetShowEnhanceTutorial(bool value) {
-    gameSettings.showEnhanceTutorial = value;
-    SaveSettings();
+    StoreSetting(gameSettings.showEnhanceTutorial, value);
 }
-
 void GameManager::SetShowLeaveDungeonTutorial(bool value) {
-    gameSettings.showLeaveDungeonTutorial = value;
-    SaveSettings();
+    StoreSetting(gameSettings.showLeaveDungeonTutorial, value);
 }
-
 void GameManager::SetDisclaimerAccepted(bool value) {
-    gameSettings.disclaimerAccepted = value;
-    SaveSettings();
+    StoreSetting(gameSettings.disclaimerAccepted, value);
 }
 
 // --- settings -----------------------------------------------------------------------------------

@@ -221,6 +221,11 @@ public:
 
 private:
     const DataManager& Database() const;
+    template <class T>
+    void StoreSetting(T& field, T value) {
+        field = value;
+        SaveSettings();
+    }
     void CreateNewPlayer();
 
     CarriedInventoryLookup carriedInventoryLookup_;

@@ -1,5 +1,4 @@
 #include "data/GameManager.h"
-
 #include "data/Locale.h"
 #include "engine/Log.h"
 
@@ -38,7 +37,8 @@ bool GameManager::SpendGold(int amount) {
 bool GameManager::Purchase(const ShopItemConfigData& item, PaymentType type) {
     const DataManager& database = Database();
     // A page beyond the fifth would be paid for and never delivered.
-    if ((item.ID == ShopItemConfigData::INVENTORY_SLOT && inventoryPage() >= Global::InventroyPage) ||
+    if ((item.ID == ShopItemConfigData::INVENTORY_SLOT &&
+         inventoryPage() >= Global::InventroyPage) ||
         (item.ID == ShopItemConfigData::BANK_SLOT && bankPage() >= Global::BankPage)) {
         return false;
     }
@@ -48,8 +48,8 @@ bool GameManager::Purchase(const ShopItemConfigData& item, PaymentType type) {
     ICarriedInventory* carried = nullptr;
     std::optional<RecordInventory> playerRecord;
     if (item.ItemId > 0) {
-        bought = std::make_shared<ItemData>(database, database.FindItemConfigData(item.ItemId),
-                                            nullptr);
+        bought =
+            std::make_shared<ItemData>(database, database.FindItemConfigData(item.ItemId), nullptr);
         carried = carriedInventoryLookup_ ? carriedInventoryLookup_() : nullptr;
         if (carried == nullptr) {
             playerRecord.emplace(database, *persistencePlayerData, inventorySlot());
@@ -88,8 +88,8 @@ void GameManager::SetBank(int page, std::span<const std::shared_ptr<ItemData>> i
     }
     std::size_t first = static_cast<std::size_t>(page) * Global::BankPageSlot;
     if (items.size() > bank.size() - first) {
-        throw std::out_of_range(engine::Format("{0} items from bank page {1} run past the bank",
-                                               items.size(), page));
+        throw std::out_of_range(
+            engine::Format("{0} items from bank page {1} run past the bank", items.size(), page));
     }
     for (std::size_t j = 0; j < items.size(); ++j) {
         bank[first + j] = items[j];

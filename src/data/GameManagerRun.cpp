@@ -1,5 +1,4 @@
 #include "data/GameManager.h"
-
 #include "engine/Log.h"
 
 #include <stdexcept>

@@ -1,8 +1,10 @@
 #include "data/SavedRecords.h"
 
 #include "data/JsonFields.h"
+#include "engine/Format.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -27,6 +29,27 @@ Json StatsToJson(const ExtraStats& stats) {
         }
     }
     return j;
+}
+
+void ReadItemSlots(const Json& value, std::span<std::shared_ptr<ItemDynamicData>> out,
+                   std::string_view what) {
+    if (!value.is_array()) {
+        throw json::FieldError("", "expected an array, found " + json::KindOf(value));
+    }
+    if (value.size() > out.size()) {
+        throw json::FieldError(
+            "", engine::Format("holds {0} slots, {1} has {2}", value.size(), what, out.size()));
+    }
+    std::vector<std::shared_ptr<ItemDynamicData>> slots(out.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        try {
+            ReadValue(value[i], slots[i]);
+        } catch (json::FieldError& e) {
+            e.PrependIndex(i);
+            throw;
+        }
+    }
+    std::move(slots.begin(), slots.end(), out.begin());
 }
 
 void ReadSavedStats(const Json& value, ExtraStats& out) {

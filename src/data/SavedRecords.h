@@ -14,7 +14,9 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -127,6 +129,11 @@ void ReadFields(json::ObjectReader& r, StatusDynamicData& v);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<ItemDynamicData>& out);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<SkillDynamicData>& out);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<StatusDynamicData>& out);
+// A saved array of item slots (null for an empty slot) into `out`; slots past the saved array
+// are empty. An array longer than the slots is refused rather than cut short, and the message
+// names the slots by `what` ("the bank has 175").
+void ReadItemSlots(const nlohmann::json& value, std::span<std::shared_ptr<ItemDynamicData>> out,
+                   std::string_view what);
 // A saved stat bag: keys that name no stat are ignored (a saved file outlives renamed keys).
 void ReadSavedStats(const nlohmann::json& value, ExtraStats& out);
 

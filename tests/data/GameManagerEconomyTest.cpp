@@ -1,5 +1,4 @@
 #include "data/GameManagerFixture.h"
-
 #include "data/PlayerData.h"
 
 using nlohmann::json;

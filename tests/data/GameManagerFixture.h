@@ -71,9 +71,17 @@ inline nlohmann::json GameDatabaseJson() {
          {{"ID", 54005}, {"ItemTypeValue", 11}, {"ItemSubTypeValue", 804}}});
     db["AbilityAdjustment"][0]["Items"] = {51001};
     db["Shop"] = json::array({
-        {{"ID", 70001}, {"Active", true}, {"BaseGem", 60}, {"LevelFactorGem", 50}, {"Value", 1},
+        {{"ID", 70001},
+         {"Active", true},
+         {"BaseGem", 60},
+         {"LevelFactorGem", 50},
+         {"Value", 1},
          {"Cap", 4}},
-        {{"ID", 70002}, {"Active", true}, {"BaseGem", 40}, {"LevelFactorGem", 50}, {"Value", 1},
+        {{"ID", 70002},
+         {"Active", true},
+         {"BaseGem", 40},
+         {"LevelFactorGem", 50},
+         {"Value", 1},
          {"Cap", 4}},
         {{"ID", 70004}, {"Active", true}, {"BaseGold", 300}, {"Value", 2}},
         {{"ID", 70101}, {"Active", true}, {"Type", 1}, {"BaseGold", 20}, {"ItemId", 52000}},

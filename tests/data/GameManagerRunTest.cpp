@@ -1,5 +1,4 @@
 #include "data/GameManagerFixture.h"
-
 #include "foundation/Utils.h"
 #include "ui/LoadingSceneController.h"
 

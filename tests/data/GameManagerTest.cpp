@@ -1,11 +1,11 @@
 #include "data/GameManagerFixture.h"
-
 #include "data/JsonFields.h"
 #include "engine/Audio.h"
-#include "foundation/SaveRecords.h"
 #include "foundation/AudioController.h"
+#include "foundation/SaveRecords.h"
 
 #include <cmath>
+#include <functional>
 
 using engine::LogLevel;
 using engine::SystemLanguage;
@@ -149,20 +149,21 @@ TEST_P(GameManagerLoad, SettingsSaveAtOnceExceptTheMusicVolume) {
     EXPECT_EQ(stored["musicVolume"], -3.0) << "stored with the next settings save";
     EXPECT_EQ(stored["effectVolume"], -12.0);
 
-    using Setter = void (GameManager::*)(bool);
+    using Setter = std::function<void(GameManager&, bool)>;
     const std::pair<Setter, const char*> flags[] = {
-        {&GameManager::SetMiniMapOn, "miniMapOn"},
-        {&GameManager::SetNoReminderForDecompose, "noReminderForDecompose"},
-        {&GameManager::SetNoReminderForDrop, "noReminderForDrop"},
-        {&GameManager::SetShowSkillTutorial, "showSkillTutorial"},
-        {&GameManager::SetShowEnhanceTutorial, "showEnhanceTutorial"},
-        {&GameManager::SetShowLeaveDungeonTutorial, "showLeaveDungeonTutorial"},
-        {&GameManager::SetDisclaimerAccepted, "disclaimerAccepted"},
+        {[](GameManager& m, bool v) { m.SetMiniMapOn(v); }, "miniMapOn"},
+        {[](GameManager& m, bool v) { m.SetNoReminderForDecompose(v); }, "noReminderForDecompose"},
+        {[](GameManager& m, bool v) { m.SetNoReminderForDrop(v); }, "noReminderForDrop"},
+        {[](GameManager& m, bool v) { m.SetShowSkillTutorial(v); }, "showSkillTutorial"},
+        {[](GameManager& m, bool v) { m.SetShowEnhanceTutorial(v); }, "showEnhanceTutorial"},
+        {[](GameManager& m, bool v) { m.SetShowLeaveDungeonTutorial(v); },
+         "showLeaveDungeonTutorial"},
+        {[](GameManager& m, bool v) { m.SetDisclaimerAccepted(v); }, "disclaimerAccepted"},
     };
     for (const auto& [set, key] : flags) {
-        bool before = Stored(GameManager::GameSettinsKey)[key].get<bool>();
-        (gm->*set)(!before);
-        EXPECT_EQ(Stored(GameManager::GameSettinsKey)[key], !before) << key;
+        const bool before = Stored(GameManager::GameSettinsKey).at(key).get<bool>();
+        set(*gm, !before);
+        EXPECT_EQ(Stored(GameManager::GameSettinsKey).at(key), !before) << key;
     }
     EXPECT_EQ(store->transactions.size(), 8u);
 
