@@ -1,8 +1,18 @@
 // What a save and a load of the game's four records cost on the database: a full bank, a full
 // carried inventory (in the persistent player and again in the run's copy), a level's worth of
-// characters, and the settings. Each save is one transaction that reaches the disk.
+// characters, and the settings. Each save is one transaction that reaches the disk. The first
+// group stores records written here as JSON; the last one is the game manager's own Save() and
+// LoadGame() over the packaged database.
 
+#include "data/DatabaseLoader.h"
 #include "data/ExtraStats.h"
+#include "data/GameManager.h"
+#include "dungeon/DungeonGenerator.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Services.h"
+#include "platform/OpenSslCipher.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 
@@ -221,5 +231,126 @@ void BM_OpenStore(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenStore)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// --- the game manager ---------------------------------------------------------------------------
+
+const std::shared_ptr<vm::DataManager>& PackagedDatabase() {
+    static const std::shared_ptr<vm::DataManager> db = [] {
+        engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+        engine::Resources::SetRoot(VM_ASSET_DIR);
+        return vm::DatabaseLoader::LoadPackaged();
+    }();
+    return db;
+}
+
+// Equipment rolled from a level-15 enemy's drop: a grade, core stats and extra attributes.
+std::shared_ptr<vm::ItemDynamicData> RolledItem(const vm::DataManager& db, int n) {
+    static const int equipment[] = {50009, 50100, 50101, 50102, 50200, 50300, 50400,
+                                    50500, 50600, 50700, 51001, 51002, 51003, 51012,
+                                    51021, 51031, 51041, 51051, 51061, 51062};
+    auto enemy = db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Template, 60001, 15);
+    return enemy->CreateItemFromDrop(db, {10000, equipment[n % std::size(equipment)]});
+}
+
+void FillInventory(const vm::DataManager& db, vm::CharacterDynamicData& player, int seed) {
+    for (std::size_t i = 0; i < player.Inventroy.size(); ++i) {
+        player.Inventroy[i] = RolledItem(db, seed + static_cast<int>(i));
+    }
+    player.Weapon = RolledItem(db, 1);
+    player.Chest = RolledItem(db, 11);
+}
+
+// A manager over a database file: five bank pages and five inventory pages bought and full, a
+// run at floor 30 with its generated level, forty monsters with their drops and the run's own
+// full copy of the player; everything saved once.
+struct FullAccount {
+    FullAccount() : store(&Install(folder / "saves.db")) {
+        const bool logging = engine::Debug::IsEnabled();
+        engine::Debug::SetEnabled(false);
+        engine::Random::Seed(30);
+        vm::GameManager& gm = vm::GameManager::ResetInstance();
+        gm.dataManager = PackagedDatabase();
+        const vm::DataManager& db = *gm.dataManager;
+        gm.Config();
+        gm.LoadGame();
+        gm.gameData.shopRecord.Set(vm::ShopItemConfigData::INVENTORY_SLOT, 4);
+        gm.gameData.shopRecord.Set(vm::ShopItemConfigData::BANK_SLOT, 4);
+        gm.gameData.gold = 123456.5f;
+        for (std::size_t i = 0; i < gm.gameData.bank.size(); ++i) {
+            gm.gameData.bank[i] = RolledItem(db, 500 + static_cast<int>(i));
+        }
+        gm.BuildBank();
+        FillInventory(db, *gm.persistencePlayerData, 0);
+        gm.SaveItem();
+
+        gm.NewDungeon(vm::DataManager::Job::FIGHTER, 30);
+        vm::DungeonData& run = *gm.dungeonData;
+        FillInventory(db, *run.playerData, 200);
+        vm::Korvo::DungeonGenerator generator(*db.GetLevelConfigDataByLevel(30));
+        run.mapData = generator.BuildDungeon();
+        run.visitedMap =
+            vm::Array2D<vm::RoomVisitState>(run.mapData->numberOfRoomX, run.mapData->numberOfRoomY);
+        auto enemy = db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Template, 60001, 15);
+        for (int i = 0; i < 40; ++i) {
+            run.enemyData.push_back(std::make_shared<vm::CharacterDynamicData>(
+                60001, 15, vm::EnemyWeight::EnemyDataType::Template,
+                vm::GridIndex(static_cast<std::int16_t>(i), 3), enemy->GenerateDrops(db)));
+        }
+        run.maxDungeonLevel = 30;
+        gm.Save();
+        engine::Debug::SetEnabled(logging);
+    }
+    ~FullAccount() {
+        vm::GameManager::ResetInstance();
+        engine::Services::SetSaveStore(std::make_unique<engine::MemorySaveStore>());
+    }
+
+    static platform::SqliteSaveStore& Install(const std::filesystem::path& file) {
+        auto store = std::make_unique<platform::SqliteSaveStore>(file);
+        platform::SqliteSaveStore& ref = *store;
+        engine::Services::SetSaveStore(std::move(store));
+        return ref;
+    }
+
+    std::size_t StoredBytes() const {
+        std::size_t total = 0;
+        for (const char* key : {vm::GameManager::GameSettinsKey, vm::GameManager::GameDataKey,
+                                vm::GameManager::PlayerDataKey, vm::GameManager::DungeonDataKey}) {
+            total += store->Load(key).value_or("").size();
+        }
+        return total;
+    }
+
+    testing_support::TempFolder folder;
+    platform::SqliteSaveStore* store;
+};
+
+// Save(): the settings, the account with its full bank, and the run with its full player, in
+// one transaction.
+void BM_GameManagerSave(benchmark::State& state) {
+    FullAccount account;
+    vm::GameManager& gm = vm::GameManager::Instance();
+    for (auto _ : state) {
+        gm.dungeonData->Truns += 1;
+        gm.Save();
+    }
+    state.counters["record_bytes"] = static_cast<double>(account.StoredBytes());
+}
+BENCHMARK(BM_GameManagerSave)->Unit(benchmark::kMillisecond);
+
+// LoadGame(): the account (and its bank built into items), the persistent player and the run.
+void BM_GameManagerLoadGame(benchmark::State& state) {
+    FullAccount account;
+    vm::GameManager& gm = vm::GameManager::Instance();
+    const bool logging = engine::Debug::IsEnabled();
+    engine::Debug::SetEnabled(false);
+    for (auto _ : state) {
+        gm.LoadGame();
+        benchmark::DoNotOptimize(gm.dungeonData);
+    }
+    engine::Debug::SetEnabled(logging);
+    state.counters["record_bytes"] = static_cast<double>(account.StoredBytes());
+}
+BENCHMARK(BM_GameManagerLoadGame)->Unit(benchmark::kMillisecond);
 
 } // namespace

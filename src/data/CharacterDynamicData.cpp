@@ -58,27 +58,6 @@ void ReadRotation(const Json& value, engine::Quaternion& out) {
     out = q;
 }
 
-void ReadInventory(const Json& value,
-                   std::array<CharacterDynamicData::ItemRef, Global::MaxInventroySlot>& out) {
-    if (!value.is_array()) {
-        throw json::FieldError("", "expected an array, found " + json::KindOf(value));
-    }
-    if (value.size() > out.size()) {
-        throw json::FieldError(
-            "", engine::Format("holds {0} slots, the inventory has {1}", value.size(), out.size()));
-    }
-    std::array<CharacterDynamicData::ItemRef, Global::MaxInventroySlot> slots{};
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        try {
-            ReadValue(value[i], slots[i]);
-        } catch (json::FieldError& e) {
-            e.PrependIndex(i);
-            throw;
-        }
-    }
-    out = std::move(slots);
-}
-
 void ReadCharacterFields(json::ObjectReader& r, CharacterDynamicData& v) {
     r("CharacterId", v.CharacterId);
     r("Job", v.Job);
@@ -108,7 +87,8 @@ void ReadCharacterFields(json::ObjectReader& r, CharacterDynamicData& v) {
     r("Status", v.Status);
     r("Skills", v.Skills);
     r("Drops", v.Drops);
-    r.With("Inventroy", [&](const Json& value) { ReadInventory(value, v.Inventroy); });
+    r.With("Inventroy",
+           [&](const Json& value) { ReadItemSlots(value, v.Inventroy, "the inventory"); });
     r.With("Quaternion", [&](const Json& value) { ReadRotation(value, v.Quaternion); });
     r("TriggerSkillID", v.TriggerSkillID);
     r("TriggerSkillLevel", v.TriggerSkillLevel);

@@ -1,8 +1,10 @@
 #include "data/SavedRecords.h"
 
 #include "data/JsonFields.h"
+#include "engine/Format.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -16,12 +18,38 @@ ItemDynamicData ItemDynamicData::Create(int itemConfigId) {
     return record;
 }
 
+// Only the keys that are not 0: an item has a handful of them, and with all 85 keys of each of
+// its bags a full bank and inventory make the saved records five times larger. A key that is
+// absent reads as 0, so files written with every key read the same.
 Json StatsToJson(const ExtraStats& stats) {
     Json j = Json::object();
     for (std::size_t i = 0; i < ExtraStats::KeyCount; ++i) {
-        j[std::string(ExtraStats::VariableKeys[i])] = stats[i];
+        if (stats[i] != 0) {
+            j[std::string(ExtraStats::VariableKeys[i])] = stats[i];
+        }
     }
     return j;
+}
+
+void ReadItemSlots(const Json& value, std::span<std::shared_ptr<ItemDynamicData>> out,
+                   std::string_view what) {
+    if (!value.is_array()) {
+        throw json::FieldError("", "expected an array, found " + json::KindOf(value));
+    }
+    if (value.size() > out.size()) {
+        throw json::FieldError(
+            "", engine::Format("holds {0} slots, {1} has {2}", value.size(), what, out.size()));
+    }
+    std::vector<std::shared_ptr<ItemDynamicData>> slots(out.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        try {
+            ReadValue(value[i], slots[i]);
+        } catch (json::FieldError& e) {
+            e.PrependIndex(i);
+            throw;
+        }
+    }
+    std::move(slots.begin(), slots.end(), out.begin());
 }
 
 void ReadSavedStats(const Json& value, ExtraStats& out) {

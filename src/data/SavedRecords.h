@@ -14,7 +14,9 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -127,10 +129,16 @@ void ReadFields(json::ObjectReader& r, StatusDynamicData& v);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<ItemDynamicData>& out);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<SkillDynamicData>& out);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<StatusDynamicData>& out);
+// A saved array of item slots (null for an empty slot) into `out`; slots past the saved array
+// are empty. An array longer than the slots is refused rather than cut short, and the message
+// names the slots by `what` ("the bank has 175").
+void ReadItemSlots(const nlohmann::json& value, std::span<std::shared_ptr<ItemDynamicData>> out,
+                   std::string_view what);
 // A saved stat bag: keys that name no stat are ignored (a saved file outlives renamed keys).
 void ReadSavedStats(const nlohmann::json& value, ExtraStats& out);
 
-// Writing: a stat bag as an object of its 85 keys; a record pointer as null or the record.
+// Writing: a stat bag as an object of its keys that are not 0; a record pointer as null or the
+// record.
 nlohmann::json StatsToJson(const ExtraStats& stats);
 nlohmann::json RecordToJson(const std::shared_ptr<ItemDynamicData>& record);
 nlohmann::json RecordToJson(const std::shared_ptr<SkillDynamicData>& record);

@@ -35,6 +35,8 @@ public:
     // Every change of scene but the first goes through the loading scene: it is told the scene
     // and the message to show, and loaded by a plain load.
     static void LoadScene(Global::Scene scene, const std::string& message);
+    // Back to town: unless keepSave, the run ends first (deleted and saved as none).
+    static void GoTown(bool keepSave);
 
     // A new object of the template at a resource path, under `parent` when one is given (its
     // local position kept); an unknown path is a MissingResourceError naming it.

@@ -1,3 +1,4 @@
+#include "data/GameManager.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
 #include "foundation/Utils.h"
@@ -9,6 +10,13 @@ void Utils::LoadScene(Global::Scene scene, const std::string& message) {
     LoadingSceneController::nextSceneIndex = scene;
     LoadingSceneController::loadingMessage = message;
     engine::Engine::Current().scenes().LoadScene("LoadingScene");
+}
+
+void Utils::GoTown(bool keepSave) {
+    if (!keepSave) {
+        GameManager::Instance().LeaveDungeon();
+    }
+    LoadScene(Global::Scene::CharacterScene, "");
 }
 
 engine::GameObject& Utils::Instantiate(std::string_view path, engine::Transform* parent) {

@@ -114,7 +114,11 @@ TEST(SavedRecords, ACharacterRecordRoundTripsWithItsNestedRecords) {
     }
     EXPECT_TRUE(item["PreparedSkillList"].is_null());
     EXPECT_EQ(j["Inventroy"][104]["AdSkillList"], json::array());
-    EXPECT_EQ(item["CoreStats"].size(), 85u);
+    // A bag keeps only its keys that are not 0.
+    EXPECT_EQ(item["CoreStats"], (json{{"ExtraPhyAtk", 11}}));
+    EXPECT_EQ(item["ExtraStats"], (json{{"PhyLifeStealPct", -3}}));
+    EXPECT_EQ(j["Inventroy"][104]["CoreStats"], (json{{"ExtraPhyAtk", 11}}));
+    EXPECT_EQ(json(ItemDynamicData{})["CoreStats"], json::object());
     EXPECT_EQ(j["Status"][0]["appliedExtraStats"]["ExtraPhyAtkPct"], 25);
     EXPECT_EQ(j["Skills"][0], (json{{"SkillId", 20101},
                                     {"Weight", 5},
@@ -122,6 +126,22 @@ TEST(SavedRecords, ACharacterRecordRoundTripsWithItsNestedRecords) {
                                     {"Level", 1},
                                     {"Cooldown", 2},
                                     {"Channeling", 0}}));
+}
+
+TEST(SavedRecords, BagsWrittenWithEveryKeyReadAsBefore) {
+    // Files saved before the bags were written sparsely hold all 85 keys of every bag.
+    ItemDynamicData item = *Rolled(50100);
+    json old = item;
+    for (const char* bag : {"CoreStats", "ExtraStats"}) {
+        for (std::string_view key : vm::ExtraStats::VariableKeys) {
+            if (!old[bag].contains(key)) {
+                old[bag][std::string(key)] = 0;
+            }
+        }
+        ASSERT_EQ(old[bag].size(), vm::ExtraStats::KeyCount);
+    }
+    EXPECT_EQ(old.get<ItemDynamicData>(), item);
+    EXPECT_EQ(json(old.get<ItemDynamicData>()), json(item));
 }
 
 TEST(SavedRecords, AbsentKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {

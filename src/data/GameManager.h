@@ -1,0 +1,234 @@
+#pragma once
+
+#include "data/CarriedInventory.h"
+#include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
+#include "data/GameData.h"
+#include "data/GameSettings.h"
+#include "data/ItemData.h"
+#include "data/ShopPurchases.h"
+#include "dungeon/DungeonData.h"
+#include "engine/Event.h"
+#include "foundation/Global.h"
+#include "services/DungeonAnalytics.h"
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vm {
+
+// The owner of everything that outlives a scene: the settings, the account data, the
+// persistent player, the active run, the bank and the game database. It loads them from and
+// saves them to the save store under four keys, runs the economy (gold, gems, shop purchases,
+// pages) and the life of a run (start, safe return, failure, abandonment).
+//
+// Records that change together are stored together: every save below is one transaction of
+// the records it names, so a crash leaves either all of them old or all of them new.
+class GameManager final : public IShopPurchases {
+public:
+    using Job = DataManager::Job;
+    using PaymentType = GameData::PaymentType;
+
+    static constexpr const char* GameSettinsKey = "GameSettins_v1.3";
+    static constexpr const char* GameDataKey = "GameData_v1.3";
+    static constexpr const char* PlayerDataKey = "PlayerData_v1.3";
+    static constexpr const char* DungeonDataKey = "DungeonData_v1.4";
+
+    // The records a save can store, each under its key.
+    enum class Record { Settings, GameData, Player, Dungeon };
+
+    // The one manager of the process, made with defaults on first use. From then on the audio
+    // volumes of every scene come from its settings.
+    static GameManager& Instance();
+    // For tests: a new manager with defaults takes the place of the process's one; references
+    // to the old one must not be used after this.
+    static GameManager& ResetInstance();
+
+    // A new account, new settings, a new player record, no run, an empty bank, no database.
+    GameManager();
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    GameData gameData;
+    GameSettings gameSettings;
+    // None while there is no run.
+    std::shared_ptr<DungeonData> dungeonData;
+    // The player between runs. While a run exists the run plays on its own copy
+    // (dungeonData->playerData) and this one stays as saved.
+    std::shared_ptr<CharacterDynamicData> persistencePlayerData;
+    // Set (and built) at start-up, before LoadGame.
+    std::shared_ptr<DataManager> dataManager;
+    // The runtime form of the account's bank; empty slots are none.
+    std::array<std::shared_ptr<ItemData>, Global::MaxBankSlot> bank{};
+
+    // Raised after a change of language (the labels fill themselves again) and after the run's
+    // gold changed (the HUD's gold label).
+    engine::Event<> OnLanguageChanged;
+    engine::Event<> onGoldUpdate;
+    // A short message for the player ("Inventory is full"); the screen that is up shows it.
+    engine::Event<std::string> onHint;
+
+    // --- read through to the records ------------------------------------------------------
+    bool configFromInternet() const { return gameSettings.configFromInternet; }
+    // The run's room visit grid; none without a run.
+    Array2D<RoomVisitState>* visitedMap();
+    // Gold and gems are kept as floats and shown and compared rounded down.
+    int gold() const;
+    float gem() const;
+    // The run's gold rounded down; 0 without a run.
+    int dungeonGold() const;
+    int inventoryPage() const { return gameData.inventoryPage(dataManager.get()); }
+    int inventorySlot() const { return gameData.inventorySlot(dataManager.get()); }
+    int bankPage() const { return gameData.bankPage(dataManager.get()); }
+    int bankSlot() const { return gameData.bankSlot(dataManager.get()); }
+    // The run's level (from 0); 0 without a run.
+    int dungeonLevel() const;
+    // A run exists and its whole-dungeon mini-map is on.
+    bool enableMiniMap() const;
+    int numberOfSkillToPick() const { return gameData.numberOfSkillToPick; }
+    int maxDungeonLevel() const { return gameData.maxDungeonLevel(); }
+
+    // The music volume is stored with the next settings save; every other setter below saves
+    // the settings at once.
+    float musicVolume() const { return gameSettings.musicVolume; }
+    void SetMusicVolume(float decibels) { gameSettings.musicVolume = decibels; }
+    float effectVolume() const { return gameSettings.effectVolume; }
+    void SetEffectVolume(float decibels);
+    bool miniMapOn() const { return gameSettings.miniMapOn; }
+    void SetMiniMapOn(bool on);
+    bool noReminderForDecompose() const { return gameSettings.noReminderForDecompose; }
+    void SetNoReminderForDecompose(bool value);
+    bool noReminderForDrop() const { return gameSettings.noReminderForDrop; }
+    void SetNoReminderForDrop(bool value);
+    bool showSkillTutorial() const { return gameSettings.showSkillTutorial; }
+    void SetShowSkillTutorial(bool value);
+    bool showEnhanceTutorial() const { return gameSettings.showEnhanceTutorial; }
+    void SetShowEnhanceTutorial(bool value);
+    bool showLeaveDungeonTutorial() const { return gameSettings.showLeaveDungeonTutorial; }
+    void SetShowLeaveDungeonTutorial(bool value);
+    bool disclaimerAccepted() const { return gameSettings.disclaimerAccepted; }
+    void SetDisclaimerAccepted(bool value);
+
+    // --- start-up, loading and saving -----------------------------------------------------
+    // Loads the settings and fixes the language: an unset language takes the device's.
+    void Config();
+    // Each load keeps the defaults, with a warning, when its key holds nothing. A record that
+    // cannot be read is logged with its key, kept aside in the store and replaced by defaults.
+    void LoadSettings();
+    // The account, the player and the run, in that order; the database must be set.
+    void LoadGame();
+    void LoadGameData();
+    // A missing (or unreadable) player is created as a FIGHTER with the default items and
+    // saved at once.
+    void LoadPlayerData();
+    void LoadDungeonData();
+    // The runtime bank from the account's saved bank, for the slots the player owns.
+    void BuildBank();
+
+    void SaveSettings() { SaveTogether({Record::Settings}); }
+    void SaveGameData() { SaveTogether({Record::GameData}); }
+    void SavePlayerData() { SaveTogether({Record::Player}); }
+    // No run is stored as none.
+    void SaveDungeonData() { SaveTogether({Record::Dungeon}); }
+    // Settings, account and run (not the player) in one transaction.
+    void Save();
+    // The player and the account in one transaction (the bank window, a safe return).
+    void SaveItem() { SaveTogether({Record::Player, Record::GameData}); }
+    // The named records in one transaction: use it wherever one change touches several
+    // records (an item sold: the account and the record that carried the item, which is the
+    // run during a run and the player in town). A failing store throws SaveStoreError and
+    // nothing is written.
+    void SaveTogether(std::initializer_list<Record> records);
+
+    // --- settings ------------------------------------------------------------------------
+    // Nothing when equal to the stored language; else stores it (40 and 41 kept, anything else
+    // English), saves the settings and raises OnLanguageChanged.
+    void SetLanguage(int language);
+    // Flips configFromInternet (not saved).
+    void ToggleConfigMode() { gameSettings.configFromInternet = !gameSettings.configFromInternet; }
+
+    // --- economy (GameManagerEconomy.cpp) --------------------------------------------------
+    // Adds and saves.
+    void EarnGem(float amount);
+    // Adds; the caller's next save stores it.
+    void EarnGold(float amount);
+    // The run's gold; raises onGoldUpdate. Not saved here. Without a run nothing changes.
+    void DungeonEarnGold(float amount);
+    // Takes and saves when the gold covers the amount.
+    bool SpendGold(int amount);
+    // Buys one of a shop row: true when it was paid and delivered, and then everything it
+    // changed is saved in one transaction. False, with nothing paid and nothing saved, when
+    // the balance does not cover the current price, when the row is not sold for that
+    // currency, when it is a page row and all five pages are owned, or when it delivers an
+    // item that the carried inventory has no room for (onHint then says "Inventory is full").
+    bool Purchase(const ShopItemConfigData& item, PaymentType type);
+    // 0 for a row never bought.
+    int NumberOfPurchasedForItem(const ShopItemConfigData& item) const {
+        return gameData.LevelOfShopItem(item);
+    }
+    // The bought shop ids, in the order of their first purchase.
+    std::vector<int> PurchasedItem() const { return gameData.PurchasedItems(); }
+    std::vector<int> PurchasedItems() const override { return gameData.PurchasedItems(); }
+    int NumberOfPurchased(int shopId) const override { return gameData.NumberOfPurchased(shopId); }
+
+    // Where bought items go: the carried inventory of the player object in the scene, found
+    // when a purchase is made. The town's player object installs the lookup; while it gives
+    // none (or none is installed), items go straight into the persistent player's record.
+    using CarriedInventoryLookup = std::function<ICarriedInventory*()>;
+    void SetCarriedInventoryLookup(CarriedInventoryLookup lookup) {
+        carriedInventoryLookup_ = std::move(lookup);
+    }
+
+    const std::array<std::shared_ptr<ItemData>, Global::MaxBankSlot>& GetBank() const {
+        return bank;
+    }
+    // Writes the items into the bank slots from page x 35 on, at run time and in the saved
+    // bank (their records, none for none). A page or a length outside the bank is
+    // std::out_of_range and nothing changes.
+    void SetBank(int page, std::span<const std::shared_ptr<ItemData>> items);
+    // The summed quantity of the bank items of that item row.
+    int CountItemInBank(int itemId) const;
+
+    // --- the run (GameManagerRun.cpp) ------------------------------------------------------
+    // Starts a run on the persistent player made ready for it (the job's default skills and
+    // statuses); a job of NONE keeps the player's job when a run exists, else FIGHTER. The
+    // persistent player is then loaded again from the save, so the run plays on its own
+    // record. Level preparation saves the run.
+    void NewDungeon(Job job, int level);
+    // The safe return: the checkpoint floor rises to the run's deepest floor rounded down to a
+    // multiple of 10 (when higher), the run-only items leave the carried inventory, and the
+    // run's player becomes the persistent player, saved with the account. The caller then
+    // adds the run's gold and ends the run.
+    void CompleDungeon();
+    // The persistent player as last saved comes back.
+    void FailDungeon() { LoadPlayerData(); }
+    // No run any more; saved.
+    void LeaveDungeon();
+    // The run's whole-dungeon mini-map; kept with the run.
+    void EnableDungeonMiniMap();
+    // A new record of the job's starting weapon (with the row's core stats) and of its first
+    // quick-use item; none for a job without one.
+    std::shared_ptr<ItemDynamicData> GetDefaultWeapon(Job job) const;
+    std::shared_ptr<ItemDynamicData> GetDefaultItem1(Job job) const;
+    // Adds a level's figures to the run (nothing without a run), and logs them all.
+    void Analytics(const DungeonAnalytics& analytics);
+    void Report() const;
+
+private:
+    const DataManager& Database() const;
+    template <class T>
+    void StoreSetting(T& field, T value) {
+        field = value;
+        SaveSettings();
+    }
+    void CreateNewPlayer();
+
+    CarriedInventoryLookup carriedInventoryLookup_;
+};
+
+} // namespace vm
