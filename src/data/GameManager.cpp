@@ -1,5 +1,7 @@
 #include "data/GameManager.h"
 
+#include "dungeon/LevelPreparation.h"
+
 #include "data/Locale.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
@@ -179,7 +181,7 @@ void GameManager::LoadPlayerData() {
 }
 
 void GameManager::LoadDungeonData() {
-    auto loaded = LoadRecord<DungeonData>(engine::Services::SaveStore(), DungeonDataKey);
+    auto loaded = LoadRun(engine::Services::SaveStore());
     switch (loaded.state) {
     case RecordState::Loaded:
         dungeonData = std::make_shared<DungeonData>(std::move(loaded.value));
@@ -225,8 +227,7 @@ void GameManager::SaveTogether(std::initializer_list<Record> records) {
             entries.push_back(RecordEntry(PlayerDataKey, *persistencePlayerData));
             break;
         case Record::Dungeon:
-            entries.emplace_back(DungeonDataKey,
-                                 dungeonData ? RecordText(*dungeonData) : std::string("null"));
+            entries.push_back(RunRecordEntry(dungeonData.get()));
             break;
         }
     }

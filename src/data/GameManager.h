@@ -37,7 +37,7 @@ public:
     static constexpr const char* GameSettinsKey = "GameSettins_v1.3";
     static constexpr const char* GameDataKey = "GameData_v1.3";
     static constexpr const char* PlayerDataKey = "PlayerData_v1.3";
-    static constexpr const char* DungeonDataKey = "DungeonData_v1.4";
+    static constexpr const char* DungeonDataKey = vm::DungeonDataKey;
 
     // The records a save can store, each under its key.
     enum class Record { Settings, GameData, Player, Dungeon };
@@ -209,6 +209,17 @@ public:
     void FailDungeon() { LoadPlayerData(); }
     // No run any more; saved.
     void LeaveDungeon();
+    // Generates and populates the 0-based dungeon level into the active run, then saves the
+    // settings, the account and the run in one transaction. Throws std::logic_error without a
+    // run, and LevelPreparationError (the run left as it was) when the level cannot be made.
+    void PrepareLevel(int level);
+    // The run's player carries a recall item in its inventory pages.
+    bool HasRecallItem() const;
+    // May hide a recall item in the loot of one of the level's corner objects.
+    void AddRecallItem(int level, std::vector<std::shared_ptr<CharacterDynamicData>>& objects);
+    // After each step of the player: the room of the tile becomes the player's room and is
+    // marked on the mini-map.
+    void Visit(GridIndex tile);
     // The run's whole-dungeon mini-map; kept with the run.
     void EnableDungeonMiniMap();
     // A new record of the job's starting weapon (with the row's core stats) and of its first

@@ -1,4 +1,5 @@
 #include "data/GameManager.h"
+#include "dungeon/LevelPreparation.h"
 #include "engine/Log.h"
 
 #include <stdexcept>
@@ -116,6 +117,31 @@ void GameManager::Report() const {
         report += level.Report();
     }
     engine::Debug::Log(report);
+}
+
+void GameManager::PrepareLevel(int level) {
+    if (!dungeonData) {
+        throw std::logic_error("a level can only be prepared during a run");
+    }
+    vm::PrepareLevel(*dungeonData, Database(), level, numberOfSkillToPick());
+    Save();
+}
+
+bool GameManager::HasRecallItem() const {
+    return dungeonData && vm::HasRecallItem(*dungeonData);
+}
+
+void GameManager::AddRecallItem(int level,
+                                std::vector<std::shared_ptr<CharacterDynamicData>>& objects) {
+    if (dungeonData) {
+        vm::AddRecallItem(*dungeonData, level, objects);
+    }
+}
+
+void GameManager::Visit(GridIndex tile) {
+    if (dungeonData) {
+        dungeonData->Visit(tile);
+    }
 }
 
 } // namespace vm

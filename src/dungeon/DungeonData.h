@@ -14,6 +14,9 @@
 
 namespace vm {
 
+// The save key of the active run.
+inline constexpr const char* DungeonDataKey = "DungeonData_v1.4";
+
 // Mini-map state of one room cell.
 enum class RoomVisitState { Dark = 0, Visited = 1 };
 

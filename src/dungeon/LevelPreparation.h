@@ -23,9 +23,6 @@ namespace vm {
 class DataManager;
 struct LevelConfigData;
 
-// The save key of the active run.
-inline const std::string DungeonDataKey = "DungeonData_v1.4";
-
 // A level that could not be prepared; the message names the level and the level row. The run
 // is left as it was.
 class LevelPreparationError : public std::runtime_error {

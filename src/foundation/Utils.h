@@ -37,6 +37,9 @@ public:
     static void LoadScene(Global::Scene scene, const std::string& message);
     // Back to town: unless keepSave, the run ends first (deleted and saved as none).
     static void GoTown(bool keepSave);
+    // Into the battle scene for the 0-based level, preparing it first when asked (a resumed
+    // run enters its saved level); the loading scene shows "Level 3" for level 2.
+    static void GoBattleScene(int level, bool needToPrepare);
 
     // A new object of the template at a resource path, under `parent` when one is given (its
     // local position kept); an unknown path is a MissingResourceError naming it.

@@ -1,6 +1,8 @@
 #include "data/GameManager.h"
+#include "data/Locale.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "foundation/Utils.h"
 #include "ui/LoadingSceneController.h"
 
@@ -17,6 +19,14 @@ void Utils::GoTown(bool keepSave) {
         GameManager::Instance().LeaveDungeon();
     }
     LoadScene(Global::Scene::CharacterScene, "");
+}
+
+void Utils::GoBattleScene(int level, bool needToPrepare) {
+    if (needToPrepare) {
+        GameManager::Instance().PrepareLevel(level);
+    }
+    LoadScene(Global::Scene::BattleScene,
+              engine::Format("{0} {1}", Locale::DungeonLevel(), level + 1));
 }
 
 engine::GameObject& Utils::Instantiate(std::string_view path, engine::Transform* parent) {

@@ -218,3 +218,47 @@ TEST_P(GameManagerRun, GoingToTownEndsTheRunUnlessItIsKept) {
 
     vm::LoadingSceneController::nextSceneIndex = vm::Global::Scene::StartScene;
 }
+
+TEST_P(GameManagerRun, PreparingALevelStoresTheRunWithTheSettingsAndTheAccount) {
+    StartAndLoad();
+    EXPECT_THROW(gm->PrepareLevel(0), std::logic_error) << "no run, no level";
+    gm->NewDungeon(Job::FIGHTER, 0);
+    testing_support::RandomScope seeded(11);
+    gm->PrepareLevel(0);
+    ASSERT_EQ(store->transactions.size(), 1u) << "one transaction";
+    EXPECT_EQ(store->transactions[0],
+              (std::set<std::string>{GameManager::GameSettinsKey, GameManager::GameDataKey,
+                                     GameManager::DungeonDataKey}));
+    const vm::DungeonData& run = *gm->dungeonData;
+    ASSERT_TRUE(run.mapData.has_value());
+    EXPECT_EQ(run.playerData->Index, run.mapData->startIndex);
+
+    // A restart resumes the same run from the save.
+    vm::DungeonData saved = run.Clone();
+    Restart();
+    StartAndLoad();
+    ASSERT_NE(gm->dungeonData, nullptr);
+    EXPECT_EQ(*gm->dungeonData, saved);
+}
+
+TEST_P(GameManagerRun, GoingIntoBattlePreparesTheLevelWhenAsked) {
+    const char* names[] = {"StartScene", "CharacterScene", "BattleScene", "LoadingScene"};
+    for (int i = 0; i < 4; ++i) {
+        fx.engine().scenes().Register(names[i], i, [](engine::Engine&) {});
+    }
+    vm::Locale::SetLanguage(vm::Locale::English);
+    StartAndLoad();
+    gm->NewDungeon(Job::FIGHTER, 2);
+    vm::Utils::GoBattleScene(2, true);
+    ASSERT_TRUE(gm->dungeonData->mapData.has_value());
+    EXPECT_EQ(gm->dungeonData->dungeonLevel, 2);
+    EXPECT_EQ(vm::LoadingSceneController::nextSceneIndex, vm::Global::Scene::BattleScene);
+    EXPECT_EQ(vm::LoadingSceneController::loadingMessage, "Level 3") << "levels show from 1";
+
+    // A resumed run enters its saved level as it stands.
+    store->transactions.clear();
+    vm::Utils::GoBattleScene(2, false);
+    EXPECT_TRUE(store->transactions.empty());
+    vm::LoadingSceneController::nextSceneIndex = vm::Global::Scene::StartScene;
+    vm::LoadingSceneController::loadingMessage.clear();
+}
