@@ -1,7 +1,7 @@
 #include "app/PreviewScene.h"
 
 #include "data/DataManager.h"
-#include "dungeon/DungeonGenerator.h"
+#include "dungeon/LevelPreparation.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/PathNode.h"
@@ -250,12 +250,13 @@ private:
 } // namespace
 
 DungeonData MakePreviewRun(const PreviewOptions& options) {
-    const LevelConfigData& row = RowOf(options);
-    Korvo::DungeonGenerator generator(row, engine::Format("level row {0}", row.ID));
+    // Prepared as a run prepares its levels, for a new player (nothing is saved).
     DungeonData run;
-    run.dungeonLevel = options.level;
-    run.MapType = options.mapType.empty() ? row.MapType : options.mapType;
-    run.mapData = generator.BuildDungeon();
+    run.playerData = std::make_shared<CharacterDynamicData>();
+    PrepareLevel(run, *options.database, options.level, 2);
+    if (!options.mapType.empty()) {
+        run.MapType = options.mapType;
+    }
     return run;
 }
 

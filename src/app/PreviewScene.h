@@ -35,8 +35,9 @@ struct PreviewOptions {
 
 inline constexpr const char* PreviewSceneName = "PreviewScene";
 
-// A run holding a freshly generated level of the row that serves options.level, drawn through
-// engine::Random. Throws when the database has no level rows or the row cannot be generated.
+// A run holding a freshly prepared level of the row that serves options.level (generated and
+// populated as a run's level is), drawn through engine::Random. Throws when the level cannot
+// be prepared.
 DungeonData MakePreviewRun(const PreviewOptions& options);
 
 // Registers the map templates, the look-only templates and the scene, which shows `run` (and a
