@@ -50,6 +50,9 @@ void SetHeading(ColliderShape& shape, Quaternion rotation);
 // on the nearest ancestor that has one; without one it is static (it may still be moved by code).
 class Collider : public Component {
 public:
+    // The physics step reads colliders itself; they have nothing to do in the frame loop.
+    Collider() { SkipFrameHooks(); }
+
     bool isTrigger = false;
     // Offset of the shape from the object's origin, in the object's local space.
     Vector3 center;

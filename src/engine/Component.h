@@ -65,9 +65,10 @@ public:
     virtual void OnGUI() {}
 
 protected:
-    // For components without Start, Update, LateUpdate or OnGUI (looks, data holders): the frame
-    // loop then passes them by, which matters when a level has thousands of them. A routine
-    // started on one brings it back into the loop.
+    // For components without Start, Update, LateUpdate, FixedUpdate or OnGUI (looks, data
+    // holders, tiles): the frame loops then pass them by, which matters when a level has
+    // thousands of them. Called from the constructor, the component never joins the loops; a
+    // routine started on one brings it into them.
     void SkipFrameHooks() { frameHooks_ = false; }
 
 private:
@@ -78,6 +79,7 @@ private:
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
+    bool inFrameLoop_ = false; // listed in the engine's frame loop
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and OnDisable not yet

@@ -60,6 +60,7 @@ void Component::StartRoutine(std::string name, Routine routine) {
         return;
     }
     frameHooks_ = true;
+    owner_->engine().JoinFrameLoop(*this);
     routines_.push_back({std::move(name), std::make_unique<Routine>(std::move(routine))});
     std::size_t index = routines_.size() - 1;
     Routine* r = routines_[index].routine.get();
@@ -230,7 +231,7 @@ Engine::~Engine() {
         DestroyNow(*o);
     }
     objects_.clear();
-    components_.clear();
+    frameLoop_.clear();
     current = nullptr;
 }
 
@@ -306,7 +307,18 @@ void Engine::SafeCall(Component& component, const char* hook, const std::functio
     }
 }
 
-void Engine::Register(Component& component) { components_.push_back(&component); }
+void Engine::Register(Component& component) {
+    if (component.frameHooks_) {
+        JoinFrameLoop(component);
+    }
+}
+
+void Engine::JoinFrameLoop(Component& component) {
+    if (!component.inFrameLoop_) {
+        component.inFrameLoop_ = true;
+        frameLoop_.push_back(&component);
+    }
+}
 
 void Engine::Wake(Component& c) {
     if (c.destroyQueued_) {
@@ -377,9 +389,9 @@ void Engine::Tick(float realDeltaSeconds) {
     }
 
     // Components made during this frame start and update from the next one.
-    const std::size_t count = components_.size();
+    const std::size_t count = frameLoop_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frameLoop_[i];
         if (c != nullptr && c->frameHooks_ && !c->started_ && c->awoken_ && !c->destroyQueued_ &&
             c->createdFrame_ < clock_.frameCount && c->isActiveAndEnabled()) {
             c->started_ = true;
@@ -387,13 +399,13 @@ void Engine::Tick(float realDeltaSeconds) {
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frameLoop_[i];
         if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "Update", [c] { c->Update(); });
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frameLoop_[i];
         if (c != nullptr && c->frameHooks_) {
             c->StepRoutines();
         }
@@ -403,7 +415,7 @@ void Engine::Tick(float realDeltaSeconds) {
         s->PostUpdate(*this);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frameLoop_[i];
         if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
@@ -416,9 +428,9 @@ void Engine::Tick(float realDeltaSeconds) {
 }
 
 void Engine::DrawGUI() {
-    const std::size_t count = components_.size();
+    const std::size_t count = frameLoop_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = frameLoop_[i];
         if (c != nullptr && c->frameHooks_ && c->awoken_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "OnGUI", [c] { c->OnGUI(); });
         }
@@ -426,10 +438,10 @@ void Engine::DrawGUI() {
 }
 
 void Engine::FixedUpdateComponents() {
-    const std::size_t count = components_.size();
+    const std::size_t count = frameLoop_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+        Component* c = frameLoop_[i];
+        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -480,7 +492,7 @@ void Engine::ProcessDestroys() {
                 SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
             GameObject& owner = *c->owner_;
-            std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+            std::replace(frameLoop_.begin(), frameLoop_.end(), c, static_cast<Component*>(nullptr));
             auto& list = owner.components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; }),
                        list.end());
@@ -493,7 +505,7 @@ void Engine::ProcessDestroys() {
         }
     }
     if (destroyedAny) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr), frameLoop_.end());
     }
 }
 
@@ -547,7 +559,7 @@ void Engine::DestroyNow(GameObject& root) {
             }
         }
     }
-    for (auto& c : components_) {
+    for (auto& c : frameLoop_) {
         if (c != nullptr && doomedComponents.count(c)) {
             c = nullptr;
         }
@@ -569,7 +581,7 @@ void Engine::DestroyAllForSceneChange() {
             DestroyNow(*o);
         }
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr), frameLoop_.end());
 }
 
 // ---------------------------------------------------------------------------------------------

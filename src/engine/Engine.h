@@ -120,6 +120,7 @@ private:
     friend class SceneManager;
 
     void Register(Component& component);
+    void JoinFrameLoop(Component& component);
     void Wake(Component& component);
     void DestroyNow(GameObject& object);
     void DestroyAllForSceneChange();
@@ -131,7 +132,9 @@ private:
     Templates templates_;
     TweenManager tweens_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_; // in creation order; nulls are compacted each frame
+    // The components that take part in the frame hooks (the rest skip them), in creation
+    // order; destroyed ones leave a null until the end of their frame.
+    std::vector<Component*> frameLoop_;
     std::vector<Handle<Component>> deferredWake_;
     int buildDepth_ = 0;
 
