@@ -1,6 +1,7 @@
 #include "dungeon/DungeonData.h"
 
 #include "data/JsonFields.h"
+#include "dungeon/Array2DJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,20 +70,6 @@ void ReadRecords(const Json& j, std::string_view key,
     });
 }
 
-Json VisitedToJson(const Array2D<RoomVisitState>& grid) {
-    if (grid.empty()) {
-        return nullptr;
-    }
-    Json columns = Json::array();
-    for (int x = 0; x < grid.width(); ++x) {
-        Json column = Json::array();
-        for (int y = 0; y < grid.height(); ++y) {
-            column.push_back(static_cast<int>(grid(x, y)));
-        }
-        columns.push_back(std::move(column));
-    }
-    return columns;
-}
 
 Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
     if (value.is_null()) {
@@ -197,7 +184,7 @@ void to_json(Json& j, const DungeonData& v) {
     j["AdReviveMax"] = v.AdReviveMax;
     j["townPortal"] = v.townPortal;
     j["mapData"] = v.mapData ? Json(*v.mapData) : Json(nullptr);
-    j["visitedMap"] = VisitedToJson(v.visitedMap);
+    j["visitedMap"] = v.visitedMap.empty() ? Json(nullptr) : GridToJson(v.visitedMap);
     j["playerRoomIndex"] = v.playerRoomIndex;
     j["enemyData"] = Records(v.enemyData);
     j["objectData"] = Records(v.objectData);

@@ -1,5 +1,7 @@
 #include "dungeon/DungeonMapData.h"
 
+#include "dungeon/Array2DJson.h"
+
 #include "data/JsonFields.h"
 
 #include <stdexcept>
@@ -108,18 +110,6 @@ std::vector<T> ReadList(const json& j, const char* key) {
     return out;
 }
 
-template <class T>
-json GridToJson(const Array2D<T>& grid) {
-    json columns = json::array();
-    for (int x = 0; x < grid.width(); ++x) {
-        json column = json::array();
-        for (int y = 0; y < grid.height(); ++y) {
-            column.push_back(static_cast<int>(grid(x, y)));
-        }
-        columns.push_back(std::move(column));
-    }
-    return columns;
-}
 
 // A grid of `width` columns of `height` integers each in [lo, hi].
 template <class T, class Convert>
