@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include "dungeon/LevelRows.h"
+
 #include <algorithm>
 
 namespace vm {
@@ -135,17 +137,9 @@ std::shared_ptr<const LevelConfigData> DataManager::GetLevelConfigData(int id) c
 }
 
 std::shared_ptr<const LevelConfigData> DataManager::GetLevelConfigDataByLevel(int level) const {
-    if (Level.empty()) {
-        return nullptr;
-    }
-    std::size_t found = 0;
-    for (std::size_t i = 0; i < Level.size(); ++i) {
-        if (Level[i].Level - 1 > level) {
-            break;
-        }
-        found = i;
-    }
-    return Level.Share(found);
+    int index =
+        RowIndexForLevel(Level.size(), level, [&](std::size_t i) { return Level[i].Level; });
+    return index < 0 ? nullptr : Level.Share(static_cast<std::size_t>(index));
 }
 
 const Table<PlayerLevelData>& DataManager::LevelTable(Job job) const {

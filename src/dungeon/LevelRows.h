@@ -1,27 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace vm {
 
-// The level row that governs the 0-based dungeon level `level`. `rows` are sorted by their
-// 1-based first level, ascending; a row serves the levels from its first level - 1 up to the
-// level before the next row. A level below every row plays the first row, one beyond the last
-// row the last row. None only when there are no rows.
-template <class Row, class FirstLevelOf>
-const Row* FindRowForLevel(const std::vector<Row>& rows, int level, FirstLevelOf firstLevelOf) {
-    if (rows.empty()) {
-        return nullptr;
+// Which of `count` level rows governs the 0-based dungeon level `level`. The rows are sorted
+// by their 1-based first level (firstLevelOf(i)), ascending; a row serves the levels from its
+// first level - 1 up to the level before the next row. A level below every row plays the first
+// row, one beyond the last row the last row. -1 only when there are no rows.
+template <class FirstLevelOf>
+int RowIndexForLevel(std::size_t count, int level, FirstLevelOf firstLevelOf) {
+    if (count == 0) {
+        return -1;
     }
-    const Row* found = nullptr;
-    for (const Row& row : rows) {
-        if (firstLevelOf(row) - 1 > level) {
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (firstLevelOf(i) - 1 > level) {
             break;
         }
-        found = &row;
+        found = i;
     }
-    return found ? found : &rows.front();
+    return static_cast<int>(found);
+}
+
+// The row of `rows` that governs the level, by the rule above; none when there are no rows.
+template <class Row, class FirstLevelOf>
+const Row* FindRowForLevel(const std::vector<Row>& rows, int level, FirstLevelOf firstLevelOf) {
+    int index =
+        RowIndexForLevel(rows.size(), level, [&](std::size_t i) { return firstLevelOf(rows[i]); });
+    return index < 0 ? nullptr : &rows[static_cast<std::size_t>(index)];
 }
 
 // For rows that carry their first level as `Level`, as the level table does.
