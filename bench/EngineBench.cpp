@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include "engine/Engine.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -40,8 +40,9 @@ void BM_Frame(benchmark::State& state) {
         engine.Tick(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * n * 3);
-    state.counters["ns_per_component_update"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n * 3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component_update"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n * 3,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "data/GameManager.h"
 
-#include "dungeon/LevelPreparation.h"
-
 #include "data/Locale.h"
+#include "dungeon/LevelPreparation.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "foundation/AudioController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include "dungeon/Array2D.h"
+
+#include <nlohmann/json.hpp>
 
 namespace vm {
 

@@ -70,7 +70,6 @@ void ReadRecords(const Json& j, std::string_view key,
     });
 }
 
-
 Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
     if (value.is_null()) {
         return {};

@@ -75,7 +75,8 @@ void DungeonGenerator::SetSearchBudget(int steps, int starts) {
 DungeonMapData DungeonGenerator::BuildDungeon() {
     const std::string name = label.empty() ? std::string("the level") : label;
     if (auto broken = CheckGenerationParameters(configData)) {
-        throw DungeonGenerationError(engine::Format("Cannot generate {0}: {1}", name, broken->rule));
+        throw DungeonGenerationError(
+            engine::Format("Cannot generate {0}: {1}", name, broken->rule));
     }
     for (startsUsed = 1; startsUsed <= maxStarts; ++startsUsed) {
         Reset();

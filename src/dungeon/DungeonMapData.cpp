@@ -1,8 +1,7 @@
 #include "dungeon/DungeonMapData.h"
 
-#include "dungeon/Array2DJson.h"
-
 #include "data/JsonFields.h"
+#include "dungeon/Array2DJson.h"
 
 #include <stdexcept>
 #include <string>
@@ -109,7 +108,6 @@ std::vector<T> ReadList(const json& j, const char* key) {
     }
     return out;
 }
-
 
 // A grid of `width` columns of `height` integers each in [lo, hi].
 template <class T, class Convert>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 

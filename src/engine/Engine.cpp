@@ -1,10 +1,10 @@
 #include "engine/Engine.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
-
-#include "engine/Log.h"
 
 namespace engine {
 
@@ -15,27 +15,45 @@ Engine* current = nullptr;
 // ---------------------------------------------------------------------------------------------
 // Time
 
-float Time::deltaTime() { return current ? current->clock().deltaTime : 0.0f; }
-float Time::unscaledDeltaTime() { return current ? current->clock().unscaledDeltaTime : 0.0f; }
-float Time::timeScale() { return current ? current->clock().timeScale : 1.0f; }
+float Time::deltaTime() {
+    return current ? current->clock().deltaTime : 0.0f;
+}
+float Time::unscaledDeltaTime() {
+    return current ? current->clock().unscaledDeltaTime : 0.0f;
+}
+float Time::timeScale() {
+    return current ? current->clock().timeScale : 1.0f;
+}
 void Time::SetTimeScale(float scale) {
     if (current) {
         current->clock().timeScale = std::max(0.0f, scale);
     }
 }
-float Time::time() { return current ? current->clock().time : 0.0f; }
-float Time::unscaledTime() { return current ? current->clock().unscaledTime : 0.0f; }
-long long Time::frameCount() { return current ? current->clock().frameCount : 0; }
+float Time::time() {
+    return current ? current->clock().time : 0.0f;
+}
+float Time::unscaledTime() {
+    return current ? current->clock().unscaledTime : 0.0f;
+}
+long long Time::frameCount() {
+    return current ? current->clock().frameCount : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Component
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name;
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) {
@@ -68,7 +86,8 @@ void Component::StartRoutine(std::string name, Routine routine) {
     try {
         finished = r->Step();
     } catch (const std::exception& e) {
-        Debug::LogError("Routine of " + TypeName(typeid(*this)) + " on '" + owner_->name + "' failed: " + e.what());
+        Debug::LogError("Routine of " + TypeName(typeid(*this)) + " on '" + owner_->name +
+                        "' failed: " + e.what());
     }
     if (finished) {
         for (auto& runner : routines_) {
@@ -94,7 +113,8 @@ void Component::StopAllRoutines() {
 }
 
 bool Component::IsRoutineRunning(std::string_view name) const {
-    return std::any_of(routines_.begin(), routines_.end(), [&](const RoutineRunner& r) { return r.name == name; });
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [&](const RoutineRunner& r) { return r.name == name; });
 }
 
 void Component::StepRoutines() {
@@ -129,7 +149,8 @@ void Component::StepRoutines() {
 // ---------------------------------------------------------------------------------------------
 // GameObject
 
-GameObject::GameObject(Engine& engine, std::string name_) : name(std::move(name_)), engine_(&engine), transform_(*this) {}
+GameObject::GameObject(Engine& engine, std::string name_)
+    : name(std::move(name_)), engine_(&engine), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -242,7 +263,9 @@ Engine& Engine::Current() {
     return *current;
 }
 
-Engine* Engine::TryCurrent() { return current; }
+Engine* Engine::TryCurrent() {
+    return current;
+}
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -265,7 +288,9 @@ void Engine::Destroy(Component& component) {
     pendingDestroy_.push_back({{}, Handle<Component>(component), 0});
 }
 
-void Engine::DontDestroyOnLoad(GameObject& object) { object.transform().root().gameObject().persistent_ = true; }
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    object.transform().root().gameObject().persistent_ = true;
+}
 
 GameObject* Engine::Find(std::string_view name) const {
     for (const auto& o : objects_) {
@@ -338,7 +363,9 @@ void Engine::Wake(Component& c) {
     }
 }
 
-Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) { ++engine_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& engine) : engine_(engine) {
+    ++engine_.buildDepth_;
+}
 
 Engine::BuildScope::~BuildScope() {
     if (--engine_.buildDepth_ > 0) {
@@ -494,7 +521,8 @@ void Engine::ProcessDestroys() {
             GameObject& owner = *c->owner_;
             std::replace(frameLoop_.begin(), frameLoop_.end(), c, static_cast<Component*>(nullptr));
             auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; }),
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const auto& u) { return u.get() == c; }),
                        list.end());
         }
         for (GameObject* o : objects) {
@@ -505,7 +533,8 @@ void Engine::ProcessDestroys() {
         }
     }
     if (destroyedAny) {
-        frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr), frameLoop_.end());
+        frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr),
+                         frameLoop_.end());
     }
 }
 
@@ -565,7 +594,9 @@ void Engine::DestroyNow(GameObject& root) {
         }
     }
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& u) { return doomed.count(u.get()) > 0; }),
+                                  [&](const std::unique_ptr<GameObject>& u) {
+                                      return doomed.count(u.get()) > 0;
+                                  }),
                    objects_.end());
 }
 
@@ -598,7 +629,8 @@ void SceneManager::Register(std::string name, int buildIndex, Builder builder) {
 }
 
 bool SceneManager::Has(std::string_view name) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.name == name; });
 }
 
 const SceneManager::Entry& SceneManager::Lookup(std::string_view name) const {
@@ -619,8 +651,12 @@ const SceneManager::Entry& SceneManager::Lookup(int index) const {
     throw std::invalid_argument("Unknown scene index " + std::to_string(index));
 }
 
-void SceneManager::LoadScene(std::string_view name) { pending_.push_back({&Lookup(name), nullptr}); }
-void SceneManager::LoadScene(int buildIndex) { pending_.push_back({&Lookup(buildIndex), nullptr}); }
+void SceneManager::LoadScene(std::string_view name) {
+    pending_.push_back({&Lookup(name), nullptr});
+}
+void SceneManager::LoadScene(int buildIndex) {
+    pending_.push_back({&Lookup(buildIndex), nullptr});
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
@@ -680,9 +716,13 @@ void SceneManager::Activate(const Entry& entry) {
 // ---------------------------------------------------------------------------------------------
 // Templates
 
-void Templates::Register(std::string path, Builder builder) { builders_[std::move(path)] = std::move(builder); }
+void Templates::Register(std::string path, Builder builder) {
+    builders_[std::move(path)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view path) const { return builders_.find(path) != builders_.end(); }
+bool Templates::Has(std::string_view path) const {
+    return builders_.find(path) != builders_.end();
+}
 
 std::vector<std::string> Templates::Paths() const {
     std::vector<std::string> paths;
@@ -717,14 +757,23 @@ GameObject& Templates::Instantiate(std::string_view path, Transform* parent, Vec
 // ---------------------------------------------------------------------------------------------
 // Shorthands
 
-GameObject* Find(std::string_view name) { return Engine::Current().Find(name); }
-GameObject& CreateObject(std::string name, Transform* parent) { return Engine::Current().CreateObject(std::move(name), parent); }
-void Destroy(GameObject& object, float delaySeconds) { Engine::Current().Destroy(object, delaySeconds); }
-void Destroy(Component& component) { Engine::Current().Destroy(component); }
+GameObject* Find(std::string_view name) {
+    return Engine::Current().Find(name);
+}
+GameObject& CreateObject(std::string name, Transform* parent) {
+    return Engine::Current().CreateObject(std::move(name), parent);
+}
+void Destroy(GameObject& object, float delaySeconds) {
+    Engine::Current().Destroy(object, delaySeconds);
+}
+void Destroy(Component& component) {
+    Engine::Current().Destroy(component);
+}
 GameObject& Instantiate(std::string_view path, Transform* parent) {
     return Engine::Current().templates().Instantiate(path, parent);
 }
-GameObject& Instantiate(std::string_view path, Transform* parent, Vector3 worldPosition, Quaternion worldRotation) {
+GameObject& Instantiate(std::string_view path, Transform* parent, Vector3 worldPosition,
+                        Quaternion worldRotation) {
     return Engine::Current().templates().Instantiate(path, parent, worldPosition, worldRotation);
 }
 

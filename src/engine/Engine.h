@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Templates.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -7,12 +13,6 @@
 #include <string_view>
 #include <typeinfo>
 #include <vector>
-
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Templates.h"
-#include "engine/Time.h"
-#include "engine/Tween.h"
 
 namespace engine {
 

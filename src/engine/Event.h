@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/Log.h"
+
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/Log.h"
 
 namespace engine {
 

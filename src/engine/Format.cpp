@@ -64,7 +64,8 @@ std::string FormatArg::Render(std::string_view spec) const {
         return *text;
     }
     bool isInt = std::holds_alternative<std::int64_t>(value_);
-    double real = isInt ? static_cast<double>(std::get<std::int64_t>(value_)) : std::get<double>(value_);
+    double real =
+        isInt ? static_cast<double>(std::get<std::int64_t>(value_)) : std::get<double>(value_);
     if (spec.empty()) {
         if (isInt) {
             return std::to_string(std::get<std::int64_t>(value_));

@@ -13,11 +13,9 @@ namespace engine {
 class FormatArg {
 public:
     template <class T>
-        requires std::is_integral_v<T>
-    FormatArg(T value) : value_(static_cast<std::int64_t>(value)) {}
+    requires std::is_integral_v<T> FormatArg(T value) : value_(static_cast<std::int64_t>(value)) {}
     template <class T>
-        requires std::is_floating_point_v<T>
-    FormatArg(T value) : value_(static_cast<double>(value)) {}
+    requires std::is_floating_point_v<T> FormatArg(T value) : value_(static_cast<double>(value)) {}
     FormatArg(std::string_view value) : value_(std::string(value)) {}
     FormatArg(const std::string& value) : value_(value) {}
     FormatArg(const char* value) : value_(std::string(value ? value : "")) {}

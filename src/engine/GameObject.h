@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Transform.h"
 
 namespace engine {
 

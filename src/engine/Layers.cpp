@@ -8,7 +8,8 @@ namespace engine {
 namespace {
 struct LayerTable {
     std::mutex mutex;
-    std::array<std::string, 32> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::array<std::string, 32> names{"Default", "TransparentFX", "Ignore Raycast",
+                                      "",        "Water",         "UI"};
 };
 LayerTable& Table() {
     static LayerTable table;

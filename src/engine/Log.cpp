@@ -37,9 +37,15 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
-void Debug::Log(std::string_view message) { Write(LogLevel::Info, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogLevel::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogLevel::Info, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogLevel::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogLevel::Error, message);
+}
 
 void Debug::Write(LogLevel level, std::string_view message) {
     Sink sink;
@@ -74,6 +80,8 @@ Debug::Sink Debug::SetSink(Sink sink) {
     return previous;
 }
 
-void Debug::ResetSink() { SetSink(nullptr); }
+void Debug::ResetSink() {
+    SetSink(nullptr);
+}
 
 } // namespace engine

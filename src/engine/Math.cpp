@@ -153,7 +153,9 @@ std::optional<Color> Color::FromHex(std::string_view text) {
 }
 
 std::string Color::ToHex() const {
-    auto byte = [](float v) { return static_cast<unsigned>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    auto byte = [](float v) {
+        return static_cast<unsigned>(Mathf::Clamp01(v) * 255.0f + 0.5f);
+    };
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", byte(r), byte(g), byte(b), byte(a));
     return buffer;

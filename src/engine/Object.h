@@ -53,8 +53,8 @@ public:
     Handle(T* object) { Bind(object); }
     Handle(T& object) { Bind(&object); }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Handle(const Handle<U>& other) {
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+        Handle(const Handle<U>& other) {
         Bind(other.Get());
     }
 
@@ -109,7 +109,8 @@ private:
     T& Deref() const {
         T* p = Get();
         if (p == nullptr) {
-            throw MissingReferenceError("the " + TypeName(typeid(T)) + " behind this handle is gone");
+            throw MissingReferenceError("the " + TypeName(typeid(T)) +
+                                        " behind this handle is gone");
         }
         return *p;
     }

@@ -61,11 +61,14 @@ void ReportUnhandledRejection(const std::exception_ptr& error) {
     Debug::LogError("Unhandled promise rejection: " + ExceptionMessage(error));
 }
 
-void ReportDoubleSettle() { Debug::LogWarning("A promise that was already settled was settled again"); }
+void ReportDoubleSettle() {
+    Debug::LogWarning("A promise that was already settled was settled again");
+}
 
 Promise<void> Sequence(std::vector<std::function<Promise<void>()>> steps) {
     Promise<void> result;
-    RunStep(std::make_shared<std::vector<std::function<Promise<void>()>>>(std::move(steps)), 0, result);
+    RunStep(std::make_shared<std::vector<std::function<Promise<void>()>>>(std::move(steps)), 0,
+            result);
     return result;
 }
 

@@ -106,16 +106,12 @@ public:
 
     Promise() : state_(std::make_shared<detail::State<V>>()) {}
 
-    static Promise Resolved()
-        requires std::is_void_v<T>
-    {
+    static Promise Resolved() requires std::is_void_v<T> {
         Promise p;
         p.Resolve();
         return p;
     }
-    static Promise Resolved(V value)
-        requires(!std::is_void_v<T>)
-    {
+    static Promise Resolved(V value) requires(!std::is_void_v<T>) {
         Promise p;
         p.Resolve(std::move(value));
         return p;
@@ -126,34 +122,26 @@ public:
         return p;
     }
     template <class E>
-        requires(!std::is_same_v<std::decay_t<E>, std::exception_ptr>)
-    static Promise Rejected(E&& error) {
+    requires(!std::is_same_v<std::decay_t<E>, std::exception_ptr>) static Promise
+        Rejected(E&& error) {
         return Rejected(std::make_exception_ptr(std::forward<E>(error)));
     }
 
-    void Resolve() const
-        requires std::is_void_v<T>
-    {
-        SettleWith(V{});
-    }
-    void Resolve(V value) const
-        requires(!std::is_void_v<T>)
-    {
-        SettleWith(std::move(value));
-    }
+    void Resolve() const requires std::is_void_v<T> { SettleWith(V{}); }
+    void Resolve(V value) const requires(!std::is_void_v<T>) { SettleWith(std::move(value)); }
     void Reject(std::exception_ptr error) const {
         if (state_->status != detail::Status::Pending) {
             ReportDoubleSettle();
             return;
         }
-        state_->error = error ? std::move(error)
-                              : std::make_exception_ptr(std::runtime_error("rejected without a reason"));
+        state_->error =
+            error ? std::move(error)
+                  : std::make_exception_ptr(std::runtime_error("rejected without a reason"));
         state_->status = detail::Status::Rejected;
         state_->Settle();
     }
     template <class E>
-        requires(!std::is_same_v<std::decay_t<E>, std::exception_ptr>)
-    void Reject(E&& error) const {
+    requires(!std::is_same_v<std::decay_t<E>, std::exception_ptr>) void Reject(E&& error) const {
         Reject(std::make_exception_ptr(std::forward<E>(error)));
     }
 
@@ -187,7 +175,8 @@ public:
                 return;
             }
             try {
-                RunInto<R>(result, [&]() -> decltype(auto) { return CallWith(onResolved, *source); });
+                RunInto<R>(result,
+                           [&]() -> decltype(auto) { return CallWith(onResolved, *source); });
             } catch (...) {
                 result.Reject(std::current_exception());
             }
@@ -200,8 +189,9 @@ public:
     auto Then(F onResolved, G onRejected) const {
         using R = typename detail::InvokeWith<F, T>::Type;
         using RG = std::invoke_result_t<G, const std::exception_ptr&>;
-        static_assert(std::is_same_v<typename detail::Unwrap<R>::Type, typename detail::Unwrap<RG>::Type>,
-                      "both handlers of Then must give the same kind of result");
+        static_assert(
+            std::is_same_v<typename detail::Unwrap<R>::Type, typename detail::Unwrap<RG>::Type>,
+            "both handlers of Then must give the same kind of result");
         using Out = typename detail::Unwrap<R>::Type;
         Promise<Out> result;
         auto source = state_;
@@ -209,9 +199,11 @@ public:
                           onRejected = std::move(onRejected)]() mutable {
             try {
                 if (source->status == detail::Status::Rejected) {
-                    RunInto<RG>(result, [&]() -> decltype(auto) { return onRejected(source->error); });
+                    RunInto<RG>(result,
+                                [&]() -> decltype(auto) { return onRejected(source->error); });
                 } else {
-                    RunInto<R>(result, [&]() -> decltype(auto) { return CallWith(onResolved, *source); });
+                    RunInto<R>(result,
+                               [&]() -> decltype(auto) { return CallWith(onResolved, *source); });
                 }
             } catch (...) {
                 result.Reject(std::current_exception());
@@ -282,7 +274,8 @@ public:
             std::size_t remaining;
             std::vector<std::optional<V>> values;
         };
-        auto gather = std::make_shared<Gather>(Gather{members.size(), std::vector<std::optional<V>>(members.size())});
+        auto gather = std::make_shared<Gather>(
+            Gather{members.size(), std::vector<std::optional<V>>(members.size())});
         auto finish = [gather, result]() {
             if constexpr (std::is_void_v<T>) {
                 result.Resolve();

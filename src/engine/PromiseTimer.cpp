@@ -15,7 +15,8 @@ Promise<void> PromiseTimer::WaitUntil(Predicate predicate) {
 }
 
 Promise<void> PromiseTimer::WaitWhile(Predicate predicate) {
-    return WaitUntil([predicate = std::move(predicate)](const TimeData& t) { return !predicate(t); });
+    return WaitUntil(
+        [predicate = std::move(predicate)](const TimeData& t) { return !predicate(t); });
 }
 
 bool PromiseTimer::Cancel(const Promise<void>& wait) {
@@ -23,8 +24,9 @@ bool PromiseTimer::Cancel(const Promise<void>& wait) {
         if (!w.done && w.promise == wait) {
             w.done = true;
             Promise<void> promise = w.promise;
-            waits_.erase(std::remove_if(waits_.begin(), waits_.end(), [](const Wait& x) { return x.done; }),
-                         waits_.end());
+            waits_.erase(
+                std::remove_if(waits_.begin(), waits_.end(), [](const Wait& x) { return x.done; }),
+                waits_.end());
             promise.Reject(PromiseCancelledException());
             return true;
         }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/Promise.h"
+
 #include <functional>
 #include <stdexcept>
 #include <vector>
-
-#include "engine/Promise.h"
 
 namespace engine {
 

@@ -13,7 +13,9 @@ std::uint64_t SplitMix64(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 std::shared_ptr<IRandomSource>& Installed() {
     static std::shared_ptr<IRandomSource> source = std::make_shared<Rng>(Rng::SeedFromOs());
@@ -71,7 +73,9 @@ std::uint64_t Rng::SeedFromOs() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-IRandomSource& Random::Source() { return *Installed(); }
+IRandomSource& Random::Source() {
+    return *Installed();
+}
 
 std::shared_ptr<IRandomSource> Random::SetSource(std::shared_ptr<IRandomSource> source) {
     auto previous = Installed();
@@ -79,7 +83,9 @@ std::shared_ptr<IRandomSource> Random::SetSource(std::shared_ptr<IRandomSource> 
     return previous;
 }
 
-void Random::Seed(std::uint64_t seed) { Installed() = std::make_shared<Rng>(seed); }
+void Random::Seed(std::uint64_t seed) {
+    Installed() = std::make_shared<Rng>(seed);
+}
 
 Vector3 Random::InsideUnitSphere() {
     for (;;) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/Math.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include "engine/Math.h"
 
 namespace engine {
 

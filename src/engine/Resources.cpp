@@ -1,11 +1,11 @@
 #include "engine/Resources.h"
 
+#include "engine/Templates.h"
+
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
-
-#include "engine/Templates.h"
 
 namespace engine {
 
@@ -26,7 +26,9 @@ void Resources::SetRoot(std::filesystem::path root) {
     State().root = std::move(root);
 }
 
-const std::filesystem::path& Resources::Root() { return State().root; }
+const std::filesystem::path& Resources::Root() {
+    return State().root;
+}
 
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -99,8 +101,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 std::string Resources::LoadTextOrThrow(std::string_view path) {
     auto text = LoadText(path);
     if (!text) {
-        throw MissingResourceError(IsSafePath(path) ? "Missing resource '" + std::string(path) + "'"
-                                                    : "Resource path not allowed: '" + std::string(path) + "'");
+        throw MissingResourceError(IsSafePath(path)
+                                       ? "Missing resource '" + std::string(path) + "'"
+                                       : "Resource path not allowed: '" + std::string(path) + "'");
     }
     return *text;
 }

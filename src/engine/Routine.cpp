@@ -6,24 +6,32 @@ namespace engine {
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds wait) {
     float end = Time::time() + wait.seconds;
-    ready = [end] { return Time::time() >= end; };
+    ready = [end] {
+        return Time::time() >= end;
+    };
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime wait) {
     float end = Time::unscaledTime() + wait.seconds;
-    ready = [end] { return Time::unscaledTime() >= end; };
+    ready = [end] {
+        return Time::unscaledTime() >= end;
+    };
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     long long frame = Time::frameCount();
-    ready = [frame] { return Time::frameCount() > frame; };
+    ready = [frame] {
+        return Time::frameCount() > frame;
+    };
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitWhile wait) {
-    ready = [predicate = std::move(wait.predicate)] { return !predicate(); };
+    ready = [predicate = std::move(wait.predicate)] {
+        return !predicate();
+    };
     return {};
 }
 
@@ -42,7 +50,9 @@ bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<>)
     if (parent->child->Step()) {
         return false;
     }
-    parent->ready = [p = parent] { return p->child->Step(); };
+    parent->ready = [p = parent] {
+        return p->child->Step();
+    };
     return true;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/Event.h"
+#include "engine/Promise.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Event.h"
-#include "engine/Promise.h"
 
 namespace engine {
 

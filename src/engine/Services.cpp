@@ -16,9 +16,13 @@ std::optional<std::string> MemorySaveStore::Load(const std::string& key) {
     return it->second;
 }
 
-bool MemorySaveStore::HasKey(const std::string& key) { return records_.count(key) > 0; }
+bool MemorySaveStore::HasKey(const std::string& key) {
+    return records_.count(key) > 0;
+}
 
-void MemorySaveStore::Delete(const std::string& key) { records_.erase(key); }
+void MemorySaveStore::Delete(const std::string& key) {
+    records_.erase(key);
+}
 
 std::string MemorySaveStore::SetAside(const std::string& key) {
     auto it = records_.find(key);
@@ -48,11 +52,21 @@ ServiceSet& Set() {
 }
 } // namespace
 
-ISaveStore& Services::SaveStore() { return *Set().store; }
-ICipher& Services::Cipher() { return *Set().cipher; }
-IHttpClient& Services::Http() { return *Set().http; }
-IDeviceInfo& Services::Device() { return *Set().device; }
-IAudioOutput& Services::Audio() { return *Set().audio; }
+ISaveStore& Services::SaveStore() {
+    return *Set().store;
+}
+ICipher& Services::Cipher() {
+    return *Set().cipher;
+}
+IHttpClient& Services::Http() {
+    return *Set().http;
+}
+IDeviceInfo& Services::Device() {
+    return *Set().device;
+}
+IAudioOutput& Services::Audio() {
+    return *Set().audio;
+}
 
 void Services::SetSaveStore(std::unique_ptr<ISaveStore> store) {
     Set().store = store ? std::move(store) : std::make_unique<MemorySaveStore>();
@@ -70,6 +84,8 @@ void Services::SetAudio(std::unique_ptr<IAudioOutput> audio) {
     Set().audio = audio ? std::move(audio) : std::make_unique<NullAudioOutput>();
 }
 
-void Services::Reset() { Set() = ServiceSet{}; }
+void Services::Reset() {
+    Set() = ServiceSet{};
+}
 
 } // namespace engine

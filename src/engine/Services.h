@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Promise.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,8 +12,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "engine/Promise.h"
 
 namespace engine {
 
@@ -125,7 +125,12 @@ public:
 // Device.
 
 // The numbers are those the saved settings use.
-enum class SystemLanguage { English = 10, ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42 };
+enum class SystemLanguage {
+    English = 10,
+    ChineseSimplified = 40,
+    ChineseTraditional = 41,
+    Unknown = 42
+};
 
 class IDeviceInfo {
 public:
@@ -138,8 +143,8 @@ public:
 
 class FixedDeviceInfo final : public IDeviceInfo {
 public:
-    explicit FixedDeviceInfo(SystemLanguage language = SystemLanguage::English, std::string version = "0.0.0",
-                             std::filesystem::path dataPath = {})
+    explicit FixedDeviceInfo(SystemLanguage language = SystemLanguage::English,
+                             std::string version = "0.0.0", std::filesystem::path dataPath = {})
         : language_(language), version_(std::move(version)), dataPath_(std::move(dataPath)) {}
     SystemLanguage Language() override { return language_; }
     std::string ApplicationVersion() override { return version_; }
@@ -163,9 +168,11 @@ public:
     // Makes a clip ready to play; false when there is no sound at that path.
     virtual bool Load(const std::string& clipPath) = 0;
     // Plays a clip once on a mixer group at a linear volume (0..1); nothing to stop later.
-    virtual void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) = 0;
+    virtual void PlayOneShot(const std::string& clipPath, const std::string& group,
+                             float volume) = 0;
     // A voice that can loop and be stopped; returns its id (above 0), or 0 when it cannot play.
-    virtual int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) = 0;
+    virtual int Play(const std::string& clipPath, const std::string& group, float volume,
+                     bool loop) = 0;
     virtual void Stop(int voice) = 0;
     // True until the voice is stopped or, when it does not loop, until its clip has ended.
     virtual bool IsPlaying(int voice) = 0;
@@ -192,7 +199,8 @@ public:
     void PlayOneShot(const std::string& clipPath, const std::string& group, float volume) override {
         played.push_back({clipPath, group, volume, false, 0});
     }
-    int Play(const std::string& clipPath, const std::string& group, float volume, bool loop) override {
+    int Play(const std::string& clipPath, const std::string& group, float volume,
+             bool loop) override {
         played.push_back({clipPath, group, volume, loop, ++lastVoice});
         playing.insert(lastVoice);
         return lastVoice;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "engine/Math.h"
+
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Math.h"
 
 namespace engine {
 

@@ -1,16 +1,18 @@
 #include "engine/Transform.h"
 
+#include "engine/GameObject.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-
-#include "engine/GameObject.h"
 
 namespace engine {
 
 namespace {
 Vector3 DivideSafe(Vector3 a, Vector3 b) {
-    auto div = [](float x, float y) { return y == 0.0f ? 0.0f : x / y; };
+    auto div = [](float x, float y) {
+        return y == 0.0f ? 0.0f : x / y;
+    };
     return {div(a.x, b.x), div(a.y, b.y), div(a.z, b.z)};
 }
 } // namespace
@@ -70,7 +72,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     if (parent != nullptr && (parent == this || parent->IsChildOf(*this))) {
-        throw std::invalid_argument("cannot parent '" + owner_->name + "' under itself or its descendant");
+        throw std::invalid_argument("cannot parent '" + owner_->name +
+                                    "' under itself or its descendant");
     }
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
@@ -84,7 +87,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        localScale_ = parent_ == nullptr ? worldScale : DivideSafe(worldScale, parent_->lossyScale());
+        localScale_ =
+            parent_ == nullptr ? worldScale : DivideSafe(worldScale, parent_->lossyScale());
     }
     owner_->HierarchyActivityChanged(wasActive);
 }
@@ -108,7 +112,8 @@ bool Transform::IsChildOf(const Transform& other) const {
 
 Transform& Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) {
-        throw std::out_of_range("child index " + std::to_string(index) + " out of range of '" + owner_->name + "'");
+        throw std::out_of_range("child index " + std::to_string(index) + " out of range of '" +
+                                owner_->name + "'");
     }
     return *children_[static_cast<std::size_t>(index)];
 }
@@ -147,8 +152,12 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 void Transform::Unlink() {
     if (parent_ != nullptr) {

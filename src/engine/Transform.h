@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/Math.h"
+
 #include <string_view>
 #include <vector>
-
-#include "engine/Math.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/Tween.h"
 
-#include <algorithm>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -18,7 +18,7 @@ struct TweenState {
     bool ignoreTimeScale = false;
     bool started = false;
     bool dead = false;
-    std::function<void()> onStart;   // reads the start value when the tween begins to move
+    std::function<void()> onStart;    // reads the start value when the tween begins to move
     std::function<void(float)> apply; // eased fraction, 0..1 (Back may leave it)
     std::function<void()> onComplete;
 };
@@ -193,8 +193,10 @@ TweenHandle TweenManager::Move(GameObject& target, Vector3 to, float duration) {
 
 TweenHandle TweenManager::MoveLocal(GameObject& target, Vector3 to, float duration) {
     return Add(MakeTween(
-        target, "position", to, duration, [](GameObject& o) { return o.transform().localPosition(); },
-        [](GameObject& o, Vector3 v) { o.transform().SetLocalPosition(v); }, Vector3::LerpUnclamped));
+        target, "position", to, duration,
+        [](GameObject& o) { return o.transform().localPosition(); },
+        [](GameObject& o, Vector3 v) { o.transform().SetLocalPosition(v); },
+        Vector3::LerpUnclamped));
 }
 
 namespace {
@@ -205,7 +207,9 @@ Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     }
     Quaternion delta = b * Quaternion::Inverse(a);
     Vector3 e = delta.eulerAngles();
-    auto wrap = [](float d) { return d > 180.0f ? d - 360.0f : d; };
+    auto wrap = [](float d) {
+        return d > 180.0f ? d - 360.0f : d;
+    };
     return Quaternion::Euler(wrap(e.x) * t, wrap(e.y) * t, wrap(e.z) * t) * a;
 }
 } // namespace
@@ -218,7 +222,8 @@ TweenHandle TweenManager::Rotate(GameObject& target, Quaternion to, float durati
 
 TweenHandle TweenManager::RotateLocal(GameObject& target, Quaternion to, float duration) {
     return Add(MakeTween(
-        target, "rotation", to, duration, [](GameObject& o) { return o.transform().localRotation(); },
+        target, "rotation", to, duration,
+        [](GameObject& o) { return o.transform().localRotation(); },
         [](GameObject& o, Quaternion q) { o.transform().SetLocalRotation(q); }, SlerpUnclamped));
 }
 
@@ -249,7 +254,9 @@ TweenHandle TweenManager::Value(GameObject& owner, std::string property, float f
     state->target = Handle<GameObject>(owner);
     state->property = "value:" + property;
     state->duration = duration;
-    state->apply = [from, to, setter = std::move(setter)](float f) { setter(Mathf::LerpUnclamped(from, to, f)); };
+    state->apply = [from, to, setter = std::move(setter)](float f) {
+        setter(Mathf::LerpUnclamped(from, to, f));
+    };
     return Add(state);
 }
 
@@ -297,8 +304,9 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             Debug::LogError(std::string("Tween failed: ") + e.what());
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead; }),
-                  tweens_.end());
+    tweens_.erase(
+        std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->dead; }),
+        tweens_.end());
 }
 
 std::size_t TweenManager::ActiveCount() const {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/Math.h"
+#include "engine/Object.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/Math.h"
-#include "engine/Object.h"
 
 namespace engine {
 

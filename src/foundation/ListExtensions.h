@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/Random.h"
+
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include "engine/Random.h"
 
 namespace vm::ListExtensions {
 
@@ -31,7 +31,8 @@ T IndexOrLast(const std::vector<T>& list, int index) {
     if (index < 0) {
         throw std::out_of_range("IndexOrLast: negative index");
     }
-    return static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : list.back();
+    return static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)]
+                                                         : list.back();
 }
 
 template <class T>

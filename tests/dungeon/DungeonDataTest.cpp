@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include "dungeon/DungeonData.h"
+
 #include "dungeon/DungeonGenerator.h"
 #include "dungeon/SampleRows.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using vm::DungeonData;
 using vm::GridIndex;
@@ -18,7 +18,8 @@ DungeonData PreparedRun(std::uint64_t seed) {
     DungeonData run;
     vm::Korvo::DungeonGenerator generator(sample_rows::Boss3x2());
     run.mapData = generator.BuildDungeon();
-    run.visitedMap = vm::Array2D<RoomVisitState>(run.mapData->numberOfRoomX, run.mapData->numberOfRoomY);
+    run.visitedMap =
+        vm::Array2D<RoomVisitState>(run.mapData->numberOfRoomX, run.mapData->numberOfRoomY);
     return run;
 }
 
@@ -112,7 +113,8 @@ TEST(DungeonData, ANewRunAndBadRecords) {
             c.record.get<DungeonData>();
             ADD_FAILURE() << c.what << ": read without complaint";
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
 }

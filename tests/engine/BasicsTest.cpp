@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <map>
-#include <set>
-
 #include "engine/Event.h"
 #include "engine/Format.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 TEST(Random, IntegerRangeExcludesMaxAndGivesMinForEqualBounds) {
     testing_support::RandomScope scope(7);
@@ -101,8 +100,9 @@ TEST(Resources, PathsFromDataStayInsideTheAssetRoot) {
         const char* path;
         bool safe;
     };
-    for (auto c : {Case{"Data/database", true}, Case{"Texts/Disclaimer_en", true}, Case{"../etc/passwd", false},
-                   Case{"Data/../../x", false}, Case{"/etc/passwd", false}, Case{"a\\b", false}, Case{"", false}}) {
+    for (auto c : {Case{"Data/database", true}, Case{"Texts/Disclaimer_en", true},
+                   Case{"../etc/passwd", false}, Case{"Data/../../x", false},
+                   Case{"/etc/passwd", false}, Case{"a\\b", false}, Case{"", false}}) {
         EXPECT_EQ(engine::Resources::IsSafePath(c.path), c.safe) << c.path;
     }
     engine::Resources::AddText("Texts/Hello", "hi");

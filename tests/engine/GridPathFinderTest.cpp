@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "engine/GridPathFinder.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/GridPathFinder.h"
 
 namespace {
 

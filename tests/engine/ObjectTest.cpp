@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "engine/Engine.h"
+#include "support/Harness.h"
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/Engine.h"
-#include "support/Harness.h"
 
 using engine::Component;
 using engine::GameObject;
@@ -108,9 +107,10 @@ TEST_F(ObjectTest, HookOrderAcrossTheLifeOfAComponent) {
     obj.SetActive(true);
     eng.Destroy(obj);
     fx.clock().Step();
-    EXPECT_EQ(trace, (std::vector<std::string>{"made", ".Start", ".Update", ".LateUpdate", ".Update", ".LateUpdate",
-                                               ".OnDisable", ".OnEnable", ".Update", ".LateUpdate", ".OnDisable",
-                                               ".OnDestroy"}));
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"made", ".Start", ".Update", ".LateUpdate", ".Update",
+                                        ".LateUpdate", ".OnDisable", ".OnEnable", ".Update",
+                                        ".LateUpdate", ".OnDisable", ".OnDestroy"}));
 }
 
 TEST_F(ObjectTest, ComponentsMadeDuringAFrameStartInTheNextOne) {
@@ -197,7 +197,8 @@ TEST_F(ObjectTest, ComponentsOfATemplateAllExistBeforeAnyAwake) {
         o.AddComponent<Ticker>();
     });
     GameObject& parent = eng.CreateObject("CharacterContainer");
-    GameObject& goblin = eng.templates().Instantiate("Character/Goblin", &parent.transform(), {3, 0, 4});
+    GameObject& goblin =
+        eng.templates().Instantiate("Character/Goblin", &parent.transform(), {3, 0, 4});
     EXPECT_EQ(goblin.name, "Goblin");
     EXPECT_EQ(goblin.tag, "Enemy");
     EXPECT_TRUE(goblin.GetComponent<NeedsTicker>()->sawTicker);
@@ -237,8 +238,8 @@ TEST(Quaternion, LookRotationAndYawAgree) {
         engine::Vector3 dir;
         float yaw;
     };
-    for (auto c : {Case{{0, 0, 1}, 0}, Case{{1, 0, 0}, 90}, Case{{0, 0, -1}, 180}, Case{{-1, 0, 0}, 270},
-                   Case{{1, 0, 1}, 45}}) {
+    for (auto c : {Case{{0, 0, 1}, 0}, Case{{1, 0, 0}, 90}, Case{{0, 0, -1}, 180},
+                   Case{{-1, 0, 0}, 270}, Case{{1, 0, 1}, 45}}) {
         auto q = engine::Quaternion::LookRotation(c.dir);
         EXPECT_NEAR(q.Yaw(), c.yaw, 1e-3) << c.dir.x << "," << c.dir.z;
         auto f = q * engine::Vector3::forward();

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "engine/Promise.h"
 
+#include "engine/PromiseTimer.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "engine/Promise.h"
-#include "engine/PromiseTimer.h"
-#include "support/Harness.h"
 
 using engine::Promise;
 
@@ -39,14 +39,16 @@ TEST(Promise, ContinuationsRunSynchronouslyAtResolveAndOnSettledPromises) {
     // Already settled: the callback runs inside Then itself.
     p.Then([&](int v) { trace.push_back("late " + std::to_string(v)); });
     trace.push_back("after late then");
-    EXPECT_EQ(trace, (std::vector<std::string>{"before resolve", "then 7", "after resolve", "late 7", "after late then"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"before resolve", "then 7", "after resolve",
+                                               "late 7", "after late then"}));
 }
 
 TEST(Promise, ThenFlattensReturnedPromisesAndMapsValues) {
     Promise<int> inner;
-    Promise<std::string> result = Promise<int>::Resolved(2)
-                                      .Then([&](int v) { return inner.Then([v](int w) { return v * w; }); })
-                                      .Then([](int v) { return std::to_string(v); });
+    Promise<std::string> result =
+        Promise<int>::Resolved(2)
+            .Then([&](int v) { return inner.Then([v](int w) { return v * w; }); })
+            .Then([](int v) { return std::to_string(v); });
     EXPECT_TRUE(result.IsPending());
     inner.Resolve(21);
     ASSERT_TRUE(result.IsResolved());
@@ -84,7 +86,8 @@ TEST(Promise, ThrowInsideCallbackBecomesRejection) {
 }
 
 TEST(Promise, CatchOnValuePromiseCanSupplyAReplacementValue) {
-    auto p = Promise<int>::Rejected(CodedError(1)).Catch([](const std::exception_ptr&) { return 11; });
+    auto p =
+        Promise<int>::Rejected(CodedError(1)).Catch([](const std::exception_ptr&) { return 11; });
     static_assert(std::is_same_v<decltype(p), Promise<int>>);
     ASSERT_TRUE(p.IsResolved());
     EXPECT_EQ(p.Value(), 11);
@@ -117,9 +120,18 @@ TEST(Promise, SequenceRunsStepsInOrderAndStopsAtARejection) {
     std::vector<int> order;
     Promise<void> gate;
     auto seq = engine::Sequence({
-        [&] { order.push_back(1); return gate; },
-        [&] { order.push_back(2); return Promise<void>::Rejected(CodedError(2)); },
-        [&] { order.push_back(3); return Promise<void>::Resolved(); },
+        [&] {
+            order.push_back(1);
+            return gate;
+        },
+        [&] {
+            order.push_back(2);
+            return Promise<void>::Rejected(CodedError(2));
+        },
+        [&] {
+            order.push_back(3);
+            return Promise<void>::Resolved();
+        },
     });
     EXPECT_EQ(order, std::vector<int>{1});
     gate.Resolve();
@@ -138,9 +150,7 @@ TEST(Promise, SettlingTwiceIsIgnoredAndUnhandledRejectionsAreLogged) {
         EXPECT_EQ(p.Value(), 1);
         EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "already settled"));
     }
-    {
-        Promise<void>::Rejected(CodedError(77));
-    }
+    { Promise<void>::Rejected(CodedError(77)); }
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "coded 77"));
 }
 
@@ -158,7 +168,8 @@ TEST(PromiseTimer, AdvancesOnlyByItsOwnersUpdates) {
 TEST(PromiseTimer, AWaitAddedDuringUpdateIsFirstTestedAtTheNextOne) {
     engine::PromiseTimer timer;
     engine::Promise<void> second;
-    timer.WaitFor(0).Then([&] { second = timer.WaitUntil([](const engine::TimeData&) { return true; }); });
+    timer.WaitFor(0).Then(
+        [&] { second = timer.WaitUntil([](const engine::TimeData&) { return true; }); });
     timer.Update(0.1f);
     EXPECT_TRUE(second.IsPending());
     timer.Update(0.1f);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "engine/Engine.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/Engine.h"
 #include "engine/PromiseTimer.h"
 #include "support/Harness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,11 +55,15 @@ TEST_F(TimeTest, TweensRunOnScaledTimeAndANewOneReplacesTheOld) {
     auto& obj = eng.CreateObject("box");
     engine::Time::SetTimeScale(0.5f);
     bool firstDone = false, secondDone = false;
-    eng.tweens().Move(obj, {10, 0, 0}, 1.0f).SetEase(engine::Ease::Linear).OnComplete([&] { firstDone = true; });
+    eng.tweens().Move(obj, {10, 0, 0}, 1.0f).SetEase(engine::Ease::Linear).OnComplete([&] {
+        firstDone = true;
+    });
     fx.clock().Advance(1.0f); // half a second of game time
     EXPECT_NEAR(obj.transform().position().x, 5.0f, 0.1f);
 
-    eng.tweens().Move(obj, {0, 0, 0}, 0.5f).SetEase(engine::Ease::Linear).OnComplete([&] { secondDone = true; });
+    eng.tweens().Move(obj, {0, 0, 0}, 0.5f).SetEase(engine::Ease::Linear).OnComplete([&] {
+        secondDone = true;
+    });
     fx.clock().Advance(1.1f);
     EXPECT_FALSE(firstDone) << "a replaced tween does not complete";
     EXPECT_TRUE(secondDone);

@@ -1,15 +1,16 @@
 #include "support/Harness.h"
 
-#include <gtest/gtest.h>
-
 #include "engine/Resources.h"
 #include "engine/Services.h"
+
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
 LogCapture::LogCapture() : previousEnabled_(engine::Debug::IsEnabled()) {
-    previous_ = engine::Debug::SetSink(
-        [this](engine::LogLevel level, std::string_view message) { entries_.push_back({level, std::string(message)}); });
+    previous_ = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view message) {
+        entries_.push_back({level, std::string(message)});
+    });
     engine::Debug::SetEnabled(true);
 }
 
@@ -52,9 +53,12 @@ std::string LogCapture::Dump() const {
     return out;
 }
 
-ScriptedRandom::ScriptedRandom(std::uint64_t fallbackSeed, bool strict) : fallback_(fallbackSeed), strict_(strict) {}
+ScriptedRandom::ScriptedRandom(std::uint64_t fallbackSeed, bool strict)
+    : fallback_(fallbackSeed), strict_(strict) {}
 
-std::uint64_t ScriptedRandom::NextU64() { return fallback_.NextU64(); }
+std::uint64_t ScriptedRandom::NextU64() {
+    return fallback_.NextU64();
+}
 
 int ScriptedRandom::Range(int min, int max) {
     intRequests_.emplace_back(min, max);
@@ -64,7 +68,8 @@ int ScriptedRandom::Range(int min, int max) {
         return v;
     }
     if (strict_) {
-        ADD_FAILURE() << "ScriptedRandom: unscripted integer draw in [" << min << ", " << max << ")";
+        ADD_FAILURE() << "ScriptedRandom: unscripted integer draw in [" << min << ", " << max
+                      << ")";
     }
     return fallback_.Range(min, max);
 }
@@ -94,7 +99,8 @@ bool RunUntilSettled(ManualClock& clock, const engine::Promise<void>& promise, f
     float passed = 0;
     while (promise.IsPending()) {
         if (passed >= maxSeconds) {
-            ADD_FAILURE() << "the promise was still pending after " << maxSeconds << " s of game frames (a stall)";
+            ADD_FAILURE() << "the promise was still pending after " << maxSeconds
+                          << " s of game frames (a stall)";
             return false;
         }
         clock.Step();

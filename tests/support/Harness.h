@@ -3,16 +3,16 @@
 // The headless harness: a fresh engine per test driven by a manual clock, a seeded or scripted
 // random source, in-memory services, and a log the test can read.
 
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Promise.h"
+#include "engine/Random.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Promise.h"
-#include "engine/Random.h"
 
 namespace testing_support {
 
@@ -73,8 +73,7 @@ class RandomScope {
 public:
     explicit RandomScope(std::shared_ptr<engine::IRandomSource> source)
         : previous_(engine::Random::SetSource(std::move(source))) {}
-    explicit RandomScope(std::uint64_t seed)
-        : RandomScope(std::make_shared<engine::Rng>(seed)) {}
+    explicit RandomScope(std::uint64_t seed) : RandomScope(std::make_shared<engine::Rng>(seed)) {}
     ~RandomScope() { engine::Random::SetSource(previous_); }
     RandomScope(const RandomScope&) = delete;
     RandomScope& operator=(const RandomScope&) = delete;
