@@ -27,6 +27,35 @@ public:
         return *this;
     }
     HashText& operator<<(vm::GridIndex at) { return *this << at.x << at.y; }
+    // A grid column by column; its cells are numbers or enumerations.
+    template <class T>
+    HashText& operator<<(const vm::Array2D<T>& grid) {
+        for (int x = 0; x < grid.width(); ++x) {
+            for (int y = 0; y < grid.height(); ++y) {
+                *this << static_cast<int>(grid(x, y));
+            }
+        }
+        return *this;
+    }
+    // A list, closed so that moving an item from one list to the next changes the hash.
+    template <class T>
+    HashText& operator<<(const std::vector<T>& items) {
+        for (const auto& item : items) {
+            *this << item;
+        }
+        return Mark('|');
+    }
+    HashText& operator<<(const K::TreasureConfig& treasure) {
+        return *this << treasure.index << static_cast<int>(treasure.direction)
+                     << static_cast<int>(treasure.isMonster);
+    }
+    HashText& operator<<(const K::FogConfig& fog) {
+        return *this << fog.index << fog.width << fog.height << fog.numberOfEmenies;
+    }
+    HashText& operator<<(const K::TrapConfig& trap) {
+        return *this << trap.index << trap.width << trap.height << trap.triggerRate
+                     << trap.trapObjectId;
+    }
     HashText& Mark(char group) {
         text_ += group;
         return *this;
@@ -41,28 +70,13 @@ private:
     std::string text_;
 };
 
-// The tiles, the room types and the openings: the shape of the level.
+// The tiles, the room types (on the tile grid) and the openings (on the room grid): the shape
+// of the level.
 std::string MapHash(const K::DungeonMapData& level) {
     HashText hash;
-    hash << level.width << level.height;
-    for (int x = 0; x < level.width; ++x) {
-        for (int y = 0; y < level.height; ++y) {
-            hash << level.map(x, y);
-        }
-    }
-    // The room types lie on the tile grid, the openings on the room grid.
-    hash.Mark('r');
-    for (int x = 0; x < level.roomTypes.width(); ++x) {
-        for (int y = 0; y < level.roomTypes.height(); ++y) {
-            hash << static_cast<int>(level.roomTypes(x, y));
-        }
-    }
-    hash.Mark('d');
-    for (int x = 0; x < level.roomOpen.width(); ++x) {
-        for (int y = 0; y < level.roomOpen.height(); ++y) {
-            hash << static_cast<int>(level.roomOpen(x, y));
-        }
-    }
+    hash << level.width << level.height << level.map;
+    hash.Mark('r') << level.roomTypes;
+    hash.Mark('d') << level.roomOpen;
     return hash.Hex();
 }
 
@@ -70,46 +84,15 @@ std::string MapHash(const K::DungeonMapData& level) {
 std::string PlacesHash(const K::DungeonMapData& level) {
     HashText hash;
     hash << level.startIndex << level.endIndex;
-    hash.Mark('e');
-    for (auto at : level.enemyIndex) {
-        hash << at;
-    }
-    hash.Mark('m');
-    for (auto at : level.specialMosnterIndex) {
-        hash << at;
-    }
-    hash.Mark('b');
-    for (auto at : level.bossIndex) {
-        hash << at;
-    }
-    hash.Mark('o');
-    for (const auto& group : level.objectIndex) {
-        for (auto at : group) {
-            hash << at;
-        }
-        hash.Mark('|');
-    }
-    hash.Mark('t');
-    for (const auto& treasure : level.treasureIndex) {
-        hash << treasure.index << static_cast<int>(treasure.direction)
-             << static_cast<int>(treasure.isMonster);
-    }
-    hash.Mark('f');
-    for (const auto& fog : level.fogIndex) {
-        hash << fog.index << fog.width << fog.height << fog.numberOfEmenies;
-    }
-    hash.Mark('p');
-    for (const auto& trap : level.trapIndex) {
-        hash << trap.index << trap.width << trap.height << trap.triggerRate << trap.trapObjectId;
-    }
-    hash.Mark('l');
-    for (auto at : level.enemyLock) {
-        hash << at;
-    }
-    hash.Mark('k');
-    for (auto at : level.bossLock) {
-        hash << at;
-    }
+    hash.Mark('e') << level.enemyIndex;
+    hash.Mark('m') << level.specialMosnterIndex;
+    hash.Mark('b') << level.bossIndex;
+    hash.Mark('o') << level.objectIndex;
+    hash.Mark('t') << level.treasureIndex;
+    hash.Mark('f') << level.fogIndex;
+    hash.Mark('p') << level.trapIndex;
+    hash.Mark('l') << level.enemyLock;
+    hash.Mark('k') << level.bossLock;
     return hash.Hex();
 }
 
