@@ -40,11 +40,10 @@ private:
     std::uint64_t state_[4];
 };
 
-// The game draws from two streams. The rules stream (Random) decides everything that changes
-// what happens: the map, who stands where, hits, drops. The looks stream (LooksRandom) decides
-// only what is seen or heard: decorations, floor pieces, lid angles, which clip of a sound plays.
-// Each stream is its own generator, so a look that draws more or less never shifts the rules,
-// and a seeded run plays out the same whatever its dressing does.
+// Two streams. The rules stream (Random) decides everything that changes what happens; the
+// looks stream (LooksRandom) only what is seen or heard: dressing, scatter, which take of a
+// sound plays. Each is its own generator, so a look that draws more or less never shifts the
+// rules, and a seeded run plays out the same whatever its dressing does.
 class Random {
 public:
     static IRandomSource& Source();
