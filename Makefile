@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVM_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean seed-catalog
 
 all: build
 
@@ -30,6 +30,12 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bin/vm_bench $(ARGS)
+
+# Rewrites the committed seed catalog from this build's generator and packaged levels.
+seed-catalog: build
+	$(BUILD_DIR)/bin/levelgen --catalog > tests/dungeon/fixtures/seed-catalog.txt.new \
+		|| (rm -f tests/dungeon/fixtures/seed-catalog.txt.new; exit 1)
+	mv tests/dungeon/fixtures/seed-catalog.txt.new tests/dungeon/fixtures/seed-catalog.txt
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -238,7 +238,7 @@ public:
     }
     template <std::size_t N>
     engine::GameObject* PlaceAny(const char* const (&paths)[N], GridIndex index) {
-        return Place(paths[engine::Random::Range(0, static_cast<int>(N))], index);
+        return Place(paths[engine::LooksRandom::Range(0, static_cast<int>(N))], index);
     }
 
 private:

@@ -155,9 +155,10 @@ void BasicCharacterData::ApplyLevel2Stats() {
     ApplyBonus(Crit, e.ExtraCrit, e.ExtraCritPct);
     ApplyBonus(AvoidCrit, e.ExtraAvoidCrit, e.ExtraAvoidCritPct);
     CritDmg = Percent::Sum(CritDmg, e.ExtraCritDmg);
-    // A lowered maximum takes the current values down with it.
+    // A lowered maximum takes HP down with it. MP is left as it is: an MP above a lowered
+    // maximum stays until the next SetMP, so taking off a piece of gear and putting it back
+    // costs no mana.
     SetHP(std::min(GetHP(), MaxHP));
-    SetMP(std::min(GetMP(), MaxMP));
 }
 
 engine::GameObject& BasicCharacterData::InstantiateTemplate(std::string_view path,

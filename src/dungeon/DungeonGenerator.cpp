@@ -334,24 +334,28 @@ void DungeonGenerator::ExtendRooms() {
     }
 }
 
-std::vector<RoomOpenDirection> DungeonGenerator::GetExtenRoomTyps(const DungeonRoom& room) const {
+std::vector<RoomOpenDirection> DungeonGenerator::ExtensionShapes(RoomOpenDirection current,
+                                                                 RoomOpenDirection taken) {
     std::vector<RoomOpenDirection> shapes;
-    const RoomOpenDirection current = room.openDirection;
     for (RoomOpenDirection shape : AllRoomOpenDirections) {
-        if (shape == current || !HasAll(shape, current)) {
-            continue;
-        }
-        bool towardEmpty = true;
-        for (RoomOpenDirection side : SearchOrder) {
-            if (HasAny(shape, side) && !HasAny(current, side) && IsTaken(room.index + Step(side))) {
-                towardEmpty = false;
-            }
-        }
-        if (towardEmpty) {
+        // The current shape qualifies too: drawn, it leaves the room as it is and grows no
+        // branch, which keeps branches as rare as the row's depth asks.
+        const RoomOpenDirection added = shape & ~current;
+        if (HasAll(shape, current) && !HasAny(added, taken)) {
             shapes.push_back(shape);
         }
     }
     return shapes;
+}
+
+std::vector<RoomOpenDirection> DungeonGenerator::GetExtenRoomTyps(const DungeonRoom& room) const {
+    RoomOpenDirection taken = D::None;
+    for (RoomOpenDirection side : SearchOrder) {
+        if (IsTaken(room.index + Step(side))) {
+            taken |= side;
+        }
+    }
+    return ExtensionShapes(room.openDirection, taken);
 }
 
 void DungeonGenerator::TrimDown() {

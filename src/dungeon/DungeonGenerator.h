@@ -44,6 +44,12 @@ public:
     static const std::vector<RoomOpenDirection> BeforeBossRoomOpenDirectionsEnd;
     static const std::vector<RoomOpenDirection> AllRoomOpenDirections;
 
+    // The shapes a room of shape `current` may take to grow a branch when the sides in `taken`
+    // face a room or a filler: those that keep every current opening and add none toward a taken
+    // side, the current shape itself included.
+    static std::vector<RoomOpenDirection> ExtensionShapes(RoomOpenDirection current,
+                                                          RoomOpenDirection taken);
+
     // What the last BuildDungeon made, for inspection.
     const DungeonConfigData& ConfigData() const { return configData; }
     const std::vector<std::unique_ptr<DungeonRoom>>& RoomList() const { return roomList; }

@@ -14,15 +14,16 @@ void RoguelikeFloorController::Awake() {
 }
 
 void RoguelikeFloorController::Start() {
-    if (!decorations.empty() && Utils::TakeChance(10, 100)) {
+    engine::IRandomSource& looks = engine::LooksRandom::Source();
+    if (!decorations.empty() && Utils::TakeChance(10, 100, looks)) {
         const auto& path = decorations[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(decorations.size())))];
+            looks.Range(0, static_cast<int>(decorations.size())))];
         engine::GameObject& decoration = engine::Instantiate(path, &transform());
-        float sx = engine::Random::Range(1.0f, 3.0f);
-        float sz = engine::Random::Range(1.0f, 3.0f);
+        float sx = looks.Range(1.0f, 3.0f);
+        float sz = looks.Range(1.0f, 3.0f);
         decoration.transform().SetLocalScale({sx, 1, sz});
         decoration.transform().SetLocalRotation(
-            engine::Quaternion::Euler(0, static_cast<float>(engine::Random::Range(0, 360)), 0));
+            engine::Quaternion::Euler(0, static_cast<float>(looks.Range(0, 360)), 0));
         decoration.isStatic = true;
     }
     SkipFrameHooks();

@@ -115,15 +115,17 @@ void RoguelikeMapController::Generate(const DungeonData& dungeonData) {
 
 RoguelikeMapController::FloorPiece
 RoguelikeMapController::GetFloor(const DungeonData& dungeonData) {
+    // The piece and its turn are dressing: the looks stream draws them.
+    engine::IRandomSource& looks = engine::LooksRandom::Source();
     int f = 4;
-    if (Utils::TakeChance(50, 100)) {
-        f = engine::Random::Range(1, 20);
+    if (Utils::TakeChance(50, 100, looks)) {
+        f = looks.Range(1, 20);
     }
     FloorPiece piece;
     piece.path = FloorPiecePath(dungeonData.MapType, f);
     if (dungeonData.MapType != UnturnedMapType) {
         int& turns = floorTurns_[piece.path];
-        turns = (turns + engine::Random::Range(0, 3)) % 4;
+        turns = (turns + looks.Range(0, 3)) % 4;
         piece.turn = 90.0f * static_cast<float>(turns);
     }
     return piece;

@@ -32,7 +32,7 @@ engine::Promise<void> TreasureBoxInteraction::Interact(engine::GameObject& sourc
     validForInteract = false;
 
     // Between 90 and 110 degrees open, both included.
-    const int angle = engine::Random::Range(-110, -89);
+    const int angle = engine::LooksRandom::Range(-110, -89);
     if (engine::GameObject* lid = top.Get()) {
         gameObject()
             .engine()

@@ -17,8 +17,20 @@ std::uint64_t Rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
+// Without a seed of its own a process draws one from the OS and seeds both streams from it.
+std::uint64_t ProcessSeed() {
+    static const std::uint64_t seed = Rng::SeedFromOs();
+    return seed;
+}
+
 std::shared_ptr<IRandomSource>& Installed() {
-    static std::shared_ptr<IRandomSource> source = std::make_shared<Rng>(Rng::SeedFromOs());
+    static std::shared_ptr<IRandomSource> source = std::make_shared<Rng>(ProcessSeed());
+    return source;
+}
+
+std::shared_ptr<IRandomSource>& InstalledLooks() {
+    static std::shared_ptr<IRandomSource> source =
+        std::make_shared<Rng>(Random::LooksSeed(ProcessSeed()));
     return source;
 }
 
@@ -47,6 +59,15 @@ float IRandomSource::Range(float min, float max) {
         value = max;
     }
     return value;
+}
+
+Vector3 IRandomSource::InsideUnitSphere() {
+    for (;;) {
+        Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.sqrMagnitude() <= 1.0f) {
+            return p;
+        }
+    }
 }
 
 Rng::Rng(std::uint64_t seed) {
@@ -85,15 +106,24 @@ std::shared_ptr<IRandomSource> Random::SetSource(std::shared_ptr<IRandomSource> 
 
 void Random::Seed(std::uint64_t seed) {
     Installed() = std::make_shared<Rng>(seed);
+    InstalledLooks() = std::make_shared<Rng>(LooksSeed(seed));
 }
 
-Vector3 Random::InsideUnitSphere() {
-    for (;;) {
-        Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (p.sqrMagnitude() <= 1.0f) {
-            return p;
-        }
-    }
+std::uint64_t Random::LooksSeed(std::uint64_t seed) {
+    // Salted so that the looks seed is neither the seed nor the rules generator's first state.
+    std::uint64_t x = seed ^ 0x4c6f6f6b73ULL;
+    return SplitMix64(x);
+}
+
+IRandomSource& LooksRandom::Source() {
+    return *InstalledLooks();
+}
+
+std::shared_ptr<IRandomSource> LooksRandom::SetSource(std::shared_ptr<IRandomSource> source) {
+    auto previous = InstalledLooks();
+    InstalledLooks() =
+        source ? std::move(source) : std::make_shared<Rng>(Random::LooksSeed(Rng::SeedFromOs()));
+    return previous;
 }
 
 std::string Random::NewGuid() {

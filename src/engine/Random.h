@@ -22,6 +22,9 @@ public:
 
     // A uniform real in [min, max], both ends included.
     virtual float Range(float min, float max);
+
+    // A uniform point in the unit ball.
+    Vector3 InsideUnitSphere();
 };
 
 // A small, fast, portable generator (xoshiro256**, seeded through splitmix64): one seed gives
@@ -37,24 +40,44 @@ private:
     std::uint64_t state_[4];
 };
 
-// The one injectable source behind every draw of the game.
+// Two streams. The rules stream (Random) decides everything that changes what happens; the
+// looks stream (LooksRandom) only what is seen or heard: dressing, scatter, which take of a
+// sound plays. Each is its own generator, so a look that draws more or less never shifts the
+// rules, and a seeded run plays out the same whatever its dressing does.
 class Random {
 public:
     static IRandomSource& Source();
-    // Installs a source; returns the one installed before.
+    // Installs a rules source; returns the one installed before. The looks stream is untouched.
     static std::shared_ptr<IRandomSource> SetSource(std::shared_ptr<IRandomSource> source);
-    // Installs a fresh Rng with this seed.
+    // Seeds both streams from one seed: the rules with Rng(seed), the looks with
+    // Rng(LooksSeed(seed)).
     static void Seed(std::uint64_t seed);
+    // The looks stream's seed for a run's seed: a different, well-mixed value, so the two
+    // streams never run in step.
+    static std::uint64_t LooksSeed(std::uint64_t seed);
 
     static int Range(int min, int max) { return Source().Range(min, max); }
     static float Range(float min, float max) { return Source().Range(min, max); }
     static float Value() { return Source().Range(0.0f, 1.0f); }
     static std::uint64_t NextU64() { return Source().NextU64(); }
-    static Vector3 InsideUnitSphere();
+    static Vector3 InsideUnitSphere() { return Source().InsideUnitSphere(); }
 
     // A version-4 globally unique identifier in its text form, drawn from the source, so that a
     // seeded test gets the same identifiers every run.
     static std::string NewGuid();
+};
+
+// The looks stream: every purely visual or audible draw, and nothing the rules depend on.
+class LooksRandom {
+public:
+    static IRandomSource& Source();
+    // Installs a looks source; returns the one installed before. The rules stream is untouched.
+    static std::shared_ptr<IRandomSource> SetSource(std::shared_ptr<IRandomSource> source);
+
+    static int Range(int min, int max) { return Source().Range(min, max); }
+    static float Range(float min, float max) { return Source().Range(min, max); }
+    static float Value() { return Source().Range(0.0f, 1.0f); }
+    static Vector3 InsideUnitSphere() { return Source().InsideUnitSphere(); }
 };
 
 // A stable 32-bit hash of a text (FNV-1a); used where a generator is seeded from an identifier.

@@ -1,6 +1,7 @@
 #include "foundation/AudioManager.h"
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "foundation/ListExtensions.h"
 #include "foundation/Utils.h"
@@ -77,7 +78,8 @@ const std::vector<engine::AudioClip>& Clips(Table table) {
 }
 
 engine::AudioClip Pick(Table table) {
-    return ListExtensions::RandomItem(Clips(table));
+    // Which take of a sound plays is heard, never counted: it draws from the looks stream.
+    return ListExtensions::RandomItem(Clips(table), engine::LooksRandom::Source());
 }
 
 } // namespace

@@ -36,11 +36,16 @@ T IndexOrLast(const std::vector<T>& list, int index) {
 }
 
 template <class T>
-const T& RandomItem(const std::vector<T>& list) {
+const T& RandomItem(const std::vector<T>& list, engine::IRandomSource& source) {
     if (list.empty()) {
         throw std::out_of_range("Cannot select a random item from an empty list");
     }
-    return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+    return list[static_cast<std::size_t>(source.Range(0, static_cast<int>(list.size())))];
+}
+
+template <class T>
+const T& RandomItem(const std::vector<T>& list) {
+    return RandomItem(list, engine::Random::Source());
 }
 
 template <class T>

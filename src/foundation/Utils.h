@@ -13,7 +13,8 @@
 
 namespace engine {
 struct AudioClip;
-}
+class IRandomSource;
+} // namespace engine
 
 namespace vm {
 
@@ -29,6 +30,8 @@ public:
     // uniform integer r in [0, max). So v in 1..max-1 succeeds with (v + 1) / max, max - 1 and
     // above always, 0 never. Percentages use max 100, drop rates max 10000.
     static bool TakeChance(int value, int max);
+    // The same roll drawn from another stream (the looks stream for a purely visual chance).
+    static bool TakeChance(int value, int max, engine::IRandomSource& source);
 
     // --- Scene changes and objects from templates (UtilsScenes.cpp) --------------------------
 

@@ -274,7 +274,7 @@ TEST(PercentArithmetic, SharesAndPerCentsAreSinglePrecision) {
     EXPECT_EQ(vm::Percent::Ceil(vm::Percent::Product(10, 109)), 11);
 }
 
-TEST_F(CharacterStats, AReloadThatLowersTheMaximaLowersHPAndMP) {
+TEST_F(CharacterStats, AReloadThatLowersTheMaximaLowersHPButLeavesMP) {
     auto record = GearedRecord(Job::MAGE, 0);
     auto player = std::make_shared<PlayerData>(db, kMasteries, record);
     ASSERT_EQ(player->GetHP(), 112);
@@ -286,7 +286,9 @@ TEST_F(CharacterStats, AReloadThatLowersTheMaximaLowersHPAndMP) {
     EXPECT_EQ(player->GetMaxHP(), 56);
     EXPECT_EQ(player->GetHP(), 56);
     EXPECT_EQ(player->GetMaxMP(), 111);
-    EXPECT_EQ(player->GetMP(), 111);
+    EXPECT_EQ(player->GetMP(), 121) << "MP above a lowered maximum stays until it is set";
+    player->SetMP(player->GetMP());
+    EXPECT_EQ(player->GetMP(), 111) << "the next set clamps it";
 
     // A raised maximum leaves the current values alone.
     record->Status.front()->appliedExtraStats.ExtraMaxHPPct = 0;

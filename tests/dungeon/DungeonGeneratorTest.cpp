@@ -394,6 +394,30 @@ TEST(Generator, CriticalRoomsHaveOneWayBackAndOneForward) {
     }
 }
 
+// A branch may only open toward empty cells, and the room may also stay as it is: the current
+// shape is one of its choices, so drawing it grows nothing.
+TEST(Generator, ExtensionShapesKeepTheOpeningsAddOnlyTowardEmptyCellsAndIncludeTheCurrent) {
+    struct Case {
+        D current;
+        D taken;
+        std::vector<D> shapes;
+    };
+    const Case cases[] = {
+        {D::TD, D::None, {D::TD, D::TDL, D::TRD, D::TRDL}},
+        {D::TD, D::L, {D::TD, D::TRD}},
+        {D::TD, D::L | D::R, {D::TD}},
+        // Sides already open stay open whatever lies beyond them.
+        {D::TD, D::T | D::D | D::L | D::R, {D::TD}},
+        {D::L, D::T | D::D, {D::L, D::RL}},
+        {D::TRDL, D::None, {D::TRDL}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DungeonGenerator::ExtensionShapes(c.current, c.taken), c.shapes)
+            << vm::Korvo::RoomOpenDirectionName(c.current) << " with "
+            << vm::Korvo::RoomOpenDirectionName(c.taken) << " taken";
+    }
+}
+
 TEST(Generator, PlacesWhatTheRowAsksForWhenThereIsRoom) {
     DungeonConfigData row = sample_rows::WideCorridor();
     row.WarFogRate = 0;

@@ -285,7 +285,7 @@ TEST_F(LevelGrid, FloorPiecesTakeQuarterTurnsExceptInCaves) {
 
 TEST_F(LevelGrid, AFloorIsPieceFourUnlessTheCoinSaysOtherwise) {
     auto random = std::make_shared<testing_support::ScriptedRandom>(1, true);
-    testing_support::RandomScope scope(random);
+    testing_support::LooksRandomScope scope(random);
     vm::DungeonData run = grid_test::RunFromAscii({"."}, "Cave");
     // TakeChance(50, 100) draws in [0, 100): 51 fails, 50 wins and the piece is drawn in [1, 20).
     random->PushInts({51, 50, 19});

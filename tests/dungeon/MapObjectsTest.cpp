@@ -145,7 +145,7 @@ protected:
 
 TEST_F(Boxes, ATreasureBoxOpensOnceOntoTheOpenersTile) {
     auto random = std::make_shared<testing_support::ScriptedRandom>(3);
-    testing_support::RandomScope scope(random);
+    testing_support::LooksRandomScope scope(random);
     engine::GameObject& box = PlaceTemplate(vm::MapTemplatePaths::TreasureBox, 2, 1);
     box.AddComponent<grid_test::StandInDrops>().AddDropItem(Item());
     engine::GameObject& player = PutCharacter(1, 1, "player");
@@ -328,7 +328,7 @@ TEST_F(TurnTaker, AFloorShakesTheCameraWhenAShakingEffectTouchesIt) {
 TEST_F(TurnTaker, DressingDrawsFromTheTemplatesLists) {
     engine().templates().Register("Test/Dressing", [](engine::GameObject&) {});
     auto random = std::make_shared<testing_support::ScriptedRandom>(5, true);
-    testing_support::RandomScope scope(random);
+    testing_support::LooksRandomScope scope(random);
 
     // A wall: one colour at random, then decorations while the count is below a fresh draw.
     engine::GameObject& wall = engine().CreateObject("wall");

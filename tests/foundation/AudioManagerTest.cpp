@@ -92,7 +92,7 @@ TEST_F(AudioTables, EveryClipPathIsAWellFormedSoundPath) {
 
 TEST_F(AudioTables, AClipIsChosenUniformlyFromItsTable) {
     auto scripted = std::make_shared<testing_support::ScriptedRandom>(1, true);
-    testing_support::RandomScope random(scripted);
+    testing_support::LooksRandomScope random(scripted);
     scripted->PushInts({2, 0, 1});
     EXPECT_EQ(AudioManager::GetWeaponCutAudio().path, "Sounds/Sword/Cut Flesh 3");
     EXPECT_EQ(AudioManager::GetWeaponCutAudio().path, "Sounds/Sword/Cut Flesh 1");
@@ -104,7 +104,7 @@ TEST_F(AudioTables, AClipIsChosenUniformlyFromItsTable) {
 TEST_F(AudioTables, AMissingSoundIsNamedAndPlaysAsNothing) {
     out->missing.insert("Sounds/Bow/Bow 2");
     auto scripted = std::make_shared<testing_support::ScriptedRandom>(1, true);
-    testing_support::RandomScope random(scripted);
+    testing_support::LooksRandomScope random(scripted);
     scripted->PushInts({1, 0});
     engine::AudioClip missing = AudioManager::GetWeaponBowAudio();
     EXPECT_FALSE(static_cast<bool>(missing));

@@ -68,18 +68,38 @@ private:
     std::vector<std::pair<int, int>> intRequests_;
 };
 
-// Installs a random source for its lifetime and puts the previous one back.
+// Installs a looks source for its lifetime and puts the previous one back.
+class LooksRandomScope {
+public:
+    explicit LooksRandomScope(std::shared_ptr<engine::IRandomSource> source)
+        : previous_(engine::LooksRandom::SetSource(std::move(source))) {}
+    // The looks stream a run of this seed gets.
+    explicit LooksRandomScope(std::uint64_t seed)
+        : LooksRandomScope(std::make_shared<engine::Rng>(engine::Random::LooksSeed(seed))) {}
+    ~LooksRandomScope() { engine::LooksRandom::SetSource(previous_); }
+    LooksRandomScope(const LooksRandomScope&) = delete;
+    LooksRandomScope& operator=(const LooksRandomScope&) = delete;
+
+private:
+    std::shared_ptr<engine::IRandomSource> previous_;
+};
+
+// Installs a rules source for its lifetime and puts the previous one back. Given a seed, it
+// seeds both streams as a run of that seed would, and puts both back.
 class RandomScope {
 public:
     explicit RandomScope(std::shared_ptr<engine::IRandomSource> source)
         : previous_(engine::Random::SetSource(std::move(source))) {}
-    explicit RandomScope(std::uint64_t seed) : RandomScope(std::make_shared<engine::Rng>(seed)) {}
+    explicit RandomScope(std::uint64_t seed)
+        : previous_(engine::Random::SetSource(std::make_shared<engine::Rng>(seed))),
+          looks_(std::make_unique<LooksRandomScope>(seed)) {}
     ~RandomScope() { engine::Random::SetSource(previous_); }
     RandomScope(const RandomScope&) = delete;
     RandomScope& operator=(const RandomScope&) = delete;
 
 private:
     std::shared_ptr<engine::IRandomSource> previous_;
+    std::unique_ptr<LooksRandomScope> looks_;
 };
 
 // A manual clock over an engine: Step(dt) runs one frame of dt seconds of real time.

@@ -2,6 +2,7 @@
 // pictures, so that content designers can look at a row and tests can sweep seeds.
 
 #include "../support/ToolSupport.h"
+#include "Catalog.h"
 #include "data/DataManager.h"
 #include "data/DatabaseJson.h"
 #include "data/DatabaseLoader.h"
@@ -41,7 +42,10 @@ constexpr const char* Usage =
     "  --count N    how many levels (default 1)\n"
     "  --ascii      draw each level instead of printing its JSON:\n"
     "               # wall  . floor  S start  X exit  B boss  + boss door  e monster\n"
-    "               M special monster  o corner object  $ treasure  & chest monster\n";
+    "               M special monster  o corner object  $ treasure  & chest monster\n"
+    "usage: levelgen --catalog\n"
+    "  the seed catalog: every row of the packaged database with seeds 1, 2 and 3, one line\n"
+    "  a level (compared with tests/dungeon/fixtures/seed-catalog.txt; make seed-catalog)\n";
 
 struct Options {
     std::string rowsFile;
@@ -195,6 +199,16 @@ void DrawAscii(const vm::Korvo::DungeonMapData& level, std::uint64_t seed, std::
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--catalog") {
+        try {
+            const std::vector<vm::LevelConfigData> rows = PackagedRows();
+            engine::Debug::SetEnabled(false);
+            return levelgen::WriteCatalog(rows, levelgen::CatalogSeeds, std::cout) ? 0 : 1;
+        } catch (const RowError& e) {
+            std::cerr << "levelgen: " << e.message << "\n";
+            return 1;
+        }
+    }
     Options options;
     try {
         options = ParseOptions(argc, argv);
