@@ -28,6 +28,9 @@ public:
     virtual int LeftWeapon() const { return 0; }
     virtual int RightWeapon() const { return 0; }
     virtual void ShowWeapon() {}
+    // Sets a trigger of the character's animator ("AttackTrigger"); the clip it enters raises
+    // its events ("Shoot", "Hit") to the character's components.
+    virtual void Play(const std::string& /*trigger*/) {}
     virtual void Walk(float /*speed*/) {}
     virtual void StopMove() {}
     virtual engine::Promise<void> GetHit() { return engine::Promise<void>::Resolved(); }
