@@ -169,3 +169,93 @@ TEST_F(Damage, HitCriticalAndDamageOfOneBlow) {
 }
 
 } // namespace
+
+namespace {
+
+// What a hit's record adds from the two sides' stats: steals, reflections and element damage.
+TEST_F(Damage, StealsReflectionsAndElementsOfAHit) {
+    struct Case {
+        const char* name;
+        int phy, mag, range;
+        bool stealable;
+        vm::ExtraStats user, target;
+        bool noUserStats;
+        int hpRecover, mpRecover, phyReflect, magReflect, fire, water;
+    };
+    vm::ExtraStats steal;
+    steal.PhyLifeSteal = 2;
+    steal.PhyLifeStealPct = 10;
+    steal.PhyMPSteal = 1;
+    steal.PhyMPStealPct = 20;
+    steal.MagLifeSteal = 1;
+    steal.MagLifeStealPct = 25;
+    steal.MagMPSteal = 3;
+    steal.MagMPStealPct = 0;
+    vm::ExtraStats thorns;
+    thorns.PhyDamageReflection = 3;
+    thorns.PhyDamageReflectionPct = 10;
+    thorns.MagDamageReflection = 0;
+    thorns.MagDamageReflectionPct = 50;
+    vm::ExtraStats fire;
+    fire.FireElementDmg = 10;
+    fire.FireElementDmgPct = 50;
+    fire.WaterElementDmgPct = 50;
+    const Case cases[] = {
+        // HP 2 + ceil(10/100 x 55 = 5.5) = 8; MP 1 + ceil(20/100 x 55 = 11) = 12.
+        {"physical steal", 55, 0, 1, true, steal, {}, false, 8, 12, 0, 0, 0, 0},
+        // Not life-stealable: only the flat parts, 2 and 1.
+        {"unstealable", 55, 0, 1, false, steal, {}, false, 2, 1, 0, 0, 0, 0},
+        // Magic 40: HP 1 + ceil(25/100 x 40 = 10) = 11; MP 3 + ceil(0) = 3, stealable or not.
+        {"magical steal", 0, 40, 3, false, steal, {}, false, 11, 3, 0, 0, 0, 0},
+        // Melee 55: reflection 3 + ceil(10/100 x 55 = 5.5) = 9.
+        {"melee thorns", 55, 0, 1, true, {}, thorns, false, 0, 0, 9, 0, 0, 0},
+        // Range 2: no physical reflection.
+        {"ranged thorns", 55, 0, 2, true, {}, thorns, false, 0, 0, 0, 0, 0, 0},
+        // Magic reflects at any range: 0 + ceil(50/100 x 41 = 20.5) = 21.
+        {"magic thorns", 0, 41, 4, true, {}, thorns, false, 0, 0, 0, 21, 0, 0},
+        // Elements without damage: fire floor(1.5 x 10) = 15; water floor(1.5 x 0) = 0.
+        {"elements", 0, 0, 1, true, fire, {}, false, 0, 0, 0, 0, 15, 0},
+        // Without the user's stats nothing is added, the elements neither.
+        {"no user stats", 55, 40, 1, true, fire, thorns, true, 0, 0, 0, 0, 0, 0},
+    };
+    vm::BasicSkill& strike = Aim(20001);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vm::ICharacter& targetData = Data(*target);
+        auto& enemy = dynamic_cast<vm::EnemyData&>(targetData);
+        auto row = std::make_shared<vm::EnemyConfigData>(*enemy.configData);
+        row->LifeStealable = c.stealable;
+        enemy.configData = row;
+        const vm::SkillResult r(strike, false, c.phy, c.mag, c.range, 0,
+                                c.noUserStats ? nullptr : &c.user, &c.target, &Data(*user),
+                                &targetData);
+        EXPECT_EQ(r.HPRecover, c.hpRecover);
+        EXPECT_EQ(r.MPRecover, c.mpRecover);
+        EXPECT_EQ(r.PhyDmgReflection, c.phyReflect);
+        EXPECT_EQ(r.MagDmgReflection, c.magReflect);
+        EXPECT_EQ(r.FireDmg, c.fire);
+        EXPECT_EQ(r.WaterDmg, c.water);
+    }
+}
+
+// The level-2 stats a reload derives from statuses count in the blow: status 31004 at level 1
+// adds ExtraPhyDef 10 to the target's PhyDef 0.
+TEST_F(Damage, AStatusThatRaisesDefenceLowersTheBlow) {
+    auto part = std::make_shared<vm::StatusDynamicData>();
+    part->StatusId = 31004;
+    part->Level = 1;
+    part->Turns = 3;
+    auto& targetStatus = Part<vm::RoguelikeStatusController>(*target);
+    targetStatus.AddStatus(db.FindStatusConfigData(31004), part, true);
+    targetStatus.ReloadData();
+    EXPECT_EQ(Data(*target).GetPhyDef(), 10);
+    auto random = std::make_shared<ScriptedRandom>(1, true);
+    RandomScope scope(random);
+    vm::BasicSkill& strike = Aim(20001);
+    random->PushInt(0);
+    random->PushFloat(1.0f);
+    // PhyAtk 50 against PhyDef 10: floor(100/110 x 50) = floor(45.45) = 45.
+    EXPECT_EQ(strike.Apply(*target).PhyDmg, 45);
+}
+
+} // namespace
