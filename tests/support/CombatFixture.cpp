@@ -106,6 +106,14 @@ nlohmann::json CombatDatabaseJson() {
               {{"TargetValue", 3}, {"PassiveStatus", {31004}}, {"SkillGroup", 7}}),
         skill(20106, "GeneralBuff",
               {{"TargetValue", 3}, {"PassiveStatus", {31004}}, {"SkillGroup", 7}}),
+        // A three-turn slow on the target.
+        skill(20107, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31006}, {"Chance", {100}}}}}}),
+        // The passive bonus of 20105 as an active status.
+        skill(20108, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31004}, {"Chance", {100}}}}}}),
+        // Two shields on the target.
+        skill(20109, "HeavyAttack",
+              {{"ActiveStatus",
+                {{{"StatusId", 31002}, {"Chance", {100}}}, {{"StatusId", 31005}, {"Chance", {100}}}}}}),
     });
     auto status = [](int id, const std::string& cls, json extra) {
         json row = {{"ID", id}, {"Class", cls}, {"Turns", 3}, {"Chance", {100}}, {"TargetValue", 1}};
@@ -128,6 +136,7 @@ nlohmann::json CombatDatabaseJson() {
                {{"IsBuff", true}, {"ExtraStats", {{"ExtraPhyDef", {5, 10}}}}}),
         status(31005, "BuffStatus",
                {{"IsBuff", true}, {"Turns", 5}, {"ExtraStats", {{"DmgShield", {50}}}}}),
+        status(31006, "BuffStatus", {{"Turns", 3}, {"ExtraStats", {{"ExtraDodge", {-5}}}}}),
         status(31009, "BreakStun", {{"Turns", 2}, {"SkipMove", true}, {"SkipAttack", true}}),
     });
     auto enemy = [](int id, const std::string& prefab, json extra) {
