@@ -18,13 +18,13 @@ namespace vm {
 const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
     using Kind = MapObject::RoguelikeObjectType;
     static const std::vector<CharacterTemplatePath> paths = {
-        {"Character/Player", Kind::Player},       {"Character/Rat", Kind::Enemy},
-        {"Character/GraveRat", Kind::Enemy},      {"Character/Bat", Kind::Enemy},
-        {"Character/Skeleton", Kind::Enemy},      {"Character/BoneWalker", Kind::Enemy},
-        {"Character/Goblin", Kind::Enemy},        {"Character/Ghoul", Kind::Enemy},
-        {"Character/Ooze", Kind::Enemy},          {"Character/CaveCrawler", Kind::Enemy},
-        {"Character/Ogre", Kind::Enemy},          {"Character/Lich", Kind::Enemy},
-        {"Character/CryptWarden", Kind::Boss},    {"Character/SpiritWolf", Kind::PlayerSummon},
+        {"Character/Player", Kind::Player},    {"Character/Rat", Kind::Enemy},
+        {"Character/GraveRat", Kind::Enemy},   {"Character/Bat", Kind::Enemy},
+        {"Character/Skeleton", Kind::Enemy},   {"Character/BoneWalker", Kind::Enemy},
+        {"Character/Goblin", Kind::Enemy},     {"Character/Ghoul", Kind::Enemy},
+        {"Character/Ooze", Kind::Enemy},       {"Character/CaveCrawler", Kind::Enemy},
+        {"Character/Ogre", Kind::Enemy},       {"Character/Lich", Kind::Enemy},
+        {"Character/CryptWarden", Kind::Boss}, {"Character/SpiritWolf", Kind::PlayerSummon},
     };
     return paths;
 }

@@ -49,8 +49,7 @@ TEST_F(Intake, ShieldMpShareElementsAndTheFatalBlow) {
         // Fire ignores the shield and the share: 40 HP.
         {"fire", 50, 50, 100, 50, 0, 0, 100, 40, MagicElement::Fire, 60, 50, 50, 0, false},
         // A fatal blow with the item 54007 in the pages: 1 HP, the item spent.
-        {"saved by the item", 0, 0, 0, 50, 0, 1, 100, 150, MagicElement::None, 1, 50, 0, 0,
-         false},
+        {"saved by the item", 0, 0, 0, 50, 0, 1, 100, 150, MagicElement::None, 1, 50, 0, 0, false},
         // Without the item the rat dies.
         {"fatal", 0, 0, 0, 50, 0, 0, 100, 150, MagicElement::None, 0, 50, 0, 0, true},
         // DeadResistancePct 100 always saves it, and the item stays.

@@ -1,6 +1,5 @@
-#include "support/CombatFixture.h"
-
 #include "dungeon/MapSeams.h"
+#include "support/CombatFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,9 @@ public:
 
 class CharacterRoot : public CombatScene {
 protected:
-    CharacterRoot() { Build({"........", "........", "........", "........", "........", "........"}); }
+    CharacterRoot() {
+        Build({"........", "........", "........", "........", "........", "........"});
+    }
     static vm::RoguelikeCharacterController& Root(engine::GameObject& who) {
         return Part<vm::RoguelikeCharacterController>(who);
     }
@@ -127,8 +128,8 @@ TEST_F(CharacterRoot, ANonPlayerCharacterDoesNotThinkWhileItChannelsNorWhenDead)
     EXPECT_EQ(ai.thinks, 1);
     auto& ability = Part<vm::RoguelikeAbilityController>(rat);
     ASSERT_TRUE(ability.LearnSkill(0, db.FindSkillConfigData(20103)));
-    auto use = Part<vm::RoguelikeAttackController>(rat).UseSkill(ability.GetSkill(20103),
-                                                                 Node(0, 0));
+    auto use =
+        Part<vm::RoguelikeAttackController>(rat).UseSkill(ability.GetSkill(20103), Node(0, 0));
     ASSERT_TRUE(RunUntilSettled(use, 2.0f));
     Turn(rat); // the channel counts down to 1: still channelling
     EXPECT_EQ(ai.thinks, 1);

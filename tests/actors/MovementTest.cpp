@@ -1,6 +1,5 @@
-#include "support/CombatFixture.h"
-
 #include "dungeon/MovementException.h"
+#include "support/CombatFixture.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -28,9 +27,7 @@ protected:
         m.pathNode = &Node(1, 1);
         Node(1, 1).AddMapObject(item);
     }
-    vm::RoguelikeMovementController& Mover() {
-        return Part<vm::RoguelikeMovementController>(*rat);
-    }
+    vm::RoguelikeMovementController& Mover() { return Part<vm::RoguelikeMovementController>(*rat); }
     engine::GameObject* rat = nullptr;
 };
 

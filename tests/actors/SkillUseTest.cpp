@@ -1,6 +1,5 @@
-#include "support/CombatFixture.h"
-
 #include "skills/SkillCarrier.h"
+#include "support/CombatFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +47,12 @@ protected:
 };
 
 TEST_F(SkillUse, AMeleeBlowFromUseToDamage) {
-    ASSERT_TRUE(Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0)
-                    .IsResolved());
+    ASSERT_TRUE(
+        Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0).IsResolved());
     auto random = std::make_shared<ScriptedRandom>(1, true);
     RandomScope scope(random);
-    random->PushInt(0);       // the hit roll (the rat's Crit 0 draws no critical roll)
-    random->PushFloat(1.0f);  // the spread
+    random->PushInt(0);      // the hit roll (the rat's Crit 0 draws no critical roll)
+    random->PushFloat(1.0f); // the spread
     const int before = PlayerHP();
     ASSERT_EQ(Data(*player).GetPhyDef(), 0);
     auto use = RatAttack().Attack(Node(0, 0));
@@ -69,8 +68,8 @@ TEST_F(SkillUse, AMeleeBlowFromUseToDamage) {
 }
 
 TEST_F(SkillUse, AClipThatNeverHitsIsSettledByTheWatchdog) {
-    ASSERT_TRUE(Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0)
-                    .IsResolved());
+    ASSERT_TRUE(
+        Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0).IsResolved());
     Part<InstantClips>(*rat).clips["AttackTrigger"] = {"Atk"};
     const int before = PlayerHP();
     auto use = RatAttack().Attack(Node(0, 0));

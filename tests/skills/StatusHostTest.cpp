@@ -1,6 +1,5 @@
-#include "support/CombatFixture.h"
-
 #include "data/CharacterDynamicData.h"
+#include "support/CombatFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -151,8 +150,8 @@ TEST_F(StatusHost, StatusesComeBackFromTheSavedCharacter) {
     const nlohmann::json saved = Data(*rat).GetCharacterDynamicData();
     auto record = std::make_shared<vm::CharacterDynamicData>(saved.get<vm::CharacterDynamicData>());
     Node(1, 0).CharacterRemoved();
-    auto data = vm::EnemyData::Create(db, vm::IShopPurchases::None(),
-                                      db.FindEnemyConfigData(10100), record);
+    auto data = vm::EnemyData::Create(db, vm::IShopPurchases::None(), db.FindEnemyConfigData(10100),
+                                      record);
     characters.push_back(data);
     engine::GameObject& back = data->CreateSceneObject(nullptr);
     auto& host = Part<vm::RoguelikeStatusController>(back);

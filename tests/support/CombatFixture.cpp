@@ -55,8 +55,8 @@ engine::Promise<void> TestStrike::Cast() {
     ++casts;
     engine::GameObject* user = source();
     auto chain = promiseTimer().WaitFor(0.01f).Then([this, user]() {
-        if (auto* looks = user != nullptr ? user->GetComponent<vm::ICharacterAnimation>()
-                                          : nullptr) {
+        if (auto* looks =
+                user != nullptr ? user->GetComponent<vm::ICharacterAnimation>() : nullptr) {
             looks->Play(trigger);
         }
         return WaitUntilDone();
@@ -73,8 +73,8 @@ nlohmann::json CombatDatabaseJson() {
     using nlohmann::json;
     json document = testing_support::MinimalDatabaseJson();
     auto skill = [](int id, const std::string& cls, json extra) {
-        json row = {{"ID", id},       {"SkillGroup", id}, {"Class", cls}, {"Active", true},
-                    {"Range", 1},     {"TargetValue", 1}, {"TypeValue", 1}, {"Cost", {0}},
+        json row = {{"ID", id},         {"SkillGroup", id}, {"Class", cls},     {"Active", true},
+                    {"Range", 1},       {"TargetValue", 1}, {"TypeValue", 1},   {"Cost", {0}},
                     {"Factor1", {100}}, {"Factor2", {100}}, {"BreakValue", {0}}};
         if (extra.is_object()) {
             row.update(extra);
@@ -87,8 +87,7 @@ nlohmann::json CombatDatabaseJson() {
         skill(20011, "ElectroShoot", {{"TypeValue", 3}, {"Range", 3}}),
         skill(20059, "InteractAction", {}),
         // A strike that stacks a defence buff on what it hits.
-        skill(20101, "HeavyAttack",
-              {{"ActiveStatus", {{{"StatusId", 31001}, {"Chance", {100}}}}}}),
+        skill(20101, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31001}, {"Chance", {100}}}}}}),
         // A channelled spell of reach 3 that costs 10 MP.
         skill(20102, "ElectroShoot",
               {{"TypeValue", 3},
@@ -113,10 +112,12 @@ nlohmann::json CombatDatabaseJson() {
         // Two shields on the target.
         skill(20109, "HeavyAttack",
               {{"ActiveStatus",
-                {{{"StatusId", 31002}, {"Chance", {100}}}, {{"StatusId", 31005}, {"Chance", {100}}}}}}),
+                {{{"StatusId", 31002}, {"Chance", {100}}},
+                 {{"StatusId", 31005}, {"Chance", {100}}}}}}),
     });
     auto status = [](int id, const std::string& cls, json extra) {
-        json row = {{"ID", id}, {"Class", cls}, {"Turns", 3}, {"Chance", {100}}, {"TargetValue", 1}};
+        json row = {
+            {"ID", id}, {"Class", cls}, {"Turns", 3}, {"Chance", {100}}, {"TargetValue", 1}};
         if (extra.is_object()) {
             row.update(extra);
         }
@@ -132,8 +133,7 @@ nlohmann::json CombatDatabaseJson() {
                {{"IsBuff", true}, {"Turns", 5}, {"ExtraStats", {{"DmgShield", {30}}}}}),
         status(31003, "Stun",
                {{"Turns", 1}, {"SkipMove", true}, {"SkipAttack", true}, {"TriggerPhase", {2}}}),
-        status(31004, "BuffStatus",
-               {{"IsBuff", true}, {"ExtraStats", {{"ExtraPhyDef", {5, 10}}}}}),
+        status(31004, "BuffStatus", {{"IsBuff", true}, {"ExtraStats", {{"ExtraPhyDef", {5, 10}}}}}),
         status(31005, "BuffStatus",
                {{"IsBuff", true}, {"Turns", 5}, {"ExtraStats", {{"DmgShield", {50}}}}}),
         status(31006, "BuffStatus", {{"Turns", 3}, {"ExtraStats", {{"ExtraDodge", {-5}}}}}),
