@@ -183,6 +183,26 @@ void RoguelikeStatusController::ResetCharacterController() {
     invisible = false;
 }
 
+void RoguelikeStatusController::AddFromSkill(const SkillStatus& entry, int level, int turns,
+                                             int stacks, bool persistent) {
+    auto saved = std::make_shared<StatusDynamicData>();
+    saved->StatusId = entry.configData->ID;
+    saved->Level = level;
+    saved->Stacks = stacks;
+    saved->Turns = turns;
+    saved->Persistent = persistent;
+    AddStatus(entry.configData, saved, true);
+    HandleCounterStatus(entry.configData->CounterStatus);
+}
+
+std::vector<IStatus*> RoguelikeStatusController::Snapshot() const {
+    std::vector<IStatus*> copy;
+    for (const auto& held : status) {
+        copy.push_back(held.get());
+    }
+    return copy;
+}
+
 void RoguelikeStatusController::ApplyActiveStatus(const ISkill& skill) {
     ICharacter* character = Character();
     const ExtraStats none;
@@ -211,14 +231,7 @@ void RoguelikeStatusController::ApplyActiveStatus(const ISkill& skill) {
             turns = config.Turns - mine.ControlReduce;
             turns -= Percent::Ceil(Percent::Product(mine.ControlReducePct, turns));
         }
-        auto saved = std::make_shared<StatusDynamicData>();
-        saved->StatusId = config.ID;
-        saved->Level = skillLevel;
-        saved->Stacks = stacks;
-        saved->Turns = turns;
-        saved->Persistent = config.Persistent;
-        AddStatus(entry.configData, saved, true);
-        HandleCounterStatus(config.CounterStatus);
+        AddFromSkill(entry, skillLevel, turns, stacks, config.Persistent);
     }
     HandleCounterStatus(skill.counterStatus());
     ReloadData();
@@ -234,24 +247,14 @@ void RoguelikeStatusController::ApplyPassiveStatus(const ISkill& skill) {
             }
             RemoveStatus(*held, true);
         }
-        auto saved = std::make_shared<StatusDynamicData>();
-        saved->StatusId = config.ID;
-        saved->Level = skillLevel;
-        saved->Persistent = true;
-        saved->Turns = config.Turns;
-        AddStatus(entry.configData, saved, true);
-        HandleCounterStatus(config.CounterStatus);
+        AddFromSkill(entry, skillLevel, config.Turns, 1, true);
     }
     HandleCounterStatus(skill.counterStatus());
     ReloadData();
 }
 
 void RoguelikeStatusController::RemovePassiveStatus(const ISkill& skill) {
-    std::vector<IStatus*> copy;
-    for (const auto& held : status) {
-        copy.push_back(held.get());
-    }
-    for (IStatus* held : copy) {
+    for (IStatus* held : Snapshot()) {
         const int id = held->data()->ID();
         const auto& passives = skill.GetPassiveStatuses();
         if (std::any_of(passives.begin(), passives.end(),
@@ -331,11 +334,7 @@ engine::Promise<void> RoguelikeStatusController::BreakAction() {
 }
 
 void RoguelikeStatusController::Dead() {
-    std::vector<IStatus*> copy;
-    for (const auto& held : status) {
-        copy.push_back(held.get());
-    }
-    for (IStatus* held : copy) {
+    for (IStatus* held : Snapshot()) {
         RemoveStatus(*held, false);
     }
 }

@@ -19,6 +19,7 @@ class IBattleHUD;
 class ICharacterUI;
 class RoguelikeAbilityController;
 class RoguelikeCharacterController;
+struct SkillStatus;
 struct StatusDynamicData;
 
 // The statuses of one character: applied, stacked, fired by turn phase, expired, rebuilt from
@@ -75,6 +76,10 @@ public:
 private:
     ICharacter* Character() const;
     IStatus* FindFirst(int statusId) const;
+    // A new saved part for a status a skill gives, added and recorded, then its counters.
+    void AddFromSkill(const SkillStatus& entry, int level, int turns, int stacks, bool persistent);
+    // The held statuses as they are now, for walks that remove some.
+    std::vector<IStatus*> Snapshot() const;
 };
 
 } // namespace vm

@@ -43,7 +43,7 @@ TEST_F(Intake, ShieldMpShareElementsAndTheFatalBlow) {
         // The share never takes more MP than there are: min(5, 20) = 5, 35 HP.
         {"share capped", 0, 50, 50, 5, 0, 0, 100, 40, MagicElement::None, 65, 0, 0, 0, false},
         // Shield first, then the share of the rest: 30 absorbed, rest 20, share
-        // floor(0.5 x 20 / 1) = 10, HP 10.
+        // floor(0.5 x 20 / 1) = 10, 10 HP lost.
         {"shield then share", 30, 50, 100, 50, 0, 0, 100, 50, MagicElement::None, 90, 40, 0, 0,
          false},
         // Fire ignores the shield and the share: 40 HP.

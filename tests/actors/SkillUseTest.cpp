@@ -220,3 +220,43 @@ TEST_F(SkillUse, ACarrierHitsEachTargetOnceAndNeverItsSource) {
 }
 
 } // namespace
+
+namespace {
+
+class HitListener : public engine::Component, public vm::IHitListener {
+public:
+    int hits = 0;
+    void GetHit(const vm::ISkill&, engine::GameObject*) override { ++hits; }
+};
+
+// A miss fires no HIT phase and takes nothing, but the target still learns who attacked it.
+TEST_F(SkillUse, AMissIsHeardButTakesNothing) {
+    ASSERT_TRUE(
+        Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0).IsResolved());
+    auto& listener = player->AddComponent<HitListener>();
+    auto& status = Part<vm::RoguelikeStatusController>(*player);
+    struct Case {
+        const char* name;
+        int hitRoll;
+        bool missed;
+    };
+    // The rat's Hit 100 against Dodge 0: a roll above 100 misses.
+    for (const Case& c : {Case{"miss", 101, true}, Case{"hit", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        status.skipMove = true; // a HIT phase would clear it
+        auto random = std::make_shared<ScriptedRandom>(1, false);
+        RandomScope scope(random);
+        random->PushInt(c.hitRoll);
+        random->PushFloat(1.0f);
+        const int before = PlayerHP();
+        auto use = RatAttack().Attack(Node(0, 0));
+        ASSERT_TRUE(RunUntilSettled(use, 2.0f));
+        EXPECT_EQ(PlayerHP() == before, c.missed);
+        EXPECT_EQ(status.skipMove, c.missed);
+        EXPECT_EQ(Part<combat_test::RecordingBars>(*player).misses, 1);
+        RatAttack().normalAttack->data()->dynamicData->Cooldown = 0;
+    }
+    EXPECT_EQ(listener.hits, 2);
+}
+
+} // namespace

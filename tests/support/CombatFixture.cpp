@@ -1,6 +1,6 @@
 #include "support/CombatFixture.h"
 
-#include "dungeon/DungeonData.h"
+#include "dungeon/GridFixture.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/PathNode.h"
 #include "engine/Engine.h"
@@ -199,21 +199,7 @@ void CombatScene::UseDatabase(const nlohmann::json& document) {
 }
 
 void CombatScene::Build(const std::vector<std::string>& rows) {
-    vm::Korvo::DungeonMapData m;
-    m.height = static_cast<int>(rows.size());
-    m.width = static_cast<int>(rows.front().size());
-    m.map = vm::Array2D<int>(m.width, m.height, 0);
-    m.roomTypes = vm::Array2D<vm::Korvo::RoomType>(m.width, m.height, vm::Korvo::RoomType::Normal);
-    for (int row = 0; row < m.height; ++row) {
-        for (int x = 0; x < m.width; ++x) {
-            const char c = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)];
-            m.map(x, m.height - 1 - row) = c == '#' ? 43 : 0;
-        }
-    }
-    vm::DungeonData run;
-    run.MapType = "Crypt";
-    run.mapData = std::move(m);
-    map->Generate(run);
+    map->Generate(grid_test::RunFromAscii(rows));
 }
 
 vm::PathNode& CombatScene::Node(int x, int y) const {
