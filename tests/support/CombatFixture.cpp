@@ -69,6 +69,34 @@ vm::SkillResult TestStrike::Apply(engine::GameObject& obj) {
                                                              : CalculatePhyDmg(obj);
 }
 
+namespace {
+
+void MoveEventsToTheStart(nlohmann::json& node) {
+    if (node.is_object()) {
+        if (node.contains("events") && node["events"].is_array()) {
+            for (auto& event : node["events"]) {
+                event["time"] = 0;
+            }
+        }
+        for (auto& [key, value] : node.items()) {
+            MoveEventsToTheStart(value);
+        }
+    } else if (node.is_array()) {
+        for (auto& value : node) {
+            MoveEventsToTheStart(value);
+        }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const engine::AnimationClipTable> InstantClipTable() {
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/clips.json");
+    nlohmann::json clips = nlohmann::json::parse(in);
+    MoveEventsToTheStart(clips);
+    return engine::AnimationClipTable::Parse(clips.dump(), "clips.json (instant)");
+}
+
 nlohmann::json CombatDatabaseJson() {
     using nlohmann::json;
     json document = testing_support::MinimalDatabaseJson();

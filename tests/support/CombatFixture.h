@@ -16,6 +16,7 @@
 #include "data/EnemyData.h"
 #include "data/PlayerData.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "engine/AnimationClips.h"
 #include "skills/BasicSkill.h"
 #include "skills/BasicStatus.h"
 #include "skills/RoguelikeStatusController.h"
@@ -128,6 +129,10 @@ public:
         return false;
     }
 };
+
+// The shipped clip table with every event moved to the start of its clip: an animator built on
+// it raises a clip's events on the first frame that plays it.
+std::shared_ptr<const engine::AnimationClipTable> InstantClipTable();
 
 // Rows for the combat tests: skills and statuses with their numbers, a rat and a boss.
 nlohmann::json CombatDatabaseJson();
