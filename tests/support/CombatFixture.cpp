@@ -198,13 +198,10 @@ CombatScene::CombatScene() : db(testing_support::BuildDatabase(CombatDatabaseJso
     std::stringstream text;
     text << in.rdbuf();
     vm::Looks::Load(text.str());
-    for (const char* name : {"NormalAttack", "BowAttack", "HeavyAttack", "ElectroShoot"}) {
+    for (const char* name : {"NormalAttack", "BowAttack", "HeavyAttack", "ElectroShoot",
+                             "GeneralBuff", "InteractAction"}) {
         skillClasses.Register<TestStrike>(name);
     }
-    skillClasses.Register("GeneralBuff", [] {
-        auto strike = std::make_unique<TestStrike>();
-        return std::unique_ptr<vm::ISkill>(std::move(strike));
-    });
     for (const char* name : {"BuffStatus", "Stun", "BreakStun"}) {
         statusClasses.Register<CountingStatus>(name);
     }
@@ -262,9 +259,11 @@ engine::GameObject& CombatScene::PutEnemy(int x, int y, int enemyId) {
 engine::GameObject& CombatScene::PutPlayer(int x, int y) {
     auto record = std::make_shared<vm::CharacterDynamicData>();
     record->Job = vm::DataManager::Job::FIGHTER;
-    auto attack = std::make_shared<vm::SkillDynamicData>();
-    attack->SkillId = 20001;
-    record->Skills.push_back(attack);
+    for (int id : {20001, 20003, 20011, 20059}) {
+        auto skill = std::make_shared<vm::SkillDynamicData>();
+        skill->SkillId = id;
+        record->Skills.push_back(skill);
+    }
     auto data = std::make_shared<vm::PlayerData>(db, vm::IShopPurchases::None(), record);
     characters.push_back(data);
     engine::GameObject& player = Place(*data, x, y);
