@@ -110,10 +110,10 @@ nlohmann::json CombatDatabaseJson() {
         return row;
     };
     document["Skill"] = json::array({
-        skill(20001, "NormalAttack", {{"CanInterrupt", true}}),
-        skill(20003, "BowAttack", {{"Range", 4}}),
-        skill(20011, "ElectroShoot", {{"TypeValue", 3}, {"Range", 3}}),
-        skill(20059, "InteractAction", {}),
+        skill(20001, "NormalAttack", {{"CanInterrupt", true}, {"HideFromMenu", true}}),
+        skill(20003, "BowAttack", {{"Range", 4}, {"HideFromMenu", true}}),
+        skill(20011, "ElectroShoot", {{"TypeValue", 3}, {"Range", 3}, {"HideFromMenu", true}}),
+        skill(20059, "InteractAction", {{"HideFromMenu", true}}),
         // A strike that stacks a defence buff on what it hits.
         skill(20101, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31001}, {"Chance", {100}}}}}}),
         // A channelled spell of reach 3 that costs 10 MP.
