@@ -310,7 +310,8 @@ TEST_F(SkillUse, TheSkillOfAnAttack) {
 // A skill on its user fires no ATTACK phase; one on another does.
 TEST_F(SkillUse, OnlyASkillOnAnotherFiresTheAttackPhase) {
     auto& status = Part<vm::RoguelikeStatusController>(*rat);
-    auto config = std::make_shared<vm::StatusConfigData>(*db.FindStatusConfigData(31002));
+    // A plain three-turn status (no shield a blow could spend) that fires at ATTACK.
+    auto config = std::make_shared<vm::StatusConfigData>(*db.FindStatusConfigData(31006));
     config->TriggerPhase = {vm::StatusConfigData::TurnPhase::ATTACK};
     status.AddStatus(config, nullptr, true);
     auto& counting = dynamic_cast<combat_test::CountingStatus&>(*status.status.front());
