@@ -1,0 +1,72 @@
+#include "actors/CharacterTemplates.h"
+
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAttackController.h"
+#include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeInterpolateController.h"
+#include "actors/RoguelikeMovementController.h"
+#include "actors/RoguelikeResponseController.h"
+#include "actors/RoguelikeSummonController.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "foundation/Looks.h"
+#include "skills/RoguelikeStatusController.h"
+#include "skills/SkillClasses.h"
+
+namespace vm {
+
+const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
+    using Kind = MapObject::RoguelikeObjectType;
+    static const std::vector<CharacterTemplatePath> paths = {
+        {"Character/Player", Kind::Player},    {"Character/Rat", Kind::Enemy},
+        {"Character/GraveRat", Kind::Enemy},   {"Character/Bat", Kind::Enemy},
+        {"Character/Skeleton", Kind::Enemy},   {"Character/BoneWalker", Kind::Enemy},
+        {"Character/Goblin", Kind::Enemy},     {"Character/Ghoul", Kind::Enemy},
+        {"Character/Ooze", Kind::Enemy},       {"Character/CaveCrawler", Kind::Enemy},
+        {"Character/Ogre", Kind::Enemy},       {"Character/Lich", Kind::Enemy},
+        {"Character/CryptWarden", Kind::Boss}, {"Character/SpiritWolf", Kind::PlayerSummon},
+    };
+    return paths;
+}
+
+void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
+                    const CharacterParts& parts) {
+    auto& map = object.AddComponent<MapObject>();
+    map.roguelikeObjectType = kind;
+    object.AddComponent<RoguelikeCharacterController>();
+    auto& ability = object.AddComponent<RoguelikeAbilityController>();
+    ability.database = parts.database;
+    if (parts.skillClasses != nullptr) {
+        ability.skillClasses = parts.skillClasses;
+    }
+    auto& status = object.AddComponent<RoguelikeStatusController>();
+    if (parts.statusClasses != nullptr) {
+        status.statusClasses = parts.statusClasses;
+    }
+    object.AddComponent<RoguelikeAttackController>();
+    object.AddComponent<RoguelikeResponseController>();
+    object.AddComponent<RoguelikeMovementController>();
+    object.AddComponent<RoguelikeInterpolateController>();
+    if (kind == MapObject::RoguelikeObjectType::PlayerSummon) {
+        object.AddComponent<RoguelikeSummonController>();
+    }
+    if (kind == MapObject::RoguelikeObjectType::Player) {
+        object.tag = "Player";
+    }
+}
+
+void RegisterCharacterTemplates(engine::Templates& templates, const CharacterParts& parts) {
+    for (const CharacterTemplatePath& entry : CharacterTemplatePaths()) {
+        if (templates.Has(entry.path)) {
+            continue;
+        }
+        templates.Register(entry.path, [entry, parts](engine::GameObject& object) {
+            if (Looks::Find(entry.path) != nullptr) {
+                Looks::Apply(object, entry.path);
+            }
+            BuildCharacter(object, entry.kind, parts);
+        });
+    }
+}
+
+} // namespace vm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dungeon/MapObject.h"
+#include "foundation/ClassRegistry.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Templates;
+} // namespace engine
+
+namespace vm {
+
+class DataManager;
+class ISkill;
+class IStatus;
+
+// What every character object is made with: the database its skills and statuses are read
+// from and the registries that make them by class name.
+struct CharacterParts {
+    const DataManager* database = nullptr;
+    const ClassRegistry<ISkill>* skillClasses = nullptr;
+    const ClassRegistry<IStatus>* statusClasses = nullptr;
+};
+
+// The creature templates under "Character/" that the content's enemy rows name, each with its
+// kind (bosses are placed as bosses by the level build).
+struct CharacterTemplatePath {
+    std::string path;
+    MapObject::RoguelikeObjectType kind;
+};
+const std::vector<CharacterTemplatePath>& CharacterTemplatePaths();
+
+// The components of a fighting character on `object`: its map object of `kind`, the root, the
+// ability, status, attack, response and movement components and the interpolation.
+void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
+                    const CharacterParts& parts);
+
+// "Character/Player" and every creature template, each with its look. Paths that already have
+// a template keep it.
+void RegisterCharacterTemplates(engine::Templates& templates, const CharacterParts& parts);
+
+} // namespace vm

@@ -1,0 +1,8 @@
+#include "skills/SkillClasses.h"
+
+namespace vm {
+
+// The bow attacks.
+void RegisterBowSkills(ClassRegistry<ISkill>& /*registry*/) {}
+
+} // namespace vm
