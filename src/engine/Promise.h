@@ -59,8 +59,11 @@ struct InvokeWith<F, void> {
 
 enum class Status { Pending, Resolved, Rejected };
 
+// Continuations reach their state through a plain pointer, never an owning one: a state that
+// owned itself through its own continuations would never be freed when it never settles. The
+// state keeps itself alive while it runs them.
 template <class V>
-struct State {
+struct State : std::enable_shared_from_this<State<V>> {
     Status status = Status::Pending;
     std::optional<V> value;
     std::exception_ptr error;
@@ -78,11 +81,13 @@ struct State {
         if (status == Status::Pending) {
             continuations.push_back(std::move(continuation));
         } else {
+            auto keepAlive = this->shared_from_this();
             continuation();
         }
     }
 
     void Settle() {
+        auto keepAlive = this->shared_from_this();
         auto pending = std::move(continuations);
         continuations.clear();
         for (auto& continuation : pending) {
@@ -168,7 +173,7 @@ public:
         using R = typename detail::InvokeWith<F, T>::Type;
         using Out = typename detail::Unwrap<R>::Type;
         Promise<Out> result;
-        auto source = state_;
+        auto* source = state_.get();
         state_->OnSettle([source, result, onResolved = std::move(onResolved)]() mutable {
             if (source->status == detail::Status::Rejected) {
                 result.Reject(source->error);
@@ -194,7 +199,7 @@ public:
             "both handlers of Then must give the same kind of result");
         using Out = typename detail::Unwrap<R>::Type;
         Promise<Out> result;
-        auto source = state_;
+        auto* source = state_.get();
         state_->OnSettle([source, result, onResolved = std::move(onResolved),
                           onRejected = std::move(onRejected)]() mutable {
             try {
@@ -222,7 +227,7 @@ public:
         static_assert(std::is_void_v<Out> || std::is_same_v<Out, T>,
                       "Catch must give nothing or the promise's own value type");
         Promise<Out> result;
-        auto source = state_;
+        auto* source = state_.get();
         state_->OnSettle([source, result, onRejected = std::move(onRejected)]() mutable {
             if (source->status == detail::Status::Resolved) {
                 if constexpr (std::is_void_v<Out>) {
@@ -245,7 +250,7 @@ public:
     template <class F>
     Promise Finally(F callback) const {
         Promise result;
-        auto source = state_;
+        auto* source = state_.get();
         state_->OnSettle([source, result, callback = std::move(callback)]() mutable {
             try {
                 callback();
@@ -260,7 +265,7 @@ public:
 
     // Settles `target` as this promise settles.
     void ForwardTo(const Promise& target) const {
-        auto source = state_;
+        auto* source = state_.get();
         state_->OnSettle([source, target]() { ForwardState(*source, target); });
     }
 
@@ -293,7 +298,7 @@ public:
             return result;
         }
         for (std::size_t i = 0; i < members.size(); ++i) {
-            auto member = members[i].state_;
+            auto* member = members[i].state_.get();
             member->OnSettle([member, i, gather, result, finish]() {
                 if (!result.IsPending()) {
                     return;

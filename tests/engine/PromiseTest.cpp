@@ -4,6 +4,7 @@
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -201,4 +202,45 @@ TEST(PromiseTimer, ElapsedTimeIsTheSumOfGivenDeltasAndCancelRejects) {
     EXPECT_TRUE(timer.Cancel(never));
     EXPECT_TRUE(cancelled);
     EXPECT_FALSE(timer.Cancel(never));
+}
+
+// A chain hanging on a wait that never comes must go with the last holder of that wait: a
+// character destroyed mid-skill drops its timer, and nothing may keep the chain (and what its
+// callbacks hold) alive after it.
+TEST(Promise, AChainOnAPromiseThatNeverSettlesIsFreedWithItsLastHolder) {
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    {
+        Promise<void> never;
+        never.Then([token] { return 1; })
+            .Then([token](int) {})
+            .Catch([token](const std::exception_ptr&) {});
+        never.Finally([token] {});
+        Promise<void>::All({never, Promise<void>()}).Then([token] {});
+        token.reset();
+        EXPECT_FALSE(watch.expired());
+    }
+    EXPECT_TRUE(watch.expired());
+
+    auto timerToken = std::make_shared<int>(0);
+    std::weak_ptr<int> timerWatch = timerToken;
+    engine::PromiseTimer timer;
+    timer.WaitFor(10).Then([timerToken] {});
+    timerToken.reset();
+    timer.Clear();
+    EXPECT_TRUE(timerWatch.expired());
+}
+
+// A continuation may drop the last outside reference to the promise it runs on.
+TEST(Promise, AContinuationMayDropTheLastReferenceToItsPromise) {
+    auto holder = std::make_unique<Promise<int>>();
+    Promise<int>* raw = holder.get();
+    int seen = 0;
+    raw->Then([&](int v) {
+        seen = v;
+        holder.reset();
+    });
+    raw->Resolve(5);
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(holder, nullptr);
 }
