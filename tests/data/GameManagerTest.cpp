@@ -342,10 +342,11 @@ TEST(GameRecords, SettingsAndAccountAreSavedUnderTheirFieldNames) {
     vm::GameData back = a.get<vm::GameData>();
     EXPECT_EQ(json(back), a);
     EXPECT_EQ(back.NumberOfPurchased(70201), 3);
-    EXPECT_EQ(json::parse(R"({"bank": [null]})").get<vm::GameData>().bank[0], nullptr);
+    EXPECT_EQ(json::parse(R"({"gold": 1, "gem": 0, "bank": [null]})").get<vm::GameData>().bank[0],
+              nullptr);
     EXPECT_THROW(json::parse(R"({"shopRecord": {"70x": 1}})").get<vm::GameData>(),
                  vm::json::FieldError);
-    EXPECT_THROW(json(json{{"bank", std::vector<json>(176)}}).get<vm::GameData>(),
+    EXPECT_THROW((json{{"gold", 1}, {"gem", 0}, {"bank", std::vector<json>(176)}}).get<vm::GameData>(),
                  vm::json::FieldError)
         << "a bank larger than the game's is refused, not cut short";
 }

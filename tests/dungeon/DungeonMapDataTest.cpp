@@ -36,7 +36,7 @@ json SmallRecord() {
         "rooms": null,
         "startIndex": {"x":1,"y":1}, "endIndex": {"x":4,"y":4},
         "enemyIndex": [], "bossIndex": [], "specialMosnterIndex": [], "objectIndex": [[{"x":1,"y":1}]],
-        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"CharacterId":60001,"ConfigLevel":3,"EnemyDataType":1}],"numberOfEmenies":2}],
+        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"CharacterId":60001,"Job":0,"ConfigLevel":3,"EnemyDataType":1}],"numberOfEmenies":2}],
         "treasureIndex": [{"index":{"x":4,"y":4},"direction":2,"isMonster":true}],
         "trapIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"triggerRate":5,"trapObjectId":10005}],
         "enemyLock": [], "bossLock": [],
