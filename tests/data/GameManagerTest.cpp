@@ -252,6 +252,11 @@ TEST_P(GameManagerLoad, AnUnreadableRecordIsKeptAsideAndDefaultsAreUsed) {
         {GameManager::GameDataKey, R"({"gold": 99)"},
         {GameManager::PlayerDataKey, R"({"Job": 2, "Inventroy": 7})"},
         {GameManager::DungeonDataKey, R"([1, 2, 3])"},
+        // Records that parse but are not the record: no part that makes one.
+        {GameManager::DungeonDataKey, "{}"},
+        {GameManager::DungeonDataKey, R"({"mapdata": null, "playerData": null})"},
+        {GameManager::PlayerDataKey, "{}"},
+        {GameManager::GameDataKey, R"({"gold": 99, "gem": 5})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
