@@ -113,6 +113,9 @@ TEST(DungeonData, ANewRunAndBadRecords) {
              Case{"a visit map of a third state", {{"visitedMap", {{0, 2}}}}, "visitedMap"},
              Case{"an enemy that is no character", {{"enemyData", {{{"HP", 3}}}}},
                   "enemyData[0].CharacterId"},
+             Case{"a visit map larger than any room grid",
+                  {{"visitedMap", std::vector<std::vector<int>>(101, std::vector<int>(1, 0))}},
+                  "visitedMap: 101 x 1 cells is above 100 x 100"},
          }) {
         nlohmann::json record = newRun;
         record.update(c.record);
