@@ -191,6 +191,8 @@ TEST(SavedRecords, AValueOfTheWrongTypeNamesItsField) {
          "Weapon.PreparedSkillList[1]"},
         {R"({"Index": {"x": 70000, "y": 0}})", "Index"},
         {R"({"Quaternion": {"x": true}})", "Quaternion.x"},
+        // Would read as infinity and be saved back as null.
+        {R"({"Quaternion": {"w": 1e300}})", "Quaternion.w"},
         {R"({"Status": {"StatusId": 1}})", "Status"},
         {R"({"Valid": 1})", "Valid"},
     };
