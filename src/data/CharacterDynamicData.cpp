@@ -66,9 +66,7 @@ struct RotationCodec {
 struct InventoryCodec {
     using Slots = std::array<CharacterDynamicData::ItemRef, Global::MaxInventroySlot>;
     static Json Write(const Slots& slots) { return json::WriteValue(slots); }
-    static void Read(const Json& value, Slots& out) {
-        ReadItemSlots(value, out, "the inventory");
-    }
+    static void Read(const Json& value, Slots& out) { ReadItemSlots(value, out, "the inventory"); }
 };
 
 // The field list of a character record: every key is written and read from here. The id and
@@ -232,10 +230,9 @@ void ReadValue(const Json& value, std::shared_ptr<CharacterDynamicData>& out) {
 }
 
 void from_json(const Json& j, CharacterDynamicData& v) {
-    json::ReadRecordFields(j, v, "a character record",
-                           [](CharacterDynamicData& record, json::FieldReader& f) {
-                               CharacterFields(record, f);
-                           });
+    json::ReadRecordFields(
+        j, v, "a character record",
+        [](CharacterDynamicData& record, json::FieldReader& f) { CharacterFields(record, f); });
 }
 
 } // namespace vm

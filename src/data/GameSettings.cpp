@@ -1,8 +1,8 @@
 #include "data/GameSettings.h"
 
 #include "data/JsonFields.h"
-#include "data/RecordFields.h"
 #include "data/Locale.h"
+#include "data/RecordFields.h"
 
 #include <nlohmann/json.hpp>
 

@@ -126,8 +126,8 @@ struct CodecOf {
 };
 template <class First, class... Rest>
 struct CodecOf<First, Rest...> {
-    using type = std::conditional_t<std::is_same_v<First, Required>,
-                                    typename CodecOf<Rest...>::type, First>;
+    using type =
+        std::conditional_t<std::is_same_v<First, Required>, typename CodecOf<Rest...>::type, First>;
 };
 
 template <class... Options>

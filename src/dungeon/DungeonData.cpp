@@ -2,13 +2,12 @@
 
 #include "data/JsonFields.h"
 #include "data/RecordFields.h"
+#include "dungeon/Array2DJson.h"
 #include "dungeon/LevelBounds.h"
 #include "engine/Format.h"
 
 #include <algorithm>
 #include <climits>
-#include "dungeon/Array2DJson.h"
-
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -172,10 +171,9 @@ void to_json(Json& j, const DungeonData& v) {
 
 void from_json(const Json& j, DungeonData& v) {
     DungeonData d;
-    vm::json::ReadRecordFields(j, d, "a run record", [](DungeonData& record,
-                                                       vm::json::FieldReader& f) {
-        RunFields(record, f);
-    });
+    vm::json::ReadRecordFields(
+        j, d, "a run record",
+        [](DungeonData& record, vm::json::FieldReader& f) { RunFields(record, f); });
     if (d.mapData && !d.visitedMap.empty() &&
         (d.visitedMap.width() != d.mapData->numberOfRoomX ||
          d.visitedMap.height() != d.mapData->numberOfRoomY)) {

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vm::Korvo {
 
@@ -93,8 +93,8 @@ struct GridCodec {
             for (int y = 0; y < height; ++y) {
                 const json& cell = column[static_cast<std::size_t>(y)];
                 if (!cell.is_number_integer()) {
-                    throw FieldError("", "value at " + std::to_string(x) + "," +
-                                             std::to_string(y) + " must be an integer");
+                    throw FieldError("", "value at " + std::to_string(x) + "," + std::to_string(y) +
+                                             " must be an integer");
                 }
                 auto value = cell.get<std::int64_t>();
                 if (value < lo || value > hi) {
@@ -224,13 +224,13 @@ void WriteWith(json& j, const Record& v, Fields fields) {
     fields(v, f);
 }
 
-#define VM_MAP_PART(Type, Fields, What)                                                          \
-    void to_json(json& j, const Type& v) {                                                       \
-        WriteWith(j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });          \
-    }                                                                                            \
-    void from_json(const json& j, Type& v) {                                                     \
-        vm::json::ReadRecordFields(j, v, What,                                                   \
-                                   [](Type& r, vm::json::FieldReader& f) { Fields(r, f); });     \
+#define VM_MAP_PART(Type, Fields, What)                                                            \
+    void to_json(json& j, const Type& v) {                                                         \
+        WriteWith(j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });            \
+    }                                                                                              \
+    void from_json(const json& j, Type& v) {                                                       \
+        vm::json::ReadRecordFields(j, v, What,                                                     \
+                                   [](Type& r, vm::json::FieldReader& f) { Fields(r, f); });       \
     }
 
 void CheckOnMap(const DungeonMapData& m, GridIndex index, const char* key) {

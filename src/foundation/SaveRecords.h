@@ -79,8 +79,8 @@ LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
     }
     try {
         if (std::string where = FindOverDeepJson(*text); !where.empty()) {
-            throw std::invalid_argument(engine::Format("it nests deeper than {0} levels at {1}",
-                                                       MaxJsonDepth, where));
+            throw std::invalid_argument(
+                engine::Format("it nests deeper than {0} levels at {1}", MaxJsonDepth, where));
         }
         nlohmann::json json = nlohmann::json::parse(*text);
         if (json.is_null()) {

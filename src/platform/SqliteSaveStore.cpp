@@ -293,8 +293,7 @@ void SqliteSaveStore::Open() {
         sqlite3_extended_result_codes(c->db, 1);
         sqlite3_busy_timeout(c->db, static_cast<int>(busyTimeout_.count()));
         if (modeOfOpen == Mode::Write) {
-            std::string mode =
-                c->Query("PRAGMA journal_mode=WAL", "Cannot read the save database");
+            std::string mode = c->Query("PRAGMA journal_mode=WAL", "Cannot read the save database");
             if (mode != "wal") {
                 engine::Debug::LogWarning(
                     "The save database '" + file_.string() +

@@ -351,8 +351,9 @@ TEST(GameRecords, SettingsAndAccountAreSavedUnderTheirFieldNames) {
               nullptr);
     EXPECT_THROW(json::parse(R"({"shopRecord": {"70x": 1}})").get<vm::GameData>(),
                  vm::json::FieldError);
-    EXPECT_THROW((json{{"gold", 1}, {"gem", 0}, {"bank", std::vector<json>(176)}}).get<vm::GameData>(),
-                 vm::json::FieldError)
+    EXPECT_THROW(
+        (json{{"gold", 1}, {"gem", 0}, {"bank", std::vector<json>(176)}}).get<vm::GameData>(),
+        vm::json::FieldError)
         << "a bank larger than the game's is refused, not cut short";
 }
 

@@ -174,7 +174,6 @@ TEST(SavedRecords, AbsentKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_FALSE(r.Weapon);
     ASSERT_EQ(r.Status.size(), 1u);
     EXPECT_EQ(r.Status[0]->Stacks, 1);
-
 }
 
 TEST(SavedRecords, AValueOfTheWrongTypeNamesItsField) {

@@ -116,10 +116,9 @@ TEST(RunRestart, AReadOnlyFolderStillLoadsAndSaysSavingIsNotPossible) {
     ASSERT_EQ(prepared.exitCode, 0) << prepared.err;
     namespace fs = std::filesystem;
     const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                          fs::perms::group_exec | fs::perms::others_read |
-                          fs::perms::others_exec;
-    fs::permissions(folder / "saves.db", fs::perms::owner_read | fs::perms::group_read |
-                                             fs::perms::others_read);
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder / "saves.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder.path(), readOnly);
 
     ToolRun loaded = Levelprep("load " + store, runner);
