@@ -6,6 +6,7 @@
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,6 +110,10 @@ TEST(RunRestart, AReadOnlyFolderStillLoadsAndSaysSavingIsNotPossible) {
             GTEST_SKIP() << "running as root without setpriv to run as another user";
         }
         runner = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+        const std::string reach = runner + " test -x '" + VM_BIN_DIR + "/levelprep'";
+        if (std::system(reach.c_str()) != 0) {
+            GTEST_SKIP() << "nobody cannot reach the build's tools";
+        }
     }
     testing_support::TempFolder folder;
     const std::string store = "--store '" + (folder / "saves.db").string() + "'";
