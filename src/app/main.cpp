@@ -4,10 +4,12 @@
 #include "app/PreviewScene.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
+#include "dungeon/LevelBounds.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "foundation/InputChecks.h"
 #include "foundation/Looks.h"
 #include "platform/LinuxDevice.h"
 #include "platform/OpenSslCipher.h"
@@ -18,10 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,18 +41,82 @@ void Usage() {
         "  --version           print the version\n");
 }
 
-bool ParsePair(const char* text, int& a, int& b) {
-    return std::sscanf(text, "%dx%d", &a, &b) == 2 && a > 0 && b > 0;
+// A command line the game cannot follow: the message names the option and its value.
+struct UsageError {
+    std::string message;
+};
+
+// The whole of `text` as a number from `lo` to `hi`; anything else names the option.
+template <class T>
+T NumberOption(std::string_view option, std::string_view text, T lo, T hi) {
+    T value{};
+    try {
+        value = vm::ParseNumber<T>(option, text);
+    } catch (const vm::NumberError& e) {
+        throw UsageError{e.what()};
+    }
+    if (value < lo || value > hi) {
+        throw UsageError{std::string(option) + " needs a whole number from " + std::to_string(lo) +
+                         " to " + std::to_string(hi) + ", not '" + vm::EscapeForMessage(text) +
+                         "'"};
+    }
+    return value;
 }
 
-bool ParseLevel(const char* text, int& level) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value >= std::numeric_limits<int>::max()) {
-        return false;
+struct CommandLine {
+    platform::WindowOptions window;
+    platform::SdlPlatform::RunOptions run;
+    vm::preview::PreviewOptions preview;
+    bool version = false;
+    bool help = false;
+};
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+    constexpr long long Frames = std::numeric_limits<long long>::max();
+    // Beyond any screen and any level the game makes.
+    constexpr int WindowSide = 16384;
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) {
+                throw UsageError{std::string(arg) + " needs a value"};
+            }
+            return argv[++i];
+        };
+        if (arg == "--frames") {
+            line.run.frames = NumberOption<long long>(arg, value(), 0, Frames);
+        } else if (arg == "--timings") {
+            line.run.logTimings = true;
+        } else if (arg == "--screenshot-at") {
+            line.run.screenshotAtFrame = NumberOption<long long>(arg, value(), 0, Frames);
+        } else if (arg == "--size") {
+            std::string_view size = value();
+            auto x = size.find('x');
+            if (x == std::string_view::npos) {
+                throw UsageError{"--size needs WIDTHxHEIGHT, not '" + vm::EscapeForMessage(size) +
+                                 "'"};
+            }
+            line.window.width = NumberOption<int>("--size width", size.substr(0, x), 1, WindowSide);
+            line.window.height =
+                NumberOption<int>("--size height", size.substr(x + 1), 1, WindowSide);
+        } else if (arg == "--fullscreen") {
+            line.window.fullscreen = true;
+        } else if (arg == "--no-vsync") {
+            line.window.vsync = false;
+        } else if (arg == "--level") {
+            line.preview.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxLevel - 1);
+        } else if (arg == "--map") {
+            line.preview.mapType = std::string(value());
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else {
+            throw UsageError{"unknown option '" + vm::EscapeForMessage(arg) + "'"};
+        }
     }
-    level = static_cast<int>(value);
-    return true;
+    return line;
 }
 
 // The assets next to the build, unless the build's own folder has moved.
@@ -68,44 +134,26 @@ std::filesystem::path AssetRoot(const char* argv0) {
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
-    platform::WindowOptions window;
-    platform::SdlPlatform::RunOptions run;
-    run.started = started;
-    vm::preview::PreviewOptions preview;
-    for (int i = 1; i < argc; ++i) {
-        auto is = [&](const char* name) {
-            return std::strcmp(argv[i], name) == 0;
-        };
-        bool hasValue = i + 1 < argc;
-        if (is("--frames") && hasValue) {
-            run.frames = std::atoll(argv[++i]);
-        } else if (is("--timings")) {
-            run.logTimings = true;
-        } else if (is("--screenshot-at") && hasValue) {
-            run.screenshotAtFrame = std::atoll(argv[++i]);
-        } else if (is("--size") && hasValue &&
-                   ParsePair(argv[i + 1], window.width, window.height)) {
-            ++i;
-        } else if (is("--fullscreen")) {
-            window.fullscreen = true;
-        } else if (is("--no-vsync")) {
-            window.vsync = false;
-        } else if (is("--level") && hasValue && ParseLevel(argv[i + 1], preview.level)) {
-            ++i;
-        } else if (is("--map") && hasValue) {
-            preview.mapType = argv[++i];
-        } else if (is("--version")) {
-            std::printf("Vandermoot %s\n", vm::build::Version);
-            return 0;
-        } else if (is("--help") || is("-h")) {
-            Usage();
-            return 0;
-        } else {
-            std::fprintf(stderr, "vandermoot: unknown or incomplete option '%s'\n", argv[i]);
-            Usage();
-            return 2;
-        }
+    CommandLine line;
+    try {
+        line = ParseCommandLine(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "vandermoot: %s\n", e.message.c_str());
+        Usage();
+        return 2;
     }
+    if (line.version) {
+        std::printf("Vandermoot %s\n", vm::build::Version);
+        return 0;
+    }
+    if (line.help) {
+        Usage();
+        return 0;
+    }
+    platform::WindowOptions window = line.window;
+    platform::SdlPlatform::RunOptions run = line.run;
+    run.started = started;
+    vm::preview::PreviewOptions preview = line.preview;
 
     engine::Resources::SetRoot(AssetRoot(argv[0]));
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
@@ -145,7 +193,11 @@ int main(int argc, char** argv) {
         return code;
     } catch (const std::exception& e) {
         engine::Services::SetAudio(nullptr);
-        std::fprintf(stderr, "vandermoot: %s\n", e.what());
+        std::fprintf(stderr, "vandermoot: %s\n", vm::EscapeForMessage(e.what()).c_str());
+        return 1;
+    } catch (...) {
+        engine::Services::SetAudio(nullptr);
+        std::fprintf(stderr, "vandermoot: stopped by an unknown error\n");
         return 1;
     }
 }

@@ -1,6 +1,7 @@
 #include "data/CharacterDynamicData.h"
 
 #include "data/JsonFields.h"
+#include "data/RecordFields.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -21,55 +22,10 @@ std::vector<std::shared_ptr<T>> CopyRecords(const std::vector<std::shared_ptr<T>
     return copy;
 }
 
-// The slots of a record, for the operations that treat them alike.
-template <class Record, class Visit>
-void ForEachSlot(Record& r, Visit visit) {
-    visit("Shoulder", r.Shoulder);
-    visit("Gloves", r.Gloves);
-    visit("Weapon", r.Weapon);
-    visit("Helm", r.Helm);
-    visit("Chest", r.Chest);
-    visit("Pants", r.Pants);
-    visit("Boots", r.Boots);
-    visit("Item1", r.Item1);
-    visit("Item2", r.Item2);
-}
-
-template <class T>
-Json RecordsToJson(const std::vector<std::shared_ptr<T>>& records) {
-    Json list = Json::array();
-    for (const auto& record : records) {
-        list.push_back(RecordToJson(record));
-    }
-    return list;
-}
-
-void ReadRotation(const Json& value, engine::Quaternion& out) {
-    if (!value.is_object()) {
-        throw json::FieldError("",
-                               "expected an object of x, y, z and w, found " + json::KindOf(value));
-    }
-    engine::Quaternion q = engine::Quaternion::identity();
-    json::ObjectReader r(value);
-    r("x", q.x);
-    r("y", q.y);
-    r("z", q.z);
-    r("w", q.w);
-    out = q;
-}
-
-void ReadCharacterFields(json::ObjectReader& r, CharacterDynamicData& v) {
-    r("CharacterId", v.CharacterId);
-    r("Job", v.Job);
-    r("InitRequired", v.InitRequired);
-    r("PlayerInitMoveRequired", v.PlayerInitMoveRequired);
-    r("Valid", v.Valid);
-    r("EnemyDataType", v.EnemyDataType);
-    r("Exp", v.Exp);
-    r("HP", v.HP);
-    r("MP", v.MP);
-    r("Break", v.Break);
-    r.With("Index", [&](const Json& value) {
+// The tile as {x, y}; a component that is absent reads as 0.
+struct IndexCodec {
+    static Json Write(const GridIndex& index) { return Json(index); }
+    static void Read(const Json& value, GridIndex& out) {
         if (!value.is_object()) {
             throw json::FieldError("",
                                    "expected an object of x and y, found " + json::KindOf(value));
@@ -82,18 +38,69 @@ void ReadCharacterFields(json::ObjectReader& r, CharacterDynamicData& v) {
         if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) {
             throw json::FieldError("", "a tile lies outside the 16-bit grid");
         }
-        v.Index = GridIndex(x, y);
-    });
-    r("Status", v.Status);
-    r("Skills", v.Skills);
-    r("Drops", v.Drops);
-    r.With("Inventroy",
-           [&](const Json& value) { ReadItemSlots(value, v.Inventroy, "the inventory"); });
-    r.With("Quaternion", [&](const Json& value) { ReadRotation(value, v.Quaternion); });
-    r("TriggerSkillID", v.TriggerSkillID);
-    r("TriggerSkillLevel", v.TriggerSkillLevel);
-    r("ConfigLevel", v.ConfigLevel);
-    ForEachSlot(v, [&](const char* key, CharacterDynamicData::ItemRef& slot) { r(key, slot); });
+        out = GridIndex(x, y);
+    }
+};
+
+struct RotationCodec {
+    static Json Write(const engine::Quaternion& q) {
+        return Json{{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
+    }
+    static void Read(const Json& value, engine::Quaternion& out) {
+        if (!value.is_object()) {
+            throw json::FieldError("", "expected an object of x, y, z and w, found " +
+                                           json::KindOf(value));
+        }
+        engine::Quaternion q = engine::Quaternion::identity();
+        json::ObjectReader r(value);
+        r("x", q.x);
+        r("y", q.y);
+        r("z", q.z);
+        r("w", q.w);
+        out = q;
+    }
+};
+
+// The carried inventory: slots past the saved array are empty, more slots than the game has
+// are refused.
+struct InventoryCodec {
+    using Slots = std::array<CharacterDynamicData::ItemRef, Global::MaxInventroySlot>;
+    static Json Write(const Slots& slots) { return json::WriteValue(slots); }
+    static void Read(const Json& value, Slots& out) { ReadItemSlots(value, out, "the inventory"); }
+};
+
+// The field list of a character record: every key is written and read from here. The id and
+// the job say which character the record is; without them it is none.
+template <class Self, class F>
+void CharacterFields(Self& v, F& f) {
+    f("CharacterId", v.CharacterId, json::Required{});
+    f("Job", v.Job, json::Required{});
+    f("InitRequired", v.InitRequired);
+    f("PlayerInitMoveRequired", v.PlayerInitMoveRequired);
+    f("Valid", v.Valid);
+    f("EnemyDataType", v.EnemyDataType);
+    f("Exp", v.Exp);
+    f("HP", v.HP);
+    f("MP", v.MP);
+    f("Break", v.Break);
+    f("Index", v.Index, IndexCodec{});
+    f("Status", v.Status);
+    f("Skills", v.Skills);
+    f("Drops", v.Drops);
+    f("Inventroy", v.Inventroy, InventoryCodec{});
+    f("Quaternion", v.Quaternion, RotationCodec{});
+    f("TriggerSkillID", v.TriggerSkillID);
+    f("TriggerSkillLevel", v.TriggerSkillLevel);
+    f("ConfigLevel", v.ConfigLevel);
+    f("Shoulder", v.Shoulder);
+    f("Gloves", v.Gloves);
+    f("Weapon", v.Weapon);
+    f("Helm", v.Helm);
+    f("Chest", v.Chest);
+    f("Pants", v.Pants);
+    f("Boots", v.Boots);
+    f("Item1", v.Item1);
+    f("Item2", v.Item2);
 }
 
 } // namespace
@@ -203,45 +210,29 @@ void CharacterDynamicData::RemoveSkill(int id) {
 }
 
 void to_json(Json& j, const CharacterDynamicData& v) {
-    j = Json::object();
-    j["CharacterId"] = v.CharacterId;
-    j["Job"] = static_cast<int>(v.Job);
-    j["InitRequired"] = v.InitRequired;
-    j["PlayerInitMoveRequired"] = v.PlayerInitMoveRequired;
-    j["Valid"] = v.Valid;
-    j["EnemyDataType"] = static_cast<int>(v.EnemyDataType);
-    j["Exp"] = v.Exp;
-    j["HP"] = v.HP;
-    j["MP"] = v.MP;
-    j["Break"] = v.Break;
-    j["Index"] = v.Index;
-    j["Status"] = RecordsToJson(v.Status);
-    j["Skills"] = RecordsToJson(v.Skills);
-    j["Drops"] = RecordsToJson(v.Drops);
-    Json inventory = Json::array();
-    for (const auto& slot : v.Inventroy) {
-        inventory.push_back(RecordToJson(slot));
+    json::FieldWriter f(j);
+    CharacterFields(v, f);
+}
+
+void ReadFields(json::ObjectReader& r, CharacterDynamicData& v) {
+    json::FieldReader f(r);
+    CharacterFields(v, f);
+}
+
+void ReadValue(const Json& value, std::shared_ptr<CharacterDynamicData>& out) {
+    if (value.is_null()) {
+        out = nullptr;
+        return;
     }
-    j["Inventroy"] = std::move(inventory);
-    j["Quaternion"] = Json{
-        {"x", v.Quaternion.x}, {"y", v.Quaternion.y}, {"z", v.Quaternion.z}, {"w", v.Quaternion.w}};
-    j["TriggerSkillID"] = v.TriggerSkillID;
-    j["TriggerSkillLevel"] = v.TriggerSkillLevel;
-    j["ConfigLevel"] = v.ConfigLevel;
-    ForEachSlot(v, [&](const char* key, const CharacterDynamicData::ItemRef& slot) {
-        j[key] = RecordToJson(slot);
-    });
+    auto record = std::make_shared<CharacterDynamicData>();
+    from_json(value, *record);
+    out = std::move(record);
 }
 
 void from_json(const Json& j, CharacterDynamicData& v) {
-    if (!j.is_object()) {
-        throw json::FieldError("",
-                               "a character record must be an object, found " + json::KindOf(j));
-    }
-    CharacterDynamicData record;
-    json::ObjectReader r(j);
-    ReadCharacterFields(r, record);
-    v = std::move(record);
+    json::ReadRecordFields(
+        j, v, "a character record",
+        [](CharacterDynamicData& record, json::FieldReader& f) { CharacterFields(record, f); });
 }
 
 } // namespace vm

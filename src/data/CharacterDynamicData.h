@@ -101,8 +101,12 @@ struct CharacterDynamicData {
 
 void to_json(nlohmann::json& j, const CharacterDynamicData& v);
 // Absent keys keep their defaults, unknown keys are ignored, a value of the wrong type is a
-// json::FieldError naming the field. An inventory of more slots than the game has is refused
-// rather than cut short.
+// json::FieldError naming the field. A record without "CharacterId" or "Job" is no character
+// and is refused, as is an inventory of more slots than the game has (rather than cut short).
 void from_json(const nlohmann::json& j, CharacterDynamicData& v);
+// For the record reader (data/JsonFields.h), so that the record nests in other saved records
+// with the path of a bad field intact; a pointer reads null as none.
+void ReadFields(json::ObjectReader& r, CharacterDynamicData& v);
+void ReadValue(const nlohmann::json& value, std::shared_ptr<CharacterDynamicData>& out);
 
 } // namespace vm

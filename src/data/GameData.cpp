@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/JsonFields.h"
+#include "data/RecordFields.h"
 #include "data/ShopItemConfigData.h"
 #include "engine/Format.h"
 
@@ -88,65 +89,74 @@ int GameData::LevelOfShopItem(const ShopItemConfigData& item) const {
     return shopRecord.NumberOfPurchased(item.ID);
 }
 
-void to_json(Json& j, const GameData& v) {
-    Json record = Json::object();
-    for (int id : v.shopRecord.PurchasedItems()) {
-        record[std::to_string(id)] = v.shopRecord.NumberOfPurchased(id);
-    }
-    Json bank = Json::array();
-    for (const auto& slot : v.bank) {
-        bank.push_back(RecordToJson(slot));
-    }
-    j = Json::object();
-    j["gold"] = v.gold;
-    j["gem"] = v.gem;
-    j["numberOfSkillToPick"] = v.numberOfSkillToPick;
-    j["shopRecord"] = std::move(record);
-    j["bank"] = std::move(bank);
-    j["_maxDungeonLevel"] = v._maxDungeonLevel;
-}
-
 namespace {
 
-void ReadShopRecord(const Json& value, ShopPurchaseList& out) {
-    if (!value.is_object()) {
-        throw json::FieldError("", "expected an object of shop ids, found " + json::KindOf(value));
-    }
-    ShopPurchaseList record;
-    for (auto it = value.begin(); it != value.end(); ++it) {
-        const std::string& key = it.key();
-        int id = 0;
-        auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
-        if (error != std::errc() || end != key.data() + key.size()) {
-            throw json::FieldError(key, "a shop id must be a whole number");
+// Purchase counts as an object from the shop id in text to the count.
+struct ShopRecordCodec {
+    static Json Write(const ShopPurchaseList& list) {
+        Json record = Json::object();
+        for (int id : list.PurchasedItems()) {
+            record[std::to_string(id)] = list.NumberOfPurchased(id);
         }
-        int count = 0;
-        try {
-            json::ReadValue(*it, count);
-        } catch (json::FieldError& e) {
-            e.PrependKey(key);
-            throw;
-        }
-        record.Set(id, count);
+        return record;
     }
-    out = std::move(record);
+    static void Read(const Json& value, ShopPurchaseList& out) {
+        if (!value.is_object()) {
+            throw json::FieldError("",
+                                   "expected an object of shop ids, found " + json::KindOf(value));
+        }
+        ShopPurchaseList record;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            const std::string& key = it.key();
+            int id = 0;
+            auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+            if (error != std::errc() || end != key.data() + key.size()) {
+                throw json::FieldError(key, "a shop id must be a whole number");
+            }
+            int count = 0;
+            try {
+                json::ReadValue(*it, count);
+            } catch (json::FieldError& e) {
+                e.PrependKey(key);
+                throw;
+            }
+            record.Set(id, count);
+        }
+        out = std::move(record);
+    }
+};
+
+// Every bank slot; slots past the saved array are empty, more slots than the game has are
+// refused.
+struct BankCodec {
+    using Slots = std::array<std::shared_ptr<ItemDynamicData>, Global::MaxBankSlot>;
+    static Json Write(const Slots& slots) { return json::WriteValue(slots); }
+    static void Read(const Json& value, Slots& out) { ReadItemSlots(value, out, "the bank"); }
+};
+
+// The account's field list: every key is written and read from here. The balances and the bank
+// are what the player owns; an account record without them is not one.
+template <class Self, class F>
+void AccountFields(Self& v, F& f) {
+    f("gold", v.gold, json::Required{});
+    f("gem", v.gem, json::Required{});
+    f("numberOfSkillToPick", v.numberOfSkillToPick);
+    f("shopRecord", v.shopRecord, ShopRecordCodec{});
+    f("bank", v.bank, BankCodec{}, json::Required{});
+    f("_maxDungeonLevel", v._maxDungeonLevel);
 }
 
 } // namespace
 
+void to_json(Json& j, const GameData& v) {
+    json::FieldWriter f(j);
+    AccountFields(v, f);
+}
+
 void from_json(const Json& j, GameData& v) {
-    if (!j.is_object()) {
-        throw json::FieldError("", "the account data must be an object, found " + json::KindOf(j));
-    }
-    GameData data;
-    json::ObjectReader r(j);
-    r("gold", data.gold);
-    r("gem", data.gem);
-    r("numberOfSkillToPick", data.numberOfSkillToPick);
-    r.With("shopRecord", [&](const Json& value) { ReadShopRecord(value, data.shopRecord); });
-    r.With("bank", [&](const Json& value) { ReadItemSlots(value, data.bank, "the bank"); });
-    r("_maxDungeonLevel", data._maxDungeonLevel);
-    v = std::move(data);
+    json::ReadRecordFields(j, v, "the account data", [](GameData& record, json::FieldReader& f) {
+        AccountFields(record, f);
+    });
 }
 
 } // namespace vm

@@ -63,8 +63,8 @@ public:
 
 void to_json(nlohmann::json& j, const GameData& v);
 // Absent keys keep their defaults, unknown keys are ignored, a value of the wrong type is a
-// json::FieldError naming the field. A bank of more slots than the game has is refused rather
-// than cut short.
+// json::FieldError naming the field. A record without "gold", "gem" or "bank" is refused, as is
+// a bank of more slots than the game has (rather than cut short).
 void from_json(const nlohmann::json& j, GameData& v);
 
 } // namespace vm

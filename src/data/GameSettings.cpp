@@ -2,6 +2,7 @@
 
 #include "data/JsonFields.h"
 #include "data/Locale.h"
+#include "data/RecordFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,38 +18,36 @@ void GameSettings::SetLanguage(int value) {
     Locale::SetLanguage(_language);
 }
 
+namespace {
+
+// Every setting is an option with a default, so a settings record has no part it cannot be read
+// without; every key is written and read from here.
+template <class Self, class F>
+void SettingsFields(Self& v, F& f) {
+    f("configFromInternet", v.configFromInternet);
+    f("miniMapOn", v.miniMapOn);
+    f("musicVolume", v.musicVolume);
+    f("effectVolume", v.effectVolume);
+    f("noReminderForDecompose", v.noReminderForDecompose);
+    f("noReminderForDrop", v.noReminderForDrop);
+    f("showSkillTutorial", v.showSkillTutorial);
+    f("showEnhanceTutorial", v.showEnhanceTutorial);
+    f("showLeaveDungeonTutorial", v.showLeaveDungeonTutorial);
+    f("disclaimerAccepted", v.disclaimerAccepted);
+    f("_language", v._language);
+}
+
+} // namespace
+
 void to_json(Json& j, const GameSettings& v) {
-    j = Json{{"configFromInternet", v.configFromInternet},
-             {"miniMapOn", v.miniMapOn},
-             {"musicVolume", v.musicVolume},
-             {"effectVolume", v.effectVolume},
-             {"noReminderForDecompose", v.noReminderForDecompose},
-             {"noReminderForDrop", v.noReminderForDrop},
-             {"showSkillTutorial", v.showSkillTutorial},
-             {"showEnhanceTutorial", v.showEnhanceTutorial},
-             {"showLeaveDungeonTutorial", v.showLeaveDungeonTutorial},
-             {"disclaimerAccepted", v.disclaimerAccepted},
-             {"_language", v._language}};
+    json::FieldWriter f(j);
+    SettingsFields(v, f);
 }
 
 void from_json(const Json& j, GameSettings& v) {
-    if (!j.is_object()) {
-        throw json::FieldError("", "the settings must be an object, found " + json::KindOf(j));
-    }
-    GameSettings s;
-    json::ObjectReader r(j);
-    r("configFromInternet", s.configFromInternet);
-    r("miniMapOn", s.miniMapOn);
-    r("musicVolume", s.musicVolume);
-    r("effectVolume", s.effectVolume);
-    r("noReminderForDecompose", s.noReminderForDecompose);
-    r("noReminderForDrop", s.noReminderForDrop);
-    r("showSkillTutorial", s.showSkillTutorial);
-    r("showEnhanceTutorial", s.showEnhanceTutorial);
-    r("showLeaveDungeonTutorial", s.showLeaveDungeonTutorial);
-    r("disclaimerAccepted", s.disclaimerAccepted);
-    r("_language", s._language);
-    v = s;
+    json::ReadRecordFields(j, v, "the settings", [](GameSettings& record, json::FieldReader& f) {
+        SettingsFields(record, f);
+    });
 }
 
 } // namespace vm

@@ -1,6 +1,8 @@
 #include "data/JsonFields.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace vm::json {
 
@@ -80,7 +82,12 @@ void ReadValue(const nlohmann::json& value, float& out) {
     if (!value.is_number()) {
         throw FieldError("", "expected a number, found " + KindOf(value));
     }
-    out = value.get<float>();
+    // A number past the float range would read as infinity and be written back as null.
+    double read = value.get<double>();
+    if (!std::isfinite(read) || std::fabs(read) > std::numeric_limits<float>::max()) {
+        throw FieldError("", "the number " + value.dump() + " is out of the 32-bit float range");
+    }
+    out = static_cast<float>(read);
 }
 
 void ReadValue(const nlohmann::json& value, bool& out) {

@@ -1,6 +1,7 @@
 #include "data/SavedRecords.h"
 
 #include "data/JsonFields.h"
+#include "data/RecordFields.h"
 #include "engine/Format.h"
 #include "engine/Random.h"
 
@@ -75,11 +76,6 @@ void ReadSavedStats(const Json& value, ExtraStats& out) {
 namespace {
 
 template <class T>
-Json PointerToJson(const std::shared_ptr<T>& record) {
-    return record ? Json(*record) : Json(nullptr);
-}
-
-template <class T>
 void ReadPointer(const Json& value, std::shared_ptr<T>& out) {
     if (value.is_null()) {
         out = nullptr;
@@ -90,10 +86,6 @@ void ReadPointer(const Json& value, std::shared_ptr<T>& out) {
     out = std::move(record);
 }
 
-Json OptionalList(const std::optional<std::vector<int>>& list) {
-    return list ? Json(*list) : Json(nullptr);
-}
-
 template <class T>
 void ReadRecord(const Json& j, T& v) {
     T record;
@@ -101,16 +93,61 @@ void ReadRecord(const Json& j, T& v) {
     v = std::move(record);
 }
 
+// A stat bag as the object of its keys that are not 0.
+struct SavedStatsCodec {
+    static Json Write(const ExtraStats& stats) { return StatsToJson(stats); }
+    static void Read(const Json& value, ExtraStats& out) { ReadSavedStats(value, out); }
+};
+
+// The field lists of the records: every key is written and read from here.
+
+template <class Self, class F>
+void ItemFields(Self& v, F& f) {
+    f("ItemId", v.ItemId);
+    f("ItemConfigId", v.ItemConfigId, json::Required{});
+    f("IsEquipped", v.IsEquipped);
+    f("Status", v.Status);
+    f("Qty", v.Qty);
+    f("Fix", v.Fix);
+    f("NumberOfAmended", v.NumberOfAmended);
+    f("PreparedSkillList", v.PreparedSkillList);
+    f("AdSkillList", v.AdSkillList);
+    f("Grade", v.Grade);
+    f("CoreStats", v.CoreStats, SavedStatsCodec{});
+    f("ExtraStats", v.ExtraStats, SavedStatsCodec{});
+    f("Label", v.Label);
+}
+
+template <class Self, class F>
+void SkillFields(Self& v, F& f) {
+    f("SkillId", v.SkillId, json::Required{});
+    f("Weight", v.Weight);
+    f("Condition", v.Condition);
+    f("Level", v.Level);
+    f("Cooldown", v.Cooldown);
+    f("Channeling", v.Channeling);
+}
+
+template <class Self, class F>
+void StatusFields(Self& v, F& f) {
+    f("StatusId", v.StatusId, json::Required{});
+    f("Level", v.Level);
+    f("Turns", v.Turns);
+    f("Stacks", v.Stacks);
+    f("Persistent", v.Persistent);
+    f("appliedExtraStats", v.appliedExtraStats, SavedStatsCodec{});
+}
+
 } // namespace
 
 Json RecordToJson(const std::shared_ptr<ItemDynamicData>& record) {
-    return PointerToJson(record);
+    return json::WriteValue(record);
 }
 Json RecordToJson(const std::shared_ptr<SkillDynamicData>& record) {
-    return PointerToJson(record);
+    return json::WriteValue(record);
 }
 Json RecordToJson(const std::shared_ptr<StatusDynamicData>& record) {
-    return PointerToJson(record);
+    return json::WriteValue(record);
 }
 
 void ReadValue(const Json& value, std::shared_ptr<ItemDynamicData>& out) {
@@ -123,83 +160,38 @@ void ReadValue(const Json& value, std::shared_ptr<StatusDynamicData>& out) {
     ReadPointer(value, out);
 }
 
-// --- items --------------------------------------------------------------------------------------
-
 void to_json(Json& j, const ItemDynamicData& v) {
-    j = Json::object();
-    j["ItemId"] = v.ItemId;
-    j["ItemConfigId"] = v.ItemConfigId;
-    j["IsEquipped"] = v.IsEquipped;
-    j["Status"] = v.Status;
-    j["Qty"] = v.Qty;
-    j["Fix"] = v.Fix;
-    j["NumberOfAmended"] = v.NumberOfAmended;
-    j["PreparedSkillList"] = OptionalList(v.PreparedSkillList);
-    j["AdSkillList"] = OptionalList(v.AdSkillList);
-    j["Grade"] = static_cast<int>(v.Grade);
-    j["CoreStats"] = StatsToJson(v.CoreStats);
-    j["ExtraStats"] = StatsToJson(v.ExtraStats);
-    j["Label"] = static_cast<int>(v.Label);
+    json::FieldWriter f(j);
+    ItemFields(v, f);
 }
-
 void ReadFields(json::ObjectReader& r, ItemDynamicData& v) {
-    r("ItemId", v.ItemId);
-    r("ItemConfigId", v.ItemConfigId);
-    r("IsEquipped", v.IsEquipped);
-    r("Status", v.Status);
-    r("Qty", v.Qty);
-    r("Fix", v.Fix);
-    r("NumberOfAmended", v.NumberOfAmended);
-    r("PreparedSkillList", v.PreparedSkillList);
-    r("AdSkillList", v.AdSkillList);
-    r("Grade", v.Grade);
-    r.With("CoreStats", [&](const Json& value) { ReadSavedStats(value, v.CoreStats); });
-    r.With("ExtraStats", [&](const Json& value) { ReadSavedStats(value, v.ExtraStats); });
-    r("Label", v.Label);
+    json::FieldReader f(r);
+    ItemFields(v, f);
 }
-
 void from_json(const Json& j, ItemDynamicData& v) {
     ReadRecord(j, v);
 }
 
-// --- skills -------------------------------------------------------------------------------------
-
 void to_json(Json& j, const SkillDynamicData& v) {
-    j = Json{{"SkillId", v.SkillId}, {"Weight", v.Weight},     {"Condition", v.Condition},
-             {"Level", v.Level},     {"Cooldown", v.Cooldown}, {"Channeling", v.Channeling}};
+    json::FieldWriter f(j);
+    SkillFields(v, f);
 }
-
 void ReadFields(json::ObjectReader& r, SkillDynamicData& v) {
-    r("SkillId", v.SkillId);
-    r("Weight", v.Weight);
-    r("Condition", v.Condition);
-    r("Level", v.Level);
-    r("Cooldown", v.Cooldown);
-    r("Channeling", v.Channeling);
+    json::FieldReader f(r);
+    SkillFields(v, f);
 }
-
 void from_json(const Json& j, SkillDynamicData& v) {
     ReadRecord(j, v);
 }
 
-// --- statuses -----------------------------------------------------------------------------------
-
 void to_json(Json& j, const StatusDynamicData& v) {
-    j = Json{{"StatusId", v.StatusId},     {"Level", v.Level},
-             {"Turns", v.Turns},           {"Stacks", v.Stacks},
-             {"Persistent", v.Persistent}, {"appliedExtraStats", StatsToJson(v.appliedExtraStats)}};
+    json::FieldWriter f(j);
+    StatusFields(v, f);
 }
-
 void ReadFields(json::ObjectReader& r, StatusDynamicData& v) {
-    r("StatusId", v.StatusId);
-    r("Level", v.Level);
-    r("Turns", v.Turns);
-    r("Stacks", v.Stacks);
-    r("Persistent", v.Persistent);
-    r.With("appliedExtraStats",
-           [&](const Json& value) { ReadSavedStats(value, v.appliedExtraStats); });
+    json::FieldReader f(r);
+    StatusFields(v, f);
 }
-
 void from_json(const Json& j, StatusDynamicData& v) {
     ReadRecord(j, v);
 }

@@ -1,8 +1,13 @@
 #include "dungeon/DungeonData.h"
 
 #include "data/JsonFields.h"
+#include "data/RecordFields.h"
 #include "dungeon/Array2DJson.h"
+#include "dungeon/LevelBounds.h"
+#include "engine/Format.h"
 
+#include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -13,63 +18,6 @@ namespace {
 
 constexpr int BitE = 16; // a cell of a multi-cell room
 
-Json RecordOrNull(const std::shared_ptr<CharacterDynamicData>& record) {
-    return record ? Json(*record) : Json(nullptr);
-}
-
-Json Records(const std::vector<std::shared_ptr<CharacterDynamicData>>& list) {
-    Json out = Json::array();
-    for (const auto& record : list) {
-        out.push_back(RecordOrNull(record));
-    }
-    return out;
-}
-
-// Runs a read of one field; a failure inside names the field's path.
-template <class F>
-void InField(std::string_view key, F&& read) {
-    try {
-        read();
-    } catch (vm::json::FieldError& e) {
-        e.PrependKey(key);
-        throw;
-    } catch (const std::exception& e) {
-        throw vm::json::FieldError(std::string(key), e.what());
-    }
-}
-
-std::shared_ptr<CharacterDynamicData> ReadRecord(const Json& value) {
-    if (value.is_null()) {
-        return nullptr;
-    }
-    auto record = std::make_shared<CharacterDynamicData>();
-    from_json(value, *record);
-    return record;
-}
-
-void ReadRecords(const Json& j, std::string_view key,
-                 std::vector<std::shared_ptr<CharacterDynamicData>>& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) {
-        return;
-    }
-    InField(key, [&] {
-        if (!it->is_array()) {
-            throw vm::json::FieldError("", "expected an array, found " + vm::json::KindOf(*it));
-        }
-        std::vector<std::shared_ptr<CharacterDynamicData>> records;
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            try {
-                records.push_back(ReadRecord((*it)[i]));
-            } catch (vm::json::FieldError& e) {
-                e.PrependIndex(i);
-                throw;
-            }
-        }
-        out = std::move(records);
-    });
-}
-
 Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
     if (value.is_null()) {
         return {};
@@ -78,8 +26,14 @@ Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
         throw vm::json::FieldError("", "expected an array of columns, found " +
                                            vm::json::KindOf(value));
     }
-    int width = static_cast<int>(value.size());
-    int height = width > 0 && value[0].is_array() ? static_cast<int>(value[0].size()) : 0;
+    int width = static_cast<int>(std::min<std::size_t>(value.size(), INT_MAX));
+    int height = width > 0 && value[0].is_array()
+                     ? static_cast<int>(std::min<std::size_t>(value[0].size(), INT_MAX))
+                     : 0;
+    if (width > Korvo::RoomGridSize || height > Korvo::RoomGridSize) {
+        throw vm::json::FieldError("", engine::Format("{0} x {1} cells is above {2} x {2}", width,
+                                                      height, Korvo::RoomGridSize));
+    }
     Array2D<RoomVisitState> grid(width, height);
     for (int x = 0; x < width; ++x) {
         const Json& column = value[static_cast<std::size_t>(x)];
@@ -98,6 +52,40 @@ Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
         }
     }
     return grid;
+}
+
+// Before the first level is prepared there is no visit map, saved as null.
+struct VisitedCodec {
+    static Json Write(const Array2D<RoomVisitState>& grid) {
+        return grid.empty() ? Json(nullptr) : GridToJson(grid);
+    }
+    static void Read(const Json& value, Array2D<RoomVisitState>& out) {
+        out = VisitedFromJson(value);
+    }
+};
+
+// The run's field list: every key is written and read from here. The level's map (null before
+// the first level is prepared) and the player are what make a record a run; a record without
+// either key is not one, whatever else it holds.
+template <class Self, class F>
+void RunFields(Self& v, F& f) {
+    f("dungeonLevel", v.dungeonLevel);
+    f("AdRevived", v.AdRevived);
+    f("AdReviveMax", v.AdReviveMax);
+    f("townPortal", v.townPortal);
+    f("mapData", v.mapData, vm::json::ConvertedCodec{}, vm::json::Required{});
+    f("visitedMap", v.visitedMap, VisitedCodec{});
+    f("playerRoomIndex", v.playerRoomIndex, vm::json::ConvertedCodec{});
+    f("enemyData", v.enemyData);
+    f("objectData", v.objectData);
+    f("treasureData", v.treasureData);
+    f("Truns", v.Truns);
+    f("MapType", v.MapType);
+    f("enableMiniMap", v.enableMiniMap);
+    f("analytics", v.analytics, vm::json::ConvertedCodec{});
+    f("gold", v.gold);
+    f("playerData", v.playerData, vm::json::Required{});
+    f("maxDungeonLevel", v.maxDungeonLevel);
 }
 
 std::vector<std::shared_ptr<CharacterDynamicData>>
@@ -177,53 +165,15 @@ bool DungeonData::operator==(const DungeonData& o) const {
 }
 
 void to_json(Json& j, const DungeonData& v) {
-    j = Json::object();
-    j["dungeonLevel"] = v.dungeonLevel;
-    j["AdRevived"] = v.AdRevived;
-    j["AdReviveMax"] = v.AdReviveMax;
-    j["townPortal"] = v.townPortal;
-    j["mapData"] = v.mapData ? Json(*v.mapData) : Json(nullptr);
-    j["visitedMap"] = v.visitedMap.empty() ? Json(nullptr) : GridToJson(v.visitedMap);
-    j["playerRoomIndex"] = v.playerRoomIndex;
-    j["enemyData"] = Records(v.enemyData);
-    j["objectData"] = Records(v.objectData);
-    j["treasureData"] = Records(v.treasureData);
-    j["Truns"] = v.Truns;
-    j["MapType"] = v.MapType;
-    j["enableMiniMap"] = v.enableMiniMap;
-    j["analytics"] = v.analytics;
-    j["gold"] = v.gold;
-    j["playerData"] = RecordOrNull(v.playerData);
-    j["maxDungeonLevel"] = v.maxDungeonLevel;
+    vm::json::FieldWriter f(j);
+    RunFields(v, f);
 }
 
 void from_json(const Json& j, DungeonData& v) {
-    if (!j.is_object()) {
-        throw vm::json::FieldError("", "a run record is an object, found " + vm::json::KindOf(j));
-    }
     DungeonData d;
-    vm::json::ObjectReader r(j);
-    r("dungeonLevel", d.dungeonLevel)("AdRevived", d.AdRevived)("AdReviveMax", d.AdReviveMax)(
-        "townPortal", d.townPortal)("Truns", d.Truns)("MapType", d.MapType)(
-        "enableMiniMap", d.enableMiniMap)("gold", d.gold)("maxDungeonLevel", d.maxDungeonLevel);
-    if (auto it = j.find("mapData"); it != j.end() && !it->is_null()) {
-        InField("mapData", [&] { d.mapData = it->get<Korvo::DungeonMapData>(); });
-    }
-    if (auto it = j.find("visitedMap"); it != j.end()) {
-        InField("visitedMap", [&] { d.visitedMap = VisitedFromJson(*it); });
-    }
-    if (auto it = j.find("playerRoomIndex"); it != j.end() && !it->is_null()) {
-        InField("playerRoomIndex", [&] { d.playerRoomIndex = it->get<GridIndex>(); });
-    }
-    ReadRecords(j, "enemyData", d.enemyData);
-    ReadRecords(j, "objectData", d.objectData);
-    ReadRecords(j, "treasureData", d.treasureData);
-    if (auto it = j.find("analytics"); it != j.end() && !it->is_null()) {
-        InField("analytics", [&] { d.analytics = it->get<std::vector<DungeonAnalytics>>(); });
-    }
-    if (auto it = j.find("playerData"); it != j.end()) {
-        InField("playerData", [&] { d.playerData = ReadRecord(*it); });
-    }
+    vm::json::ReadRecordFields(
+        j, d, "a run record",
+        [](DungeonData& record, vm::json::FieldReader& f) { RunFields(record, f); });
     if (d.mapData && !d.visitedMap.empty() &&
         (d.visitedMap.width() != d.mapData->numberOfRoomX ||
          d.visitedMap.height() != d.mapData->numberOfRoomY)) {

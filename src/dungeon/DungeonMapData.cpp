@@ -1,10 +1,15 @@
 #include "dungeon/DungeonMapData.h"
 
 #include "data/JsonFields.h"
+#include "data/RecordFields.h"
 #include "dungeon/Array2DJson.h"
+#include "dungeon/LevelBounds.h"
 
+#include <cstddef>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vm::Korvo {
 
@@ -12,139 +17,221 @@ using nlohmann::json;
 
 namespace {
 
+using vm::json::ConvertedCodec;
+using vm::json::FieldError;
+using vm::json::Required;
+
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw std::invalid_argument("dungeon map: '" + where + "' " + what);
 }
 
-const json& Required(const json& j, const char* key) {
-    if (!j.is_object()) {
-        Fail(key, "cannot be read: the record is not an object");
+// The components of a vector as an object of its keys; an absent component reads as 0.
+void ReadComponents(const json& value,
+                    std::initializer_list<std::pair<const char*, float*>> components) {
+    if (!value.is_object()) {
+        throw FieldError("", "expected an object, found " + vm::json::KindOf(value));
     }
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) {
-        Fail(key, "is missing");
-    }
-    return *it;
-}
-
-int ReadInt(const json& j, const char* key, bool required) {
-    if (!required && (!j.contains(key) || j.at(key).is_null())) {
-        return 0;
-    }
-    const json& v = Required(j, key);
-    if (!v.is_number_integer()) {
-        Fail(key, "must be an integer");
-    }
-    auto value = v.get<std::int64_t>();
-    if (value < INT32_MIN || value > INT32_MAX) {
-        Fail(key, "is out of range");
-    }
-    return static_cast<int>(value);
-}
-
-float ReadFloat(const json& j, const char* key) {
-    if (!j.contains(key) || j.at(key).is_null()) {
-        return 0.0f;
-    }
-    if (!j.at(key).is_number()) {
-        Fail(key, "must be a number");
-    }
-    return j.at(key).get<float>();
-}
-
-json ToJson(engine::Vector2 v) {
-    return json{{"x", v.x}, {"y", v.y}};
-}
-json ToJson(engine::Vector3 v) {
-    return json{{"x", v.x}, {"y", v.y}, {"z", v.z}};
-}
-
-engine::Vector2 ReadVector2(const json& j, const char* key) {
-    if (!j.contains(key) || j.at(key).is_null()) {
-        return {};
-    }
-    const json& v = j.at(key);
-    return {ReadFloat(v, "x"), ReadFloat(v, "y")};
-}
-
-engine::Vector3 ReadVector3(const json& j, const char* key) {
-    if (!j.contains(key) || j.at(key).is_null()) {
-        return {};
-    }
-    const json& v = j.at(key);
-    return {ReadFloat(v, "x"), ReadFloat(v, "y"), ReadFloat(v, "z")};
-}
-
-GridIndex ReadIndex(const json& j, const char* key) {
-    try {
-        return Required(j, key).get<GridIndex>();
-    } catch (const std::invalid_argument& e) {
-        Fail(key, e.what());
+    vm::json::ObjectReader r(value);
+    for (auto [key, out] : components) {
+        float component = 0.0f;
+        r(key, component);
+        *out = component;
     }
 }
 
-// A list field: missing or null reads as empty.
+struct Vector2Codec {
+    static json Write(engine::Vector2 v) { return json{{"x", v.x}, {"y", v.y}}; }
+    static void Read(const json& value, engine::Vector2& out) {
+        ReadComponents(value, {{"x", &out.x}, {"y", &out.y}});
+    }
+};
+
+struct Vector3Codec {
+    static json Write(engine::Vector3 v) { return json{{"x", v.x}, {"y", v.y}, {"z", v.z}}; }
+    static void Read(const json& value, engine::Vector3& out) {
+        ReadComponents(value, {{"x", &out.x}, {"y", &out.y}, {"z", &out.z}});
+    }
+};
+
+// A room shape: the six opening bits.
+struct DirectionCodec {
+    static json Write(RoomOpenDirection direction) { return static_cast<int>(direction); }
+    static void Read(const json& value, RoomOpenDirection& out) {
+        int direction = 0;
+        vm::json::ReadValue(value, direction);
+        if (direction < 0 || direction > 63) {
+            throw FieldError("", "is not a room shape");
+        }
+        out = static_cast<RoomOpenDirection>(direction);
+    }
+};
+
+// A grid of `width` columns of `height` integers each in [lo, hi]. The shape of the saved
+// arrays is checked before anything is allocated for them.
 template <class T>
-std::vector<T> ReadList(const json& j, const char* key) {
-    if (!j.contains(key) || j.at(key).is_null()) {
-        return {};
-    }
-    const json& v = j.at(key);
-    if (!v.is_array()) {
-        Fail(key, "must be a list");
-    }
-    std::vector<T> out;
-    out.reserve(v.size());
-    for (const auto& item : v) {
-        try {
-            out.push_back(item.get<T>());
-        } catch (const std::invalid_argument& e) {
-            Fail(key, e.what());
-        } catch (const vm::json::FieldError& e) {
-            Fail(key, e.what());
-        } catch (const json::exception& e) {
-            Fail(key, e.what());
-        }
-    }
-    return out;
-}
+struct GridCodec {
+    int width = 0;
+    int height = 0;
+    int lo = 0;
+    int hi = 0;
+    T (*convert)(int) = nullptr;
 
-// A grid of `width` columns of `height` integers each in [lo, hi].
-template <class T, class Convert>
-Array2D<T> ReadGrid(const json& j, const char* key, int width, int height, int lo, int hi,
-                    Convert convert) {
-    const json& v = Required(j, key);
-    if (!v.is_array() || static_cast<int>(v.size()) != width) {
-        Fail(key, "must hold " + std::to_string(width) + " columns");
-    }
-    Array2D<T> grid(width, height);
-    for (int x = 0; x < width; ++x) {
-        const json& column = v[static_cast<std::size_t>(x)];
-        if (!column.is_array() || static_cast<int>(column.size()) != height) {
-            Fail(key, "column " + std::to_string(x) + " must hold " + std::to_string(height) +
-                          " values");
+    static json Write(const Array2D<T>& grid) { return GridToJson(grid); }
+    void Read(const json& v, Array2D<T>& out) const {
+        if (!v.is_array() || v.size() != static_cast<std::size_t>(width)) {
+            throw FieldError("", "must hold " + std::to_string(width) + " columns");
         }
-        for (int y = 0; y < height; ++y) {
-            const json& cell = column[static_cast<std::size_t>(y)];
-            if (!cell.is_number_integer()) {
-                Fail(key, "value at " + std::to_string(x) + "," + std::to_string(y) +
-                              " must be an integer");
+        for (std::size_t x = 0; x < v.size(); ++x) {
+            if (!v[x].is_array() || v[x].size() != static_cast<std::size_t>(height)) {
+                throw FieldError("", "column " + std::to_string(x) + " must hold " +
+                                         std::to_string(height) + " values");
             }
-            auto value = cell.get<std::int64_t>();
-            if (value < lo || value > hi) {
-                Fail(key, "value " + std::to_string(value) + " at " + std::to_string(x) + "," +
-                              std::to_string(y) + " is out of range");
-            }
-            grid(x, y) = convert(static_cast<int>(value));
         }
+        Array2D<T> grid(width, height);
+        for (int x = 0; x < width; ++x) {
+            const json& column = v[static_cast<std::size_t>(x)];
+            for (int y = 0; y < height; ++y) {
+                const json& cell = column[static_cast<std::size_t>(y)];
+                if (!cell.is_number_integer()) {
+                    throw FieldError("", "value at " + std::to_string(x) + "," + std::to_string(y) +
+                                             " must be an integer");
+                }
+                auto value = cell.get<std::int64_t>();
+                if (value < lo || value > hi) {
+                    throw FieldError("", "value " + std::to_string(value) + " at " +
+                                             std::to_string(x) + "," + std::to_string(y) +
+                                             " is out of range");
+                }
+                grid(x, y) = convert(static_cast<int>(value));
+            }
+        }
+        out = std::move(grid);
     }
-    return grid;
-}
+};
 
 template <class T>
 T AsEnum(int value) {
     return static_cast<T>(value);
 }
+
+constexpr int FullWallType = 43;
+
+// -1 (a wall neighbourhood without a type) reads as the full wall piece the level shows for it,
+// so the level build never meets it.
+int WallType(int value) {
+    return value < 0 ? FullWallType : value;
+}
+
+// The field lists: every key of the saved level is written and read from here.
+
+template <class Self, class F>
+void FogFields(Self& v, F& f) {
+    f("index", v.index, ConvertedCodec{}, Required{});
+    f("width", v.width);
+    f("height", v.height);
+    f("dynamicData", v.dynamicData, ConvertedCodec{});
+    f("numberOfEmenies", v.numberOfEmenies);
+}
+
+template <class Self, class F>
+void TrapFields(Self& v, F& f) {
+    f("index", v.index, ConvertedCodec{}, Required{});
+    f("width", v.width);
+    f("height", v.height);
+    f("triggerRate", v.triggerRate);
+    f("trapObjectId", v.trapObjectId);
+}
+
+template <class Self, class F>
+void TreasureFields(Self& v, F& f) {
+    f("index", v.index, ConvertedCodec{}, Required{});
+    f("direction", v.direction, DirectionCodec{});
+    f("isMonster", v.isMonster);
+}
+
+template <class Self, class F>
+void DecorationFields(Self& v, F& f) {
+    f("resourcePath", v.resourcePath);
+    f("index", v.index, ConvertedCodec{}, Required{});
+    f("rotation", v.rotation);
+}
+
+template <class Self, class F>
+void LightFields(Self& v, F& f) {
+    f("index", v.index, Vector2Codec{});
+    f("position", v.position, Vector3Codec{});
+    f("rotation", v.rotation);
+}
+
+template <class Self, class F>
+void LocationFields(Self& v, F& f) {
+    f("characterId", v.characterId);
+    f("pos", v.pos, Vector2Codec{});
+}
+
+// The sizes come first: they are checked before the grids that must have them are read.
+template <class Self, class F>
+void MapSizeFields(Self& v, F& f) {
+    f("width", v.width, Required{});
+    f("height", v.height, Required{});
+    f("numberOfRoomX", v.numberOfRoomX, Required{});
+    f("numberOfRoomY", v.numberOfRoomY, Required{});
+    f("roomWidth", v.roomWidth, Required{});
+    f("roomHeight", v.roomHeight, Required{});
+}
+
+// The generator's room grid itself is never kept: "rooms" is written as null and not read.
+struct NoRooms {
+    std::nullptr_t none = nullptr;
+};
+struct NoRoomsCodec {
+    static json Write(const NoRooms&) { return nullptr; }
+    static void Read(const json&, NoRooms&) {}
+};
+
+template <class Self, class F>
+void MapContentFields(Self& v, F& f) {
+    NoRooms rooms;
+    f("map", v.map, GridCodec<int>{v.width, v.height, -1, 47, WallType}, Required{});
+    f("roomTypes", v.roomTypes, GridCodec<RoomType>{v.width, v.height, 0, 4, AsEnum<RoomType>},
+      Required{});
+    f("rooms", rooms, NoRoomsCodec{});
+    f("roomOpen", v.roomOpen,
+      GridCodec<RoomOpenDirection>{v.numberOfRoomX, v.numberOfRoomY, 0, 63,
+                                   AsEnum<RoomOpenDirection>},
+      Required{});
+    f("roomTiles", v.roomTiles, GridCodec<RoomTile>{v.width, v.height, 0, 6, AsEnum<RoomTile>},
+      Required{});
+    f("startIndex", v.startIndex, ConvertedCodec{}, Required{});
+    f("endIndex", v.endIndex, ConvertedCodec{}, Required{});
+    f("enemyIndex", v.enemyIndex, ConvertedCodec{});
+    f("bossIndex", v.bossIndex, ConvertedCodec{});
+    f("specialMosnterIndex", v.specialMosnterIndex, ConvertedCodec{});
+    f("objectIndex", v.objectIndex, ConvertedCodec{});
+    f("fogIndex", v.fogIndex, ConvertedCodec{});
+    f("treasureIndex", v.treasureIndex, ConvertedCodec{});
+    f("trapIndex", v.trapIndex, ConvertedCodec{});
+    f("enemyLock", v.enemyLock, ConvertedCodec{});
+    f("bossLock", v.bossLock, ConvertedCodec{});
+    f("wallLight", v.wallLight, ConvertedCodec{});
+    f("decorations", v.decorations, ConvertedCodec{});
+    f("charaList", v.charaList, ConvertedCodec{});
+}
+
+template <class Record, class Fields>
+void WriteWith(json& j, const Record& v, Fields fields) {
+    vm::json::FieldWriter f(j);
+    fields(v, f);
+}
+
+#define VM_MAP_PART(Type, Fields, What)                                                            \
+    void to_json(json& j, const Type& v) {                                                         \
+        WriteWith(j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });            \
+    }                                                                                              \
+    void from_json(const json& j, Type& v) {                                                       \
+        vm::json::ReadRecordFields(j, v, What,                                                     \
+                                   [](Type& r, vm::json::FieldReader& f) { Fields(r, f); });       \
+    }
 
 void CheckOnMap(const DungeonMapData& m, GridIndex index, const char* key) {
     if (index.x < 0 || index.y < 0 || index.x >= m.width || index.y >= m.height) {
@@ -158,172 +245,66 @@ void CheckAllOnMap(const DungeonMapData& m, const std::vector<GridIndex>& list, 
     }
 }
 
-constexpr int FullWallType = 43;
-
-} // namespace
-
-void to_json(json& j, const FogConfig& v) {
-    j = json{{"index", v.index},
-             {"width", v.width},
-             {"height", v.height},
-             {"dynamicData", v.dynamicData},
-             {"numberOfEmenies", v.numberOfEmenies}};
-}
-
-void from_json(const json& j, FogConfig& v) {
-    v.index = ReadIndex(j, "index");
-    v.width = ReadInt(j, "width", false);
-    v.height = ReadInt(j, "height", false);
-    v.dynamicData = ReadList<FogMonsterRecord>(j, "dynamicData");
-    v.numberOfEmenies = ReadInt(j, "numberOfEmenies", false);
-}
-
-void to_json(json& j, const TrapConfig& v) {
-    j = json{{"index", v.index},
-             {"width", v.width},
-             {"height", v.height},
-             {"triggerRate", v.triggerRate},
-             {"trapObjectId", v.trapObjectId}};
-}
-
-void from_json(const json& j, TrapConfig& v) {
-    v.index = ReadIndex(j, "index");
-    v.width = ReadInt(j, "width", false);
-    v.height = ReadInt(j, "height", false);
-    v.triggerRate = ReadInt(j, "triggerRate", false);
-    v.trapObjectId = ReadInt(j, "trapObjectId", false);
-}
-
-void to_json(json& j, const TreasureConfig& v) {
-    j = json{{"index", v.index},
-             {"direction", static_cast<int>(v.direction)},
-             {"isMonster", v.isMonster}};
-}
-
-void from_json(const json& j, TreasureConfig& v) {
-    v.index = ReadIndex(j, "index");
-    int direction = ReadInt(j, "direction", false);
-    if (direction < 0 || direction > 63) {
-        Fail("direction", "is not a room shape");
+void CheckBetween(int value, int lo, int hi, const char* key) {
+    if (value < lo) {
+        Fail(key, std::to_string(value) + " is below " + std::to_string(lo));
     }
-    v.direction = static_cast<RoomOpenDirection>(direction);
-    v.isMonster =
-        j.contains("isMonster") && j.at("isMonster").is_boolean() && j.at("isMonster").get<bool>();
-}
-
-void to_json(json& j, const MapDecoration& v) {
-    j = json{{"resourcePath", v.resourcePath}, {"index", v.index}, {"rotation", v.rotation}};
-}
-
-void from_json(const json& j, MapDecoration& v) {
-    v.resourcePath = j.contains("resourcePath") && j.at("resourcePath").is_string()
-                         ? j.at("resourcePath").get<std::string>()
-                         : std::string();
-    v.index = ReadIndex(j, "index");
-    v.rotation = ReadFloat(j, "rotation");
-}
-
-void to_json(json& j, const LightConfig& v) {
-    j = json{
-        {"index", ToJson(v.index)}, {"position", ToJson(v.position)}, {"rotation", v.rotation}};
-}
-
-void from_json(const json& j, LightConfig& v) {
-    v.index = ReadVector2(j, "index");
-    v.position = ReadVector3(j, "position");
-    v.rotation = ReadFloat(j, "rotation");
-}
-
-void to_json(json& j, const CharacterLocation& v) {
-    j = json{{"characterId", v.characterId}, {"pos", ToJson(v.pos)}};
-}
-
-void from_json(const json& j, CharacterLocation& v) {
-    v.characterId = ReadInt(j, "characterId", false);
-    v.pos = ReadVector2(j, "pos");
-}
-
-void to_json(json& j, const DungeonMapData& v) {
-    j = json::object();
-    j["width"] = v.width;
-    j["height"] = v.height;
-    j["map"] = GridToJson(v.map);
-    j["roomTypes"] = GridToJson(v.roomTypes);
-    j["rooms"] = nullptr;
-    j["roomOpen"] = GridToJson(v.roomOpen);
-    j["numberOfRoomX"] = v.numberOfRoomX;
-    j["numberOfRoomY"] = v.numberOfRoomY;
-    j["roomWidth"] = v.roomWidth;
-    j["roomHeight"] = v.roomHeight;
-    j["roomTiles"] = GridToJson(v.roomTiles);
-    j["startIndex"] = v.startIndex;
-    j["endIndex"] = v.endIndex;
-    j["enemyIndex"] = v.enemyIndex;
-    j["bossIndex"] = v.bossIndex;
-    j["specialMosnterIndex"] = v.specialMosnterIndex;
-    j["objectIndex"] = v.objectIndex;
-    j["fogIndex"] = v.fogIndex;
-    j["treasureIndex"] = v.treasureIndex;
-    j["trapIndex"] = v.trapIndex;
-    j["enemyLock"] = v.enemyLock;
-    j["bossLock"] = v.bossLock;
-    j["wallLight"] = v.wallLight;
-    j["decorations"] = v.decorations;
-    if (v.charaList) {
-        j["charaList"] = *v.charaList;
-    } else {
-        j["charaList"] = nullptr;
+    if (value > hi) {
+        Fail(key, std::to_string(value) + " is above " + std::to_string(hi));
     }
 }
 
-void from_json(const json& j, DungeonMapData& v) {
-    DungeonMapData m;
-    m.width = ReadInt(j, "width", true);
-    m.height = ReadInt(j, "height", true);
-    m.numberOfRoomX = ReadInt(j, "numberOfRoomX", true);
-    m.numberOfRoomY = ReadInt(j, "numberOfRoomY", true);
-    m.roomWidth = ReadInt(j, "roomWidth", true);
-    m.roomHeight = ReadInt(j, "roomHeight", true);
-    if (m.roomWidth < 1 || m.roomHeight < 1) {
-        Fail("roomWidth", "and 'roomHeight' must be at least 1");
-    }
-    if (m.numberOfRoomX < 1 || m.numberOfRoomY < 1) {
-        Fail("numberOfRoomX", "and 'numberOfRoomY' must be at least 1");
-    }
+// Every size is held to its bound before any product of them is taken, so none can overflow
+// and no grid of them can be larger than a level the game makes.
+void CheckSizes(const DungeonMapData& m) {
+    CheckBetween(m.roomWidth, 1, MaxRoomSide, "roomWidth");
+    CheckBetween(m.roomHeight, 1, MaxRoomSide, "roomHeight");
+    CheckBetween(m.numberOfRoomX, 1, RoomGridSize, "numberOfRoomX");
+    CheckBetween(m.numberOfRoomY, 1, RoomGridSize, "numberOfRoomY");
     // The size in tiles follows from the room grid; the mini-map and the visits rely on it.
     if (m.width != m.numberOfRoomX * m.roomWidth || m.height != m.numberOfRoomY * m.roomHeight) {
         Fail("width", "and 'height' disagree with the room grid");
     }
+    if (static_cast<long long>(m.width) * m.height > MaxLevelTiles) {
+        Fail("width", "times 'height' is " +
+                          std::to_string(static_cast<long long>(m.width) * m.height) +
+                          " tiles, above " + std::to_string(MaxLevelTiles));
+    }
+}
 
-    // -1 (a wall neighbourhood without a type) reads as the full wall piece the level shows
-    // for it, so the level build never meets it.
-    m.map = ReadGrid<int>(j, "map", m.width, m.height, -1, 47,
-                          [](int value) { return value < 0 ? FullWallType : value; });
-    m.roomTypes = ReadGrid<RoomType>(j, "roomTypes", m.width, m.height, 0, 4, AsEnum<RoomType>);
-    m.roomOpen = ReadGrid<RoomOpenDirection>(j, "roomOpen", m.numberOfRoomX, m.numberOfRoomY, 0, 63,
-                                             AsEnum<RoomOpenDirection>);
-    m.roomTiles = ReadGrid<RoomTile>(j, "roomTiles", m.width, m.height, 0, 6, AsEnum<RoomTile>);
+} // namespace
 
-    m.startIndex = ReadIndex(j, "startIndex");
-    m.endIndex = ReadIndex(j, "endIndex");
+VM_MAP_PART(FogConfig, FogFields, "a war fog")
+VM_MAP_PART(TrapConfig, TrapFields, "a falling-trap zone")
+VM_MAP_PART(TreasureConfig, TreasureFields, "a treasure")
+VM_MAP_PART(MapDecoration, DecorationFields, "a decoration")
+VM_MAP_PART(LightConfig, LightFields, "a wall light")
+VM_MAP_PART(CharacterLocation, LocationFields, "a character location")
+
+#undef VM_MAP_PART
+
+void to_json(json& j, const DungeonMapData& v) {
+    vm::json::FieldWriter f(j);
+    MapSizeFields(v, f);
+    MapContentFields(v, f);
+}
+
+void from_json(const json& j, DungeonMapData& v) {
+    if (!j.is_object()) {
+        Fail("mapData", "cannot be read: the record is not an object");
+    }
+    DungeonMapData m;
+    vm::json::ObjectReader reader(j);
+    vm::json::FieldReader f(reader);
+    try {
+        MapSizeFields(m, f);
+        CheckSizes(m);
+        MapContentFields(m, f);
+    } catch (const FieldError& e) {
+        Fail(e.path(), e.problem());
+    }
     CheckOnMap(m, m.startIndex, "startIndex");
     CheckOnMap(m, m.endIndex, "endIndex");
-
-    m.enemyIndex = ReadList<GridIndex>(j, "enemyIndex");
-    m.bossIndex = ReadList<GridIndex>(j, "bossIndex");
-    m.specialMosnterIndex = ReadList<GridIndex>(j, "specialMosnterIndex");
-    m.objectIndex = ReadList<std::vector<GridIndex>>(j, "objectIndex");
-    m.fogIndex = ReadList<FogConfig>(j, "fogIndex");
-    m.treasureIndex = ReadList<TreasureConfig>(j, "treasureIndex");
-    m.trapIndex = ReadList<TrapConfig>(j, "trapIndex");
-    m.enemyLock = ReadList<GridIndex>(j, "enemyLock");
-    m.bossLock = ReadList<GridIndex>(j, "bossLock");
-    m.wallLight = ReadList<LightConfig>(j, "wallLight");
-    m.decorations = ReadList<MapDecoration>(j, "decorations");
-    if (j.contains("charaList") && !j.at("charaList").is_null()) {
-        m.charaList = ReadList<CharacterLocation>(j, "charaList");
-    }
-
     CheckAllOnMap(m, m.enemyIndex, "enemyIndex");
     CheckAllOnMap(m, m.bossIndex, "bossIndex");
     CheckAllOnMap(m, m.specialMosnterIndex, "specialMosnterIndex");

@@ -3,12 +3,14 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "foundation/InputChecks.h"
 
 #include <cctype>
 #include <exception>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,15 +33,35 @@ struct LoadedRecord {
     T value{};
     // Where an unreadable record was kept ("<key>.unreadable.<n>").
     std::string asideKey;
+    // Why a record is unreadable: the parse error, or the part it lacks.
+    std::string reason;
 
     bool IsLoaded() const { return state == RecordState::Loaded; }
 };
 
+// Where the unreadable text under `key` is already kept: an aside copy with the same text, so
+// that loading the same damaged record again and again keeps one copy and not one a load.
+// Empty when there is none.
+inline std::string FindAsideCopy(engine::ISaveStore& store, const std::string& key,
+                                 const std::string& text) {
+    for (int n = 1;; ++n) {
+        std::string aside = key + ".unreadable." + std::to_string(n);
+        std::optional<std::string> kept = store.Load(aside);
+        if (!kept) {
+            return {};
+        }
+        if (*kept == text) {
+            return aside;
+        }
+    }
+}
+
 // The record of type T under `key`. A stored text that does not read as a T (damaged JSON,
-// a field of the wrong type) is logged as a warning naming the key, copied aside in the same
-// store, and replaced by the defaults, so a later save of the defaults never takes the only
-// copy. When even the copy cannot be made, the store's SaveStoreError goes to the caller and no
-// defaults are handed out.
+// nesting deeper than any record, a field of the wrong type, a part the record cannot be read
+// without) is logged as a warning naming the key and the reason, kept aside in the same store
+// (once: a copy of the same text is not made again), and replaced by the defaults, so a later
+// save of the defaults never takes the only copy. When even the copy cannot be made, the
+// store's SaveStoreError goes to the caller and no defaults are handed out.
 template <class T>
 LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
     LoadedRecord<T> result;
@@ -55,8 +77,11 @@ LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
     if (!text || blank(*text)) {
         return result;
     }
-    std::string reason;
     try {
+        if (std::string where = FindOverDeepJson(*text); !where.empty()) {
+            throw std::invalid_argument(
+                engine::Format("it nests deeper than {0} levels at {1}", MaxJsonDepth, where));
+        }
         nlohmann::json json = nlohmann::json::parse(*text);
         if (json.is_null()) {
             return result; // a record saved as none
@@ -67,14 +92,18 @@ LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        reason = e.what();
+        result.reason = EscapeForMessage(e.what());
     }
     result.value = T{};
     result.state = RecordState::Unreadable;
-    result.asideKey = store.SetAside(key);
+    result.asideKey = FindAsideCopy(store, key, *text);
+    bool keptBefore = !result.asideKey.empty();
+    if (!keptBefore) {
+        result.asideKey = store.SetAside(key);
+    }
     engine::Debug::LogWarning(engine::Format(
-        "The saved record '{0}' cannot be read ({1}); it was kept as '{2}' and defaults are used",
-        key, reason, result.asideKey));
+        "The saved record '{0}' cannot be read ({1}); it {2} '{3}' and defaults are used", key,
+        result.reason, keptBefore ? "was kept before as" : "was kept as", result.asideKey));
     return result;
 }
 

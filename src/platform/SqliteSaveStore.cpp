@@ -3,7 +3,10 @@
 #include "engine/Log.h"
 #include "platform/LinuxDevice.h"
 
+#include <cstdint>
+#include <fstream>
 #include <sqlite3.h>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -20,6 +23,37 @@ constexpr const char* Schema = "CREATE TABLE IF NOT EXISTS records ("
 bool IsUnreadableFile(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The file cannot be written here (a read-only folder or file): the store can still be read.
+bool IsReadOnlyPlace(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+// A database file starts with this header and is at least one page (512 bytes) long; SQLite
+// itself takes a shorter file for an empty database and would write over it.
+constexpr std::string_view DatabaseHeader{"SQLite format 3\0", 16};
+constexpr std::uintmax_t SmallestDatabase = 512;
+
+// Why the file at `file` is no database, or empty when it may be one (or is not there, or is
+// empty: an empty file holds nothing to keep).
+std::string NotADatabase(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
+    if (ec || size == 0) {
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string header(DatabaseHeader.size(), '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    if (!in || header != DatabaseHeader) {
+        return "it does not start as a database does";
+    }
+    if (size < SmallestDatabase) {
+        return "it is " + std::to_string(size) + " bytes long, shorter than any database";
+    }
+    return {};
 }
 
 class OpenFailure : public engine::SaveStoreError {
@@ -212,7 +246,11 @@ std::filesystem::path SqliteSaveStore::DefaultFile() {
 
 void SqliteSaveStore::Open() {
     std::error_code ec;
-    if (file_.has_parent_path()) {
+    if (std::filesystem::exists(file_, ec) && !std::filesystem::is_regular_file(file_, ec)) {
+        throw engine::SaveStoreError("The save database '" + file_.string() +
+                                     "' is not a regular file");
+    }
+    if (file_.has_parent_path() && !std::filesystem::is_directory(file_.parent_path(), ec)) {
         std::filesystem::create_directories(file_.parent_path(), ec);
         if (ec) {
             throw engine::SaveStoreError("Cannot make the folder of the save database '" +
@@ -220,30 +258,69 @@ void SqliteSaveStore::Open() {
         }
     }
 
-    auto connect = [this] {
+    // How the file is opened: for writing, for reading only, or (in a folder where not even
+    // the shared-memory index of the log can be made) as a file nothing changes while it is open.
+    enum class Mode { Write, Read, Immutable };
+    auto connect = [this](Mode modeOfOpen) {
         auto c = std::make_unique<Connection>();
         c->file = file_;
-        int rc = sqlite3_open_v2(file_.c_str(), c->database.out(),
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        std::string name = file_.string();
+        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (modeOfOpen != Mode::Write) {
+            flags = SQLITE_OPEN_READONLY;
+        }
+        if (modeOfOpen == Mode::Immutable) {
+            // A URI, so that a '?' or '#' in the path cannot be read as part of it.
+            std::string uri = "file:";
+            for (unsigned char ch : name) {
+                if (ch == '?' || ch == '#' || ch == '%' || ch < 0x20) {
+                    constexpr const char* Hex = "0123456789ABCDEF";
+                    uri += '%';
+                    uri += Hex[ch >> 4];
+                    uri += Hex[ch & 0xf];
+                } else {
+                    uri += static_cast<char>(ch);
+                }
+            }
+            name = uri + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+        int rc = sqlite3_open_v2(name.c_str(), c->database.out(), flags, nullptr);
         c->db = c->database.get();
         if (rc != SQLITE_OK) {
             c->FailOpen("Cannot open the save database", rc);
         }
         sqlite3_extended_result_codes(c->db, 1);
         sqlite3_busy_timeout(c->db, static_cast<int>(busyTimeout_.count()));
-        std::string mode = c->Query("PRAGMA journal_mode=WAL", "Cannot read the save database");
-        if (mode != "wal") {
-            engine::Debug::LogWarning("The save database '" + file_.string() +
-                                      "' cannot keep a write-ahead log here; its journal stays '" +
-                                      mode + "'");
+        if (modeOfOpen == Mode::Write) {
+            std::string mode = c->Query("PRAGMA journal_mode=WAL", "Cannot read the save database");
+            if (mode != "wal") {
+                engine::Debug::LogWarning(
+                    "The save database '" + file_.string() +
+                    "' cannot keep a write-ahead log here; its journal stays '" + mode + "'");
+            }
+            // Every commit reaches the disk before the save returns.
+            c->Exec("PRAGMA synchronous=FULL", "Cannot set up the save database");
+            c->Exec(Schema, "Cannot set up the save database");
+            if (sqlite3_db_readonly(c->db, "main") == 1) {
+                throw OpenFailure("The save database '" + file_.string() + "' is read-only",
+                                  SQLITE_READONLY);
+            }
         }
-        // Every commit reaches the disk before the save returns.
-        c->Exec("PRAGMA synchronous=FULL", "Cannot set up the save database");
-        c->Exec(Schema, "Cannot set up the save database");
         std::string check = c->Query("PRAGMA quick_check", "Cannot check the save database");
         if (check != "ok") {
             throw OpenFailure("The save database '" + file_.string() + "' is damaged: " + check,
                               SQLITE_CORRUPT);
+        }
+        if (modeOfOpen != Mode::Write) {
+            // A database never written holds no table yet: it reads as one without records.
+            std::string tables = c->Query(
+                "SELECT count(*) FROM sqlite_schema WHERE name = 'records'", "Cannot read");
+            if (tables == "0") {
+                c->Exec("CREATE TEMP TABLE records (key TEXT PRIMARY KEY NOT NULL, "
+                        "value TEXT NOT NULL)",
+                        "Cannot set up the save database");
+            }
         }
         c->Prepare(c->upsert, "INSERT INTO records (key, value) VALUES (?1, ?2) "
                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
@@ -256,42 +333,91 @@ void SqliteSaveStore::Open() {
         return c;
     };
 
-    try {
-        db_ = connect();
-        return;
-    } catch (const OpenFailure& failure) {
-        if (!IsUnreadableFile(failure.code)) {
-            throw engine::SaveStoreError(failure.what());
-        }
-        // The file is kept as it is for whoever wants to look at it; the game starts afresh.
-        std::filesystem::path aside;
-        for (int n = 1;; ++n) {
-            aside = WithSuffix(file_, ".unreadable." + std::to_string(n));
-            if (!std::filesystem::exists(aside, ec) &&
-                !std::filesystem::exists(WithSuffix(aside, "-wal"), ec)) {
-                break;
+    // Opened for reading where it cannot be written; a failure there is the first failure.
+    auto connectReadOnly = [&](const OpenFailure& first) {
+        engine::Debug::LogWarning(std::string(first.what()));
+        for (Mode mode : {Mode::Read, Mode::Immutable}) {
+            try {
+                db_ = connect(mode);
+                readOnly_ = true;
+                engine::Debug::LogWarning("The save database '" + file_.string() +
+                                          "' can only be read here: loading works, saving is "
+                                          "not possible");
+                return true;
+            } catch (const OpenFailure& failure) {
+                if (IsUnreadableFile(failure.code)) {
+                    throw;
+                }
             }
         }
-        std::filesystem::rename(file_, aside, ec);
-        if (ec) {
-            throw engine::SaveStoreError(std::string(failure.what()) +
-                                         "; it cannot be moved aside: " + ec.message());
+        return false;
+    };
+
+    std::string damage = NotADatabase(file_);
+    if (damage.empty()) {
+        try {
+            db_ = connect(Mode::Write);
+            return;
+        } catch (const OpenFailure& failure) {
+            if (IsReadOnlyPlace(failure.code) && std::filesystem::exists(file_, ec)) {
+                try {
+                    if (connectReadOnly(failure)) {
+                        return;
+                    }
+                } catch (const OpenFailure& unreadable) {
+                    // Damaged and where it cannot be moved aside: reported, never touched.
+                    throw engine::SaveStoreError(unreadable.what());
+                }
+                throw engine::SaveStoreError(failure.what());
+            }
+            if (!IsUnreadableFile(failure.code)) {
+                throw engine::SaveStoreError(failure.what());
+            }
+            damage = failure.what();
+            if (damage.find("is damaged") == std::string::npos) {
+                damage = "The save database '" + file_.string() + "' is damaged (" + damage + ")";
+            }
         }
-        if (std::filesystem::exists(WithSuffix(file_, "-wal"), ec)) {
-            std::filesystem::rename(WithSuffix(file_, "-wal"), WithSuffix(aside, "-wal"), ec);
-        }
-        std::filesystem::remove(WithSuffix(file_, "-shm"), ec);
-        engine::Debug::LogError(std::string(failure.what()) + "; it was kept as '" +
-                                aside.string() + "' and a new save database was started");
+    } else {
+        damage = "The save database '" + file_.string() + "' is damaged: " + damage;
     }
+    db_.reset();
+    // The file is kept as it is for whoever wants to look at it; the game starts afresh.
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = WithSuffix(file_, ".unreadable." + std::to_string(n));
+        if (!std::filesystem::exists(aside, ec) &&
+            !std::filesystem::exists(WithSuffix(aside, "-wal"), ec)) {
+            break;
+        }
+    }
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+        throw engine::SaveStoreError(damage + "; it cannot be moved aside: " + ec.message());
+    }
+    if (std::filesystem::exists(WithSuffix(file_, "-wal"), ec)) {
+        std::filesystem::rename(WithSuffix(file_, "-wal"), WithSuffix(aside, "-wal"), ec);
+    }
+    std::filesystem::remove(WithSuffix(file_, "-shm"), ec);
+    keptAside_ = Damage{aside, damage};
+    engine::Debug::LogError(damage + "; it was kept as '" + aside.string() +
+                            "' and a new save database was started");
     try {
-        db_ = connect();
+        db_ = connect(Mode::Write);
     } catch (const OpenFailure& failure) {
         throw engine::SaveStoreError(failure.what());
     }
 }
 
+void SqliteSaveStore::RefuseWrites() const {
+    if (readOnly_) {
+        throw engine::SaveStoreError("The save database '" + file_.string() +
+                                     "' can only be read here; saving is not possible");
+    }
+}
+
 void SqliteSaveStore::Save(const std::string& key, const std::string& value) {
+    RefuseWrites();
     db_->Transaction([&] { db_->Write(key, value); });
 }
 
@@ -299,6 +425,7 @@ void SqliteSaveStore::SaveAll(const std::vector<std::pair<std::string, std::stri
     if (records.empty()) {
         return;
     }
+    RefuseWrites();
     db_->Transaction([&] {
         for (const auto& [key, value] : records) {
             db_->Write(key, value);
@@ -326,6 +453,7 @@ bool SqliteSaveStore::HasKey(const std::string& key) {
 }
 
 void SqliteSaveStore::Delete(const std::string& key) {
+    RefuseWrites();
     db_->Transaction([&] {
         Use use(db_->remove);
         if (use.Bind(1, key) != SQLITE_OK || use.Step() != SQLITE_DONE) {
@@ -335,6 +463,7 @@ void SqliteSaveStore::Delete(const std::string& key) {
 }
 
 std::string SqliteSaveStore::SetAside(const std::string& key) {
+    RefuseWrites();
     return db_->Transaction([&]() -> std::string {
         if (!db_->Has(key)) {
             return {};

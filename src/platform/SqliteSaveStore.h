@@ -17,9 +17,12 @@ namespace platform {
 // it returns, so a crash or a kill at any moment leaves each record as it was before the call
 // or as the call left it, never in between.
 //
-// A file that is not a readable database is never written over: it is moved aside (next to
-// the database, as "<file>.unreadable.<n>", with its log) and logged, and a new database takes
-// its place.
+// A file that is not a readable database (a few bytes of something else included) is never
+// written over: it is moved aside (next to the database, as "<file>.unreadable.<n>", with its
+// log) and logged, and a new database takes its place; KeptAside() tells where, for the tools
+// and the game to say so. A database that can only be read where it lies (a read-only folder or
+// file) is opened for reading: loads work, and every write is a SaveStoreError that says saving
+// is not possible there.
 class SqliteSaveStore final : public engine::ISaveStore {
 public:
     // How long a write waits for another connection (a second copy of the game, a tool) to let
@@ -38,6 +41,15 @@ public:
     static std::filesystem::path DefaultFile();
 
     const std::filesystem::path& File() const { return file_; }
+    // Where a damaged file found at File() was kept when the store opened, and why it could not
+    // be read; none when the file was sound.
+    struct Damage {
+        std::filesystem::path keptAs;
+        std::string reason;
+    };
+    const std::optional<Damage>& KeptAside() const { return keptAside_; }
+    // True when the database can only be read here.
+    bool ReadOnly() const { return readOnly_; }
 
     void Save(const std::string& key, const std::string& value) override;
     void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) override;
@@ -51,10 +63,13 @@ private:
     struct Connection;
 
     void Open();
+    void RefuseWrites() const;
 
     std::filesystem::path file_;
     std::chrono::milliseconds busyTimeout_;
     std::unique_ptr<Connection> db_;
+    std::optional<Damage> keptAside_;
+    bool readOnly_ = false;
 };
 
 } // namespace platform

@@ -252,6 +252,11 @@ TEST_P(GameManagerLoad, AnUnreadableRecordIsKeptAsideAndDefaultsAreUsed) {
         {GameManager::GameDataKey, R"({"gold": 99)"},
         {GameManager::PlayerDataKey, R"({"Job": 2, "Inventroy": 7})"},
         {GameManager::DungeonDataKey, R"([1, 2, 3])"},
+        // Records that parse but are not the record: no part that makes one.
+        {GameManager::DungeonDataKey, "{}"},
+        {GameManager::DungeonDataKey, R"({"mapdata": null, "playerData": null})"},
+        {GameManager::PlayerDataKey, "{}"},
+        {GameManager::GameDataKey, R"({"gold": 99, "gem": 5})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -342,11 +347,13 @@ TEST(GameRecords, SettingsAndAccountAreSavedUnderTheirFieldNames) {
     vm::GameData back = a.get<vm::GameData>();
     EXPECT_EQ(json(back), a);
     EXPECT_EQ(back.NumberOfPurchased(70201), 3);
-    EXPECT_EQ(json::parse(R"({"bank": [null]})").get<vm::GameData>().bank[0], nullptr);
+    EXPECT_EQ(json::parse(R"({"gold": 1, "gem": 0, "bank": [null]})").get<vm::GameData>().bank[0],
+              nullptr);
     EXPECT_THROW(json::parse(R"({"shopRecord": {"70x": 1}})").get<vm::GameData>(),
                  vm::json::FieldError);
-    EXPECT_THROW(json(json{{"bank", std::vector<json>(176)}}).get<vm::GameData>(),
-                 vm::json::FieldError)
+    EXPECT_THROW(
+        (json{{"gold", 1}, {"gem", 0}, {"bank", std::vector<json>(176)}}).get<vm::GameData>(),
+        vm::json::FieldError)
         << "a bank larger than the game's is refused, not cut short";
 }
 

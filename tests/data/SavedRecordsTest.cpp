@@ -51,9 +51,16 @@ CharacterDynamicData FullRecord() {
     return r;
 }
 
+// The message of reading a character record that holds `j`'s keys beside the two it cannot be
+// read without.
 std::string ErrorOf(const json& j) {
+    json record = j;
+    if (record.is_object()) {
+        record.emplace("CharacterId", 0);
+        record.emplace("Job", 1);
+    }
     try {
-        j.get<CharacterDynamicData>();
+        record.get<CharacterDynamicData>();
     } catch (const vm::json::FieldError& e) {
         return e.what();
     }
@@ -146,7 +153,7 @@ TEST(SavedRecords, BagsWrittenWithEveryKeyReadAsBefore) {
 
 TEST(SavedRecords, AbsentKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
     CharacterDynamicData r = json::parse(R"({
-        "HP": 12, "SomethingNew": [1, 2], "Index": {"x": 1, "y": 2, "z": 9},
+        "CharacterId": 0, "Job": 0, "HP": 12, "SomethingNew": [1, 2], "Index": {"x": 1, "y": 2, "z": 9},
         "Inventroy": [null, {"ItemConfigId": 52000, "Extra": true,
                              "CoreStats": {"ExtraStr": 2, "RetiredStat": 5}}],
         "Weapon": null, "Status": [{"StatusId": 30001}]
@@ -167,8 +174,6 @@ TEST(SavedRecords, AbsentKeysKeepTheDefaultsAndUnknownKeysAreIgnored) {
     EXPECT_FALSE(r.Weapon);
     ASSERT_EQ(r.Status.size(), 1u);
     EXPECT_EQ(r.Status[0]->Stacks, 1);
-
-    EXPECT_EQ(json::object().get<CharacterDynamicData>(), CharacterDynamicData());
 }
 
 TEST(SavedRecords, AValueOfTheWrongTypeNamesItsField) {
@@ -178,12 +183,15 @@ TEST(SavedRecords, AValueOfTheWrongTypeNamesItsField) {
     };
     const Case cases[] = {
         {R"({"HP": "full"})", "HP"},
-        {R"({"Inventroy": [null, null, null, {"CoreStats": {"ExtraStr": "a lot"}}]})",
+        {R"({"Inventroy": [null, null, null, {"ItemConfigId": 1, "CoreStats": {"ExtraStr": "a lot"}}]})",
          "Inventroy[3].CoreStats.ExtraStr"},
-        {R"({"Skills": [{"SkillId": 1}, {"Level": 1.5}]})", "Skills[1].Level"},
-        {R"({"Weapon": {"PreparedSkillList": [1, "two"]}})", "Weapon.PreparedSkillList[1]"},
+        {R"({"Skills": [{"SkillId": 1}, {"SkillId": 2, "Level": 1.5}]})", "Skills[1].Level"},
+        {R"({"Weapon": {"ItemConfigId": 1, "PreparedSkillList": [1, "two"]}})",
+         "Weapon.PreparedSkillList[1]"},
         {R"({"Index": {"x": 70000, "y": 0}})", "Index"},
         {R"({"Quaternion": {"x": true}})", "Quaternion.x"},
+        // Would read as infinity and be saved back as null.
+        {R"({"Quaternion": {"w": 1e300}})", "Quaternion.w"},
         {R"({"Status": {"StatusId": 1}})", "Status"},
         {R"({"Valid": 1})", "Valid"},
     };

@@ -93,7 +93,9 @@ TEST(DungeonData, SavesAndReadsBackFieldByField) {
 }
 
 TEST(DungeonData, ANewRunAndBadRecords) {
-    DungeonData fresh = nlohmann::json::object().get<DungeonData>();
+    // What a run saved before its first level holds: no map yet, the player.
+    const nlohmann::json newRun = {{"mapData", nullptr}, {"playerData", nullptr}};
+    DungeonData fresh = newRun.get<DungeonData>();
     EXPECT_EQ(static_cast<int>(fresh.gold), 0) << "stored as 0.0652, read as 0";
     EXPECT_EQ(fresh.AdReviveRemain(), 1);
     EXPECT_TRUE(fresh.CanAdRevive());
@@ -104,13 +106,22 @@ TEST(DungeonData, ANewRunAndBadRecords) {
         nlohmann::json record;
         const char* field;
     };
+    const nlohmann::json badEnemy = {{"CharacterId", 1}, {"Job", 0}, {"HP", "x"}};
     for (const auto& c : {
              Case{"a count as text", {{"Truns", "many"}}, "Truns"},
-             Case{"an enemy with a bad field", {{"enemyData", {{{"HP", "x"}}}}}, "enemyData[0].HP"},
+             Case{"an enemy with a bad field", {{"enemyData", {badEnemy}}}, "enemyData[0].HP"},
              Case{"a visit map of a third state", {{"visitedMap", {{0, 2}}}}, "visitedMap"},
+             Case{"an enemy that is no character",
+                  {{"enemyData", {{{"HP", 3}}}}},
+                  "enemyData[0].CharacterId"},
+             Case{"a visit map larger than any room grid",
+                  {{"visitedMap", std::vector<std::vector<int>>(101, std::vector<int>(1, 0))}},
+                  "visitedMap: 101 x 1 cells is above 100 x 100"},
          }) {
+        nlohmann::json record = newRun;
+        record.update(c.record);
         try {
-            c.record.get<DungeonData>();
+            record.get<DungeonData>();
             ADD_FAILURE() << c.what << ": read without complaint";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos)

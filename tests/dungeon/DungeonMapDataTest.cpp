@@ -36,7 +36,7 @@ json SmallRecord() {
         "rooms": null,
         "startIndex": {"x":1,"y":1}, "endIndex": {"x":4,"y":4},
         "enemyIndex": [], "bossIndex": [], "specialMosnterIndex": [], "objectIndex": [[{"x":1,"y":1}]],
-        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"CharacterId":60001,"ConfigLevel":3,"EnemyDataType":1}],"numberOfEmenies":2}],
+        "fogIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"dynamicData":[{"CharacterId":60001,"Job":0,"ConfigLevel":3,"EnemyDataType":1}],"numberOfEmenies":2}],
         "treasureIndex": [{"index":{"x":4,"y":4},"direction":2,"isMonster":true}],
         "trapIndex": [{"index":{"x":1,"y":1},"width":3,"height":3,"triggerRate":5,"trapObjectId":10005}],
         "enemyLock": [], "bossLock": [],
@@ -198,6 +198,36 @@ TEST(DungeonMapJson, RefusesRecordsThatWouldBreakTheLevelBuild) {
         {"'fogIndex'",
          [](json& j) {
              j["fogIndex"] = 3;
+         }},
+        // Sizes whose products wrap around a 32-bit int: 4 x 2^30 tiles would read as 0.
+        {"'roomWidth' 1073741824 is above 200",
+         [](json& j) {
+             j["roomWidth"] = 1 << 30;
+             j["numberOfRoomX"] = 4;
+             j["width"] = 0;
+         }},
+        {"'numberOfRoomY' 2147483647 is above 100",
+         [](json& j) {
+             j["numberOfRoomY"] = 2147483647;
+             j["height"] = 2147483647;
+         }},
+        {"'roomHeight' -3 is below 1",
+         [](json& j) {
+             j["roomHeight"] = -3;
+         }},
+        {"'width' times 'height'",
+         [](json& j) {
+             j["roomWidth"] = 200;
+             j["roomHeight"] = 200;
+             j["numberOfRoomX"] = 100;
+             j["numberOfRoomY"] = 100;
+             j["width"] = 20000;
+             j["height"] = 20000;
+         }},
+        {"'map' column 0 must hold 6 values",
+         [](json& j) {
+             // Checked before anything is allocated for it.
+             j["map"][0] = json::array();
          }},
     };
     for (const auto& c : cases) {

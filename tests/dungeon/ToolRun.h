@@ -29,8 +29,10 @@ struct ToolRun {
     }
 };
 
-// `tool` of the build's bin folder with `args` (quoted by the caller as a shell would need).
-inline ToolRun RunTool(const std::string& tool, const std::string& args) {
+// `tool` of the build's bin folder with `args` (quoted by the caller as a shell would need),
+// started by `runner` when one is given (a command that runs the tool as another user).
+inline ToolRun RunTool(const std::string& tool, const std::string& args,
+                       const std::string& runner = "") {
     // Tests run in parallel processes: each run writes its errors to a file of its own.
     std::string errFile = ::testing::TempDir() + tool + "_stderr_XXXXXX";
     const int fd = mkstemp(errFile.data());
@@ -39,8 +41,8 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args) {
         return {};
     }
     close(fd);
-    const std::string command =
-        std::string(VM_BIN_DIR) + "/" + tool + " " + args + " 2>'" + errFile + "'";
+    const std::string command = (runner.empty() ? "" : runner + " ") + std::string(VM_BIN_DIR) +
+                                "/" + tool + " " + args + " 2>'" + errFile + "'";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {

@@ -127,11 +127,53 @@ TEST_P(SaveRecords, AnUnreadableRecordIsLoggedKeptAsideAndReplacedByDefaults) {
     EXPECT_EQ(store->Load("GameData_v1.3.unreadable.1"), cases[0].text);
 }
 
+TEST_P(SaveRecords, AnUnreadableRecordIsKeptAsideOnceAndTheMessageSaysWhy) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"damaged JSON", R"({"gold": 12, "bank": [1, 2)", "parse error"},
+        {"a field of the wrong type", R"({"gold": "plenty"})", "type must be number"},
+        {"nesting past any record", std::string(5000, '[') + std::string(5000, ']'),
+         "nests deeper than 64 levels at line 1, column 65"},
+    };
+    for (const auto& c : cases) {
+        auto store = Open();
+        store->Save("GameData_v1.3", c.text);
+        std::string aside;
+        for (int load = 0; load < 5; ++load) {
+            store = Open();
+            LogCapture log;
+            auto result = vm::LoadRecord<Ledger>(*store, "GameData_v1.3");
+            EXPECT_EQ(result.state, RecordState::Unreadable) << c.what;
+            EXPECT_NE(result.reason.find(c.reason), std::string::npos)
+                << c.what << ": " << result.reason;
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.reason)) << log.Dump();
+            if (load == 0) {
+                aside = result.asideKey;
+            }
+            EXPECT_EQ(result.asideKey, aside) << c.what << ", load " << load;
+        }
+        EXPECT_EQ(store->Load(aside), c.text) << c.what;
+        EXPECT_FALSE(store->HasKey(aside.substr(0, aside.size() - 1) +
+                                   std::to_string(std::stoi(aside.substr(aside.size() - 1)) + 1)))
+            << c.what << ": five loads keep one copy";
+        // A different damage is a different text: it is kept as well.
+        store->Save("GameData_v1.3", c.text + " ");
+        auto again = vm::LoadRecord<Ledger>(*store, "GameData_v1.3");
+        EXPECT_NE(again.asideKey, aside) << c.what;
+        EXPECT_EQ(store->Load(again.asideKey), c.text + " ");
+    }
+}
+
 TEST(SaveRecordsCopy, WhenTheCopyCannotBeMadeNoDefaultsAreHandedOut) {
     class NoRoom final : public engine::ISaveStore {
     public:
         void SaveAll(const std::vector<std::pair<std::string, std::string>>&) override {}
-        std::optional<std::string> Load(const std::string&) override { return std::string("{bad"); }
+        std::optional<std::string> Load(const std::string& key) override {
+            return key == "PlayerData_v1.3" ? std::optional<std::string>("{bad") : std::nullopt;
+        }
         bool HasKey(const std::string&) override { return true; }
         void Delete(const std::string&) override {}
         std::string SetAside(const std::string&) override {

@@ -187,6 +187,9 @@ TEST(SqliteSaveStore, AnUnreadableDatabaseIsKeptAsideAndANewOneStarted) {
     } cases[] = {
         {"no database at all", "this was a save once \x01\x02\x03" + std::string(5000, '\x7f')},
         {"a damaged database", damaged},
+        // SQLite itself takes these for empty databases and would write over them.
+        {"one byte", "x"},
+        {"a header without a page", std::string("SQLite format 3\0", 16) + "\x10\x00"},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -197,6 +200,10 @@ TEST(SqliteSaveStore, AnUnreadableDatabaseIsKeptAsideAndANewOneStarted) {
         auto aside = folder / ("saves.db.unreadable." + std::to_string(round));
         EXPECT_EQ(ReadFile(aside), c.bytes) << c.what;
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, aside.string())) << log.Dump();
+        ASSERT_TRUE(store.KeptAside().has_value()) << c.what;
+        EXPECT_EQ(store.KeptAside()->keptAs, aside);
+        EXPECT_NE(store.KeptAside()->reason.find("damaged"), std::string::npos)
+            << store.KeptAside()->reason;
         EXPECT_FALSE(store.SaveFileExists()) << c.what;
         store.Save("GameData_v1.3", "fresh");
         EXPECT_EQ(store.Load("GameData_v1.3"), "fresh");

@@ -36,7 +36,8 @@ constexpr const char* Usage =
     "  --seed S   seed of the random source (default 0)\n"
     "  --skills K prepared skills of the level's spell book (default 2)\n"
     "  --summary  what the level places, in words, instead of the run record's JSON\n"
-    "The run record is printed as one line of JSON; 'load' prints null when FILE holds no run.\n";
+    "The run record is printed as one line of JSON; 'load' prints null when FILE holds no run.\n"
+    "A damaged FILE is kept beside it and named on stderr; 'load' then exits with 1.\n";
 
 struct Options {
     std::string command;
@@ -162,11 +163,23 @@ int main(int argc, char** argv) {
     engine::Debug::SetEnabled(false);
     try {
         platform::SqliteSaveStore store(options.store);
+        // The log is off: what happened to the file goes to stderr here.
+        if (const auto& damage = store.KeptAside()) {
+            std::cerr << "levelprep: " << damage->reason << "; it was kept as '"
+                      << damage->keptAs.string() << "' and a new save file was started\n";
+            if (options.command == "load") {
+                return 1; // the run it held is in the kept file, not in the new one
+            }
+        }
+        if (store.ReadOnly()) {
+            std::cerr << "levelprep: the save file '" << options.store
+                      << "' can only be read here; saving is not possible\n";
+        }
         if (options.command == "load") {
             auto loaded = vm::LoadRun(store);
             if (loaded.state == vm::RecordState::Unreadable) {
-                std::cerr << "levelprep: the run in '" << options.store
-                          << "' cannot be read; it was kept as '" << loaded.asideKey << "'\n";
+                std::cerr << "levelprep: the run in '" << options.store << "' cannot be read ("
+                          << loaded.reason << "); it was kept as '" << loaded.asideKey << "'\n";
                 return 1;
             }
             if (options.summary) {
@@ -199,6 +212,9 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "levelprep: " << e.what() << "\n";
+        return 1;
+    } catch (...) {
+        std::cerr << "levelprep: stopped by an unknown error\n";
         return 1;
     }
 }
