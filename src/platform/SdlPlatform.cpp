@@ -155,6 +155,7 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.options = options;
+    engine::Input::State().SetDirectionKeys(GameDirectionKeys());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (options.offscreen) {
         if (SDL_Init(0) != 0) {
