@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -25,9 +26,9 @@ bool AudioMixer::AddGroup(std::string name, std::string_view parent) {
             return false;
         }
     }
-    auto& group = groups_[name];
-    group.parent = std::string(parent);
-    ApplyFrom(name);
+    auto it = groups_.try_emplace(std::move(name)).first;
+    it->second.parent = std::string(parent);
+    ApplyFrom(it->first);
     return true;
 }
 
