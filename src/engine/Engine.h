@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Templates.h"
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-// A part of the engine that takes its turn in every frame (physics, animation, audio ...).
-class EngineSystem {
-public:
-    virtual ~EngineSystem() = default;
-    // Before the components' Update (physics steps, input).
-    virtual void PreUpdate(Engine& /*engine*/) {}
-    // After Update, routines and tweens, before LateUpdate (animation events).
-    virtual void PostUpdate(Engine& /*engine*/) {}
-    // After LateUpdate, before destroyed objects are removed.
-    virtual void EndOfFrame(Engine& /*engine*/) {}
-    // An object is about to be destroyed: drop anything that refers to it.
-    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
-};
 
 // The running game world: objects, the frame clock, scenes, templates and tweens. One exists at a
 // time (the current one); tests make a fresh one per case. Frames are driven from outside with

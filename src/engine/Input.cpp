@@ -4,35 +4,16 @@
 
 namespace engine {
 
-Direction8 DirectionOfKey(KeyCode key) {
-    switch (key) {
-    case KeyCode::Keypad8:
-    case KeyCode::K:
-        return Direction8::Up;
-    case KeyCode::Keypad9:
-    case KeyCode::U:
-        return Direction8::UpRight;
-    case KeyCode::Keypad6:
-    case KeyCode::L:
-        return Direction8::Right;
-    case KeyCode::Keypad3:
-    case KeyCode::N:
-        return Direction8::DownRight;
-    case KeyCode::Keypad2:
-    case KeyCode::J:
-        return Direction8::Down;
-    case KeyCode::Keypad1:
-    case KeyCode::B:
-        return Direction8::DownLeft;
-    case KeyCode::Keypad4:
-    case KeyCode::H:
-        return Direction8::Left;
-    case KeyCode::Keypad7:
-    case KeyCode::Y:
-        return Direction8::UpLeft;
-    default:
-        return Direction8::None;
+void DirectionKeys::Bind(KeyCode key, Direction8 direction) {
+    auto i = static_cast<std::size_t>(key);
+    if (i > 0 && i < directions_.size()) {
+        directions_[i] = direction;
     }
+}
+
+Direction8 DirectionKeys::Of(KeyCode key) const {
+    auto i = static_cast<std::size_t>(key);
+    return i < directions_.size() ? directions_[i] : Direction8::None;
 }
 
 Vector2 StepOfDirection(Direction8 direction) {
@@ -215,7 +196,9 @@ InputState& Input::State() {
 }
 
 void Input::Reset() {
+    DirectionKeys keys = State().directionKeys();
     State() = InputState{};
+    State().SetDirectionKeys(keys);
 }
 
 } // namespace engine

@@ -117,9 +117,17 @@ enum class Direction8 : std::uint8_t {
     UpLeft
 };
 
-// The direction a key stands for: the keypad digits around 5 and the vi keys (h left, j down,
-// k up, l right, y up-left, u up-right, b down-left, n down-right); None for any other key.
-Direction8 DirectionOfKey(KeyCode key);
+// Which keys stand for which step on the grid. The engine binds none of its own: the keys are
+// the game's controls, and whoever drives the input (the platform, a test) binds them.
+class DirectionKeys {
+public:
+    void Bind(KeyCode key, Direction8 direction);
+    // None for a key that is not bound.
+    Direction8 Of(KeyCode key) const;
+
+private:
+    std::array<Direction8, static_cast<std::size_t>(KeyCode::Count)> directions_{};
+};
 // The grid step of a direction: (dx, dy) with y up.
 Vector2 StepOfDirection(Direction8 direction);
 
@@ -169,6 +177,11 @@ public:
     bool pointerOverUI() const { return pointerOverUI_; }
     const std::vector<Touch>& touches() const { return touches_; }
 
+    // The keys that stand for directions; they outlast Input::Reset.
+    void SetDirectionKeys(const DirectionKeys& keys) { directionKeys_ = keys; }
+    const DirectionKeys& directionKeys() const { return directionKeys_; }
+    Direction8 DirectionOfKey(KeyCode key) const { return directionKeys_.Of(key); }
+
     // A direction whose key went down this frame (the first in key order when several did).
     Direction8 GetDirectionDown() const;
     // A direction whose key is held: the one pressed last among those still held.
@@ -193,6 +206,7 @@ private:
     std::vector<Touch> touches_;
     std::optional<long long> pointerFinger_; // the finger that drives the pointer
     std::vector<KeyCode> heldDirections_;    // direction keys in the order they went down
+    DirectionKeys directionKeys_;
 };
 
 // The input of the running game, read by game code; the platform (or a test) writes it.

@@ -18,7 +18,7 @@ enum class LookShape : std::uint8_t {
     Diamond, // a rhombus touching the middle of each side of `size`
     Glyph,   // `text` alone, centred, `textSize` of the height
     Text,    // `text` as a label, `textSize` the height of a line
-    Wall,    // a block whose sides facing floor (`openEdges`) show a rim
+    Block,   // a filled rectangle with a rim along the sides and corners in `rimEdges`
 };
 
 // Where a look stands: in the world (units, through the camera), or on the screen (pixels
@@ -27,9 +27,8 @@ enum class LookSpace : std::uint8_t { World, Screen };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 
-// The neighbours of a wall piece, as bits of `Look::openEdges` (a set bit: that neighbour is
-// floor). The numbering is the grid's own: up is +z.
-namespace WallEdge {
+// The sides and corners of a block, as bits of `Look::rimEdges`. Up is +z in the world.
+namespace LookEdge {
 inline constexpr std::uint8_t UpRight = 1;
 inline constexpr std::uint8_t Right = 2;
 inline constexpr std::uint8_t DownRight = 4;
@@ -38,7 +37,7 @@ inline constexpr std::uint8_t DownLeft = 16;
 inline constexpr std::uint8_t Left = 32;
 inline constexpr std::uint8_t UpLeft = 64;
 inline constexpr std::uint8_t Up = 128;
-} // namespace WallEdge
+} // namespace LookEdge
 
 // What the renderer draws for an object: a simple shape with an optional glyph or label, in
 // colours, at the object's position, turned by its rotation about the vertical axis and
@@ -65,8 +64,9 @@ public:
     TextAlign textAlign = TextAlign::Center;
     // Along world x and z (pixels across and down for screen looks).
     Vector2 size{1, 1};
-    // Wall: the neighbours that are floor (WallEdge bits).
-    std::uint8_t openEdges = 0;
+    // Block: the sides and corners that show the rim (LookEdge bits), in `outlineColor`. A
+    // corner shows its mark only where neither of its sides has a rim.
+    std::uint8_t rimEdges = 0;
     // Drawn in ascending layer, then order; looks of one layer and order draw their shapes
     // before their glyphs.
     int sortingLayer = 0;

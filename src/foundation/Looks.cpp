@@ -89,7 +89,7 @@ public:
                     {"none", engine::LookShape::None},       {"rect", engine::LookShape::Rect},
                     {"disc", engine::LookShape::Disc},       {"ring", engine::LookShape::Ring},
                     {"diamond", engine::LookShape::Diamond}, {"glyph", engine::LookShape::Glyph},
-                    {"text", engine::LookShape::Text},       {"wall", engine::LookShape::Wall}};
+                    {"text", engine::LookShape::Text},       {"wall", engine::LookShape::Block}};
                 auto it = value.is_string() ? shapes.find(value.get<std::string>()) : shapes.end();
                 if (it == shapes.end()) {
                     Fail(where, key, "unknown shape " + value.dump());
@@ -214,10 +214,9 @@ private:
 
 std::optional<std::uint8_t> ParseWallEdges(std::string_view names) {
     static const std::pair<const char*, std::uint8_t> table[] = {
-        {"U", engine::WallEdge::Up},    {"UL", engine::WallEdge::UpLeft},
-        {"L", engine::WallEdge::Left},  {"DL", engine::WallEdge::DownLeft},
-        {"D", engine::WallEdge::Down},  {"DR", engine::WallEdge::DownRight},
-        {"R", engine::WallEdge::Right}, {"UR", engine::WallEdge::UpRight}};
+        {"U", WallEdge::Up},        {"UL", WallEdge::UpLeft}, {"L", WallEdge::Left},
+        {"DL", WallEdge::DownLeft}, {"D", WallEdge::Down},    {"DR", WallEdge::DownRight},
+        {"R", WallEdge::Right},     {"UR", WallEdge::UpRight}};
     std::uint8_t edges = 0;
     std::size_t i = 0;
     while (i < names.size()) {
@@ -360,7 +359,7 @@ void Looks::Assign(engine::Look& look, const LookData& d) {
     look.turnText = d.turnText;
     look.textAlign = d.textAlign;
     look.size = d.size;
-    look.openEdges = d.openEdges;
+    look.rimEdges = d.openEdges;
     look.sortingLayer = d.sortingLayer;
     look.sortingOrder = d.sortingOrder;
     look.SetAlpha(d.alpha);

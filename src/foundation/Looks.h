@@ -17,6 +17,20 @@ class Templates;
 
 namespace vm {
 
+// The neighbours of a wall piece that are floor, as bits (the grid's numbering: up is +z). A
+// wall shows its rim on exactly those sides and corners, which tells the wall types apart, so
+// the bits are the rim edges of the wall's block look.
+namespace WallEdge {
+inline constexpr std::uint8_t UpRight = engine::LookEdge::UpRight;
+inline constexpr std::uint8_t Right = engine::LookEdge::Right;
+inline constexpr std::uint8_t DownRight = engine::LookEdge::DownRight;
+inline constexpr std::uint8_t Down = engine::LookEdge::Down;
+inline constexpr std::uint8_t DownLeft = engine::LookEdge::DownLeft;
+inline constexpr std::uint8_t Left = engine::LookEdge::Left;
+inline constexpr std::uint8_t UpLeft = engine::LookEdge::UpLeft;
+inline constexpr std::uint8_t Up = engine::LookEdge::Up;
+} // namespace WallEdge
+
 // A look file that cannot be used; the message names the entry and the field.
 class LooksError : public std::runtime_error {
 public:
@@ -37,6 +51,7 @@ struct LookData {
     bool turnText = false;
     engine::TextAlign textAlign = engine::TextAlign::Center;
     engine::Vector2 size{1, 1};
+    // A wall: its neighbours that are floor (WallEdge bits).
     std::uint8_t openEdges = 0;
     int sortingLayer = 0;
     int sortingOrder = 0;

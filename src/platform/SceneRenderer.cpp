@@ -452,14 +452,14 @@ void SceneRenderer::EmitShape(const Item& item) {
             DiamondFrame(item, 0, line, outline);
         }
         break;
-    case LookShape::Wall: {
-        // The block, then a rim along every side that faces floor, and a corner mark where
-        // only the diagonal neighbour is floor: the pattern of rims tells the wall types apart.
+    case LookShape::Block: {
+        // The block, then a rim along every chosen side, and a mark on a chosen corner whose
+        // sides have none.
         Quad(item, -w, -h, w, h, fill);
         float e =
             line > 0 ? std::min(line, std::min(w, h)) : std::max(std::min(w, h) * 0.25f, 1.0f);
-        using namespace engine::WallEdge;
-        std::uint8_t open = look.openEdges;
+        using namespace engine::LookEdge;
+        std::uint8_t open = look.rimEdges;
         bool up = open & Up, down = open & Down, left = open & Left, right = open & Right;
         if (up) {
             Quad(item, -w, -h, w, -h + e, outline);

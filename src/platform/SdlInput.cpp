@@ -4,7 +4,31 @@
 
 namespace platform {
 
+using engine::Direction8;
 using engine::KeyCode;
+
+engine::DirectionKeys GameDirectionKeys() {
+    struct Binding {
+        KeyCode keypad, vi;
+        Direction8 direction;
+    };
+    static constexpr Binding bindings[] = {
+        {KeyCode::Keypad8, KeyCode::K, Direction8::Up},
+        {KeyCode::Keypad9, KeyCode::U, Direction8::UpRight},
+        {KeyCode::Keypad6, KeyCode::L, Direction8::Right},
+        {KeyCode::Keypad3, KeyCode::N, Direction8::DownRight},
+        {KeyCode::Keypad2, KeyCode::J, Direction8::Down},
+        {KeyCode::Keypad1, KeyCode::B, Direction8::DownLeft},
+        {KeyCode::Keypad4, KeyCode::H, Direction8::Left},
+        {KeyCode::Keypad7, KeyCode::Y, Direction8::UpLeft},
+    };
+    engine::DirectionKeys keys;
+    for (const auto& b : bindings) {
+        keys.Bind(b.keypad, b.direction);
+        keys.Bind(b.vi, b.direction);
+    }
+    return keys;
+}
 
 KeyCode KeyFromScancode(SDL_Scancode scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {

@@ -11,6 +11,10 @@ namespace platform {
 // End ... as their key symbols, but the same scancodes).
 engine::KeyCode KeyFromScancode(SDL_Scancode scancode);
 
+// The game's direction keys: the keypad digits around 5 and the vi keys (h left, j down, k up,
+// l right, y up-left, u up-right, b down-left, n down-right).
+engine::DirectionKeys GameDirectionKeys();
+
 // How window coordinates map to the pixels of the view (they differ on high-DPI screens).
 struct PointerScale {
     float x = 1, y = 1;

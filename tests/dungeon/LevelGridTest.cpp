@@ -65,7 +65,7 @@ TEST_F(LevelGrid, ASavedRunBecomesOneNodeAndOneNamedTilePerCell) {
                 EXPECT_TRUE(tile->CompareTag("Ground"));
             } else {
                 wallTypes.insert(level.map(x, y));
-                EXPECT_EQ(tile->GetComponent<engine::Look>()->shape, engine::LookShape::Wall);
+                EXPECT_EQ(tile->GetComponent<engine::Look>()->shape, engine::LookShape::Block);
                 EXPECT_NE(tile->GetComponent<engine::Collider>(), nullptr);
             }
         }
@@ -310,7 +310,7 @@ TEST_F(LevelGrid, AWallOfNoPatternIsDrawnAsTheSolidPiece) {
     EXPECT_FALSE(Node(0, 1).IsWalkable());
     const auto* solid = vm::Looks::Find("Map/Crypt/Dungeon43");
     EXPECT_EQ(tile->GetComponent<engine::Look>()->fillColor, solid->look.fillColor);
-    EXPECT_EQ(tile->GetComponent<engine::Look>()->openEdges, solid->look.openEdges);
+    EXPECT_EQ(tile->GetComponent<engine::Look>()->rimEdges, solid->look.openEdges);
 }
 
 TEST_F(LevelGrid, ARunWithoutALevelOrWithAnUnknownTileSetIsRefusedByName) {

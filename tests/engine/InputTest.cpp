@@ -8,32 +8,50 @@ using engine::Direction8;
 using engine::InputState;
 using engine::KeyCode;
 
-TEST(InputDirections, KeypadAndViKeysNameTheEightSteps) {
+TEST(InputDirections, StepsOfTheEightDirections) {
     struct Case {
-        KeyCode keypad, vi;
         Direction8 direction;
         float dx, dy;
     };
     const Case cases[] = {
-        {KeyCode::Keypad8, KeyCode::K, Direction8::Up, 0, 1},
-        {KeyCode::Keypad9, KeyCode::U, Direction8::UpRight, 1, 1},
-        {KeyCode::Keypad6, KeyCode::L, Direction8::Right, 1, 0},
-        {KeyCode::Keypad3, KeyCode::N, Direction8::DownRight, 1, -1},
-        {KeyCode::Keypad2, KeyCode::J, Direction8::Down, 0, -1},
-        {KeyCode::Keypad1, KeyCode::B, Direction8::DownLeft, -1, -1},
-        {KeyCode::Keypad4, KeyCode::H, Direction8::Left, -1, 0},
-        {KeyCode::Keypad7, KeyCode::Y, Direction8::UpLeft, -1, 1},
+        {Direction8::Up, 0, 1},         {Direction8::UpRight, 1, 1}, {Direction8::Right, 1, 0},
+        {Direction8::DownRight, 1, -1}, {Direction8::Down, 0, -1},   {Direction8::DownLeft, -1, -1},
+        {Direction8::Left, -1, 0},      {Direction8::UpLeft, -1, 1}, {Direction8::None, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(engine::DirectionOfKey(c.keypad), c.direction);
-        EXPECT_EQ(engine::DirectionOfKey(c.vi), c.direction);
         EXPECT_EQ(engine::StepOfDirection(c.direction), (engine::Vector2{c.dx, c.dy}));
     }
-    for (KeyCode other :
-         {KeyCode::Keypad5, KeyCode::Keypad0, KeyCode::UpArrow, KeyCode::A, KeyCode::Alpha8}) {
-        EXPECT_EQ(engine::DirectionOfKey(other), Direction8::None);
-    }
-    EXPECT_EQ(engine::StepOfDirection(Direction8::None), (engine::Vector2{0, 0}));
+}
+
+TEST(InputDirections, OnlyBoundKeysStandForDirections) {
+    InputState input;
+    input.KeyPressed(KeyCode::Keypad8);
+    EXPECT_EQ(input.GetDirectionDown(), Direction8::None) << "the engine binds no keys itself";
+    input.KeyReleased(KeyCode::Keypad8);
+
+    engine::DirectionKeys keys;
+    keys.Bind(KeyCode::W, Direction8::Up);
+    keys.Bind(KeyCode::W, Direction8::Left); // a later binding replaces the earlier one
+    keys.Bind(KeyCode::None, Direction8::Down);
+    keys.Bind(KeyCode::Count, Direction8::Down);
+    input.SetDirectionKeys(keys);
+    EXPECT_EQ(input.DirectionOfKey(KeyCode::W), Direction8::Left);
+    EXPECT_EQ(input.DirectionOfKey(KeyCode::None), Direction8::None);
+    EXPECT_EQ(input.DirectionOfKey(KeyCode::Count), Direction8::None);
+    input.BeginFrame();
+    input.KeyPressed(KeyCode::W);
+    EXPECT_EQ(input.GetDirectionDown(), Direction8::Left);
+}
+
+TEST(InputDirections, AResetKeepsTheBoundKeys) {
+    engine::DirectionKeys keys;
+    keys.Bind(KeyCode::Keypad2, Direction8::Down);
+    engine::Input::State().SetDirectionKeys(keys);
+    engine::Input::State().KeyPressed(KeyCode::Keypad2);
+    engine::Input::Reset();
+    EXPECT_FALSE(engine::Input::GetKey(KeyCode::Keypad2));
+    EXPECT_EQ(engine::Input::State().DirectionOfKey(KeyCode::Keypad2), Direction8::Down);
+    engine::Input::State().SetDirectionKeys({});
 }
 
 TEST(InputKeys, APressIsDownForOneFrameHeldUntilReleased) {
@@ -65,6 +83,10 @@ TEST(InputKeys, APressIsDownForOneFrameHeldUntilReleased) {
 
 TEST(InputDirections, TheHeldDirectionIsTheLastPressedStillHeld) {
     InputState input;
+    engine::DirectionKeys keys;
+    keys.Bind(KeyCode::Keypad8, Direction8::Up);
+    keys.Bind(KeyCode::L, Direction8::Right);
+    input.SetDirectionKeys(keys);
     input.KeyPressed(KeyCode::Keypad8);
     EXPECT_EQ(input.GetDirectionDown(), Direction8::Up);
     input.BeginFrame();

@@ -47,9 +47,9 @@ TEST_F(LooksTest, MapPiecesAreMadeForEveryMapTypeWithItsPalette) {
     EXPECT_EQ(Looks::MapTypes(), (std::vector<std::string>{"Crypt", "Cave"}));
     const auto* wall = Looks::Find("Map/Cave/Dungeon01");
     ASSERT_NE(wall, nullptr);
-    EXPECT_EQ(wall->look.shape, engine::LookShape::Wall);
+    EXPECT_EQ(wall->look.shape, engine::LookShape::Block);
     EXPECT_EQ(wall->look.fillColor, *engine::Color::FromHex("#221100"));
-    EXPECT_EQ(wall->look.openEdges, engine::WallEdge::Right);
+    EXPECT_EQ(wall->look.openEdges, vm::WallEdge::Right);
     EXPECT_EQ(wall->look.sortingLayer, Looks::SortingLayer("Wall"));
     const auto* solid = Looks::Find("Map/Crypt/Dungeon02");
     ASSERT_NE(solid, nullptr);
@@ -131,7 +131,7 @@ TEST_F(LooksTest, ABadFileNamesTheEntryAndFieldAndKeepsTheOldLooks) {
 TEST(WallEdges, NamesBecomeBits) {
     EXPECT_EQ(vm::ParseWallEdges(""), 0);
     EXPECT_EQ(vm::ParseWallEdges("U UL L DL D DR R UR"), 255);
-    EXPECT_EQ(vm::ParseWallEdges(" L  R "), engine::WallEdge::Left | engine::WallEdge::Right);
+    EXPECT_EQ(vm::ParseWallEdges(" L  R "), vm::WallEdge::Left | vm::WallEdge::Right);
     EXPECT_FALSE(vm::ParseWallEdges("u"));
     EXPECT_FALSE(vm::ParseWallEdges("UU"));
 }
@@ -172,8 +172,8 @@ TEST_F(ShippedLooks, EveryMapTypeHasItsFloorsAndWalls) {
 TEST_F(ShippedLooks, AWallsRimsAreExactlyItsSidesThatFaceFloor) {
     // For every neighbourhood that has a wall type, the type's look shows a rim on each side
     // that is floor there, and on no side that is wall.
-    constexpr std::uint8_t Sides = engine::WallEdge::Up | engine::WallEdge::Down |
-                                   engine::WallEdge::Left | engine::WallEdge::Right;
+    constexpr std::uint8_t Sides =
+        vm::WallEdge::Up | vm::WallEdge::Down | vm::WallEdge::Left | vm::WallEdge::Right;
     int typed = 0;
     for (unsigned walls = 0; walls < 256; ++walls) {
         int type = vm::Korvo::DungeonResource::MatchWallType(walls);

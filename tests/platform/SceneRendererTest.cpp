@@ -107,17 +107,17 @@ TEST_F(SceneRendererTest, TurnsFollowTheTransform) {
     ExpectPixel(100, 65, Red);
 }
 
-TEST_F(SceneRendererTest, AWallShowsARimOnlyOnItsSidesThatFaceFloor) {
+TEST_F(SceneRendererTest, ABlockShowsARimOnlyOnItsChosenSidesAndCorners) {
     Look& wall = Make("Wall", Blue, {4, 4});
-    wall.shape = LookShape::Wall;
+    wall.shape = LookShape::Block;
     wall.outlineColor = Red;
     wall.outlineWidth = 1;
-    wall.openEdges = engine::WallEdge::Up | engine::WallEdge::DownRight;
+    wall.rimEdges = engine::LookEdge::Up | engine::LookEdge::DownRight;
     Draw();
     ExpectPixel(100, 31, Red);  // the top side
     ExpectPixel(100, 50, Blue); // the middle
-    ExpectPixel(100, 69, Blue); // the bottom side faces wall
-    ExpectPixel(119, 69, Red);  // the corner toward the open diagonal
+    ExpectPixel(100, 69, Blue); // the bottom side has no rim
+    ExpectPixel(119, 69, Red);  // the chosen corner
     ExpectPixel(81, 69, Blue);
 }
 

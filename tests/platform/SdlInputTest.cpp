@@ -40,6 +40,7 @@ TEST(SdlInput, TheKeypadStepsWhateverNumLockSays) {
     for (const auto& c : cases) {
         for (bool numLock : {true, false}) {
             engine::InputState input;
+            input.SetDirectionKeys(platform::GameDirectionKeys());
             auto down = Key(SDL_KEYDOWN, c.scancode, numLock ? c.numLockOn : c.numLockOff,
                             numLock ? KMOD_NUM : KMOD_NONE);
             EXPECT_TRUE(platform::ApplyEvent(down, input, scale));
@@ -74,8 +75,33 @@ TEST(SdlInput, ViKeysAndOtherKeysByScancode) {
     for (const auto& c : cases) {
         EXPECT_EQ(platform::KeyFromScancode(c.scancode), c.key) << SDL_GetScancodeName(c.scancode);
     }
-    EXPECT_EQ(engine::DirectionOfKey(platform::KeyFromScancode(SDL_SCANCODE_Y)),
-              Direction8::UpLeft);
+}
+
+TEST(SdlInput, KeypadAndViKeysNameTheEightSteps) {
+    struct Case {
+        KeyCode keypad, vi;
+        Direction8 direction;
+    };
+    const Case cases[] = {
+        {KeyCode::Keypad8, KeyCode::K, Direction8::Up},
+        {KeyCode::Keypad9, KeyCode::U, Direction8::UpRight},
+        {KeyCode::Keypad6, KeyCode::L, Direction8::Right},
+        {KeyCode::Keypad3, KeyCode::N, Direction8::DownRight},
+        {KeyCode::Keypad2, KeyCode::J, Direction8::Down},
+        {KeyCode::Keypad1, KeyCode::B, Direction8::DownLeft},
+        {KeyCode::Keypad4, KeyCode::H, Direction8::Left},
+        {KeyCode::Keypad7, KeyCode::Y, Direction8::UpLeft},
+    };
+    const engine::DirectionKeys keys = platform::GameDirectionKeys();
+    for (const auto& c : cases) {
+        EXPECT_EQ(keys.Of(c.keypad), c.direction);
+        EXPECT_EQ(keys.Of(c.vi), c.direction);
+    }
+    for (KeyCode other :
+         {KeyCode::Keypad5, KeyCode::Keypad0, KeyCode::UpArrow, KeyCode::A, KeyCode::Alpha8}) {
+        EXPECT_EQ(keys.Of(other), Direction8::None);
+    }
+    EXPECT_EQ(keys.Of(platform::KeyFromScancode(SDL_SCANCODE_Y)), Direction8::UpLeft);
 }
 
 TEST(SdlInput, MouseIsScaledToPixelsAndTouchesAreNotCountedTwice) {

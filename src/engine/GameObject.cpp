@@ -1,0 +1,87 @@
+#include "engine/GameObject.h"
+
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name_)
+    : name(std::move(name_)), engine_(&engine), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
+        if (!t->gameObject().active_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == active_) {
+        return;
+    }
+    bool wasActive = activeInHierarchy();
+    active_ = active;
+    HierarchyActivityChanged(wasActive);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    c.createdFrame_ = engine_->clock_.frameCount;
+    components_.push_back(std::move(component));
+    engine_->Register(c);
+    if (engine_->buildDepth_ > 0) {
+        engine_->deferredWake_.emplace_back(&c);
+    } else if (activeInHierarchy()) {
+        engine_->Wake(c);
+    }
+}
+
+void GameObject::HierarchyActivityChanged(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now != wasActive) {
+        DeliverActivity(now);
+    }
+}
+
+void GameObject::DeliverActivity(bool nowActive) {
+    if (nowActive && !active_) {
+        return; // this branch stays inactive
+    }
+    // Copy: hooks may add components or children.
+    std::vector<Handle<Component>> comps;
+    for (auto& c : components_) {
+        comps.emplace_back(c.get());
+    }
+    for (auto& h : comps) {
+        Component* c = h.Get();
+        if (c == nullptr) {
+            continue;
+        }
+        if (nowActive) {
+            engine_->Wake(*c);
+        } else {
+            c->StopAllRoutines();
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                Engine::SafeCall(*c, "OnDisable", [c] { c->OnDisable(); });
+            }
+        }
+    }
+    std::vector<Handle<GameObject>> kids;
+    for (Transform* child : transform_.children()) {
+        kids.emplace_back(&child->gameObject());
+    }
+    for (auto& k : kids) {
+        if (GameObject* g = k.Get()) {
+            g->DeliverActivity(nowActive);
+        }
+    }
+}
+
+} // namespace engine
