@@ -87,8 +87,6 @@ void EventSystem::Process(UiSystem& ui, InputState& input, float unscaledDelta) 
     ProcessKeys(ui, input);
     Vector2 position = ui.ToReference(input.mousePosition());
     UiSystem::Hit hit = ui.HitTest(position);
-    overUi_ = hit.overUi || dragging_;
-    input.SetPointerOverUI(input.pointerOverUI() || overUi_);
 
     // Hover: enter and exit only change what is under the pointer, never a press.
     IPointerHandler* wasHovered = HandlerFor(hovered_.Get(), PointerEventKind::Enter);
@@ -155,6 +153,8 @@ void EventSystem::Process(UiSystem& ui, InputState& input, float unscaledDelta) 
         dragging_ = false;
         dragImage.reset();
     }
+    overUi_ = hit.overUi || dragging_;
+    input.SetPointerOverUI(overUi_ || externalPointerOver);
 }
 
 void EventSystem::EndPress(UiSystem& /*ui*/, Vector2 position, GameObject* under) {

@@ -35,6 +35,9 @@ public:
     // How far (reference pixels) a press moves before it is a drag.
     float dragThreshold = 10;
 
+    // Something outside the kit (the developer menu) has the pointer; the platform sets it.
+    bool externalPointerOver = false;
+
     // The pointer is over the interface this frame (the game's map then ignores it).
     bool pointerOverUi() const { return overUi_; }
     // The interface took this key this frame: the game must not act on it.

@@ -100,6 +100,9 @@ std::vector<TextLine> WrapRichText(const std::vector<TextLine>& lines, float wid
                 }
                 out.emplace_back();
                 used = 0;
+                if (piece.text.find_first_not_of(' ') == std::string::npos) {
+                    continue; // the space at the break is not drawn either
+                }
             }
             used += w;
             auto& cur = out.back().spans;
