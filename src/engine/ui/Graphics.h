@@ -67,16 +67,17 @@ public:
     bool outline = false;
     Color outlineColor = Color::black();
 
-    // The text broken into lines that fit `width` (when wrapping), as rich text; kept while
-    // neither the text nor the width changes.
-    const std::string& Wrapped(const ITextMeasurer& measurer, float width) const;
+    // The text broken into lines that fit `width` (when wrapping), as rich text whose <size>
+    // spans are multiplied by `scale` (reference to window pixels); kept while nothing of that
+    // changes.
+    const std::string& Wrapped(const ITextMeasurer& measurer, float width, float scale = 1) const;
     // The height of the text laid out at `width`.
     float PreferredHeight(const ITextMeasurer& measurer, float width) const;
 
 private:
     mutable std::string cacheSource_, cacheText_;
-    mutable float cacheWidth_ = -1, cacheSize_ = -1;
-    mutable std::size_t cacheLines_ = 0;
+    mutable float cacheWidth_ = -1, cacheSize_ = -1, cacheScale_ = -1;
+    mutable float cacheHeight_ = 0;
     mutable const ITextMeasurer* cacheMeasurer_ = nullptr;
 };
 

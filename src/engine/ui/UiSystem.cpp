@@ -219,7 +219,8 @@ void AddImage(DrawList& out, const Shape& image, Rect rect, const Rect& clip, fl
         cmd.kind = DrawCommand::Kind::Text;
         cmd.rect = Scaled(full, scale);
         cmd.clip = clip;
-        cmd.color = WithAlpha(image.glyphColor, alpha * image.tint.a);
+        cmd.color = {image.glyphColor.r * image.tint.r, image.glyphColor.g * image.tint.g,
+                     image.glyphColor.b * image.tint.b, image.glyphColor.a * image.tint.a * alpha};
         cmd.text = *image.glyph;
         cmd.fontSize = std::min(full.width, full.height) * 0.55f * scale;
         cmd.align = TextAlign::Center;
@@ -258,7 +259,7 @@ void UiSystem::BuildDrawList(DrawList& out) {
                 cmd.rect = Scaled(rect, scale_);
                 cmd.clip = clip;
                 cmd.color = color;
-                cmd.text = label->Wrapped(textMeasurer(), rect.width);
+                cmd.text = label->Wrapped(textMeasurer(), rect.width, scale_);
                 cmd.fontSize = label->fontSize * scale_;
                 cmd.bold = label->bold;
                 cmd.align = label->alignment;
