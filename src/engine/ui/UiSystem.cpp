@@ -82,7 +82,13 @@ void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState
         group.interactable = group.interactable && g->interactable;
         group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
     }
-    nodes_.push_back({&element, clip, group, 0});
+    bool target = false;
+    for (const auto& c : object.components()) {
+        if (const auto* g = dynamic_cast<const Graphic*>(c.get())) {
+            target = target || (g->raycastTarget && g->enabled());
+        }
+    }
+    nodes_.push_back({&element, clip, group, 0, target, object.GetComponent<Window>()});
 
     Rect childClip = clip;
     auto layouts = object.GetComponents<ILayoutElement>();
@@ -120,7 +126,7 @@ void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState
 UiSystem::Hit UiSystem::HitTest(Vector2 position) const {
     std::size_t modal = nodes_.size();
     for (std::size_t i = nodes_.size(); i-- > 0;) {
-        const Window* w = nodes_[i].rect->GetComponent<Window>();
+        const Window* w = nodes_[i].window;
         if (w != nullptr && w->modal && w->IsOpen()) {
             modal = i;
             break;
@@ -132,14 +138,9 @@ UiSystem::Hit UiSystem::HitTest(Vector2 position) const {
             break; // behind the modal window
         }
         const Node& node = nodes_[i];
-        if (!node.group.blocksRaycasts || !node.clip.Contains(position) ||
-            !node.rect->rect().Contains(position)) {
-            continue;
-        }
-        for (const Graphic* g : node.rect->gameObject().GetComponents<Graphic>()) {
-            if (g->raycastTarget && g->enabled()) {
-                return {&node.rect->gameObject(), true};
-            }
+        if (node.raycastTarget && node.group.blocksRaycasts && node.clip.Contains(position) &&
+            node.rect->rect().Contains(position)) {
+            return {&node.rect->gameObject(), true};
         }
     }
     return {nullptr, hasModal};
@@ -148,7 +149,7 @@ UiSystem::Hit UiSystem::HitTest(Vector2 position) const {
 std::vector<Window*> UiSystem::OpenWindows() const {
     std::vector<Window*> open;
     for (const Node& node : nodes_) {
-        Window* w = node.rect->GetComponent<Window>();
+        Window* w = node.window;
         if (w != nullptr && w->IsOpen()) {
             open.push_back(w);
         }

@@ -75,6 +75,8 @@ private:
         Rect clip;
         GroupState group;
         std::size_t end; // one past the last node of this one's branch
+        bool raycastTarget;
+        Window* window;
     };
     void LayoutBranch(RectTransform& element, const Rect& clip, GroupState group);
     std::vector<Canvas*> SortedCanvases() const;
