@@ -3,8 +3,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "platform/SdlPlatform.h"
-#include "support/Harness.h"
+#include "platform/OffscreenFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,45 +18,27 @@ constexpr Color Red{1, 0, 0, 1};
 constexpr Color Green{0, 1, 0, 1};
 
 // A 480 x 270 picture: a quarter of the reference, so one pixel is four reference pixels.
-class UiRendererTest : public ::testing::Test {
+class UiRendererTest : public testing_support::OffscreenFixture {
 protected:
-    struct Vector2Like {
-        float x, y;
-    };
-    std::unique_ptr<platform::SdlPlatform> screen;
-    testing_support::EngineFixture fx;
     RectTransform* canvas = nullptr;
 
     void SetUp() override {
-        platform::WindowOptions window;
-        window.offscreen = true;
-        window.width = 480;
-        window.height = 270;
-        screen = std::make_unique<platform::SdlPlatform>(window);
+        OpenScreen(480, 270);
         auto& camera = fx.engine().CreateObject("Camera").AddComponent<engine::Camera>();
         camera.backgroundColor = Background;
         canvas = &CreateElement("GUI", nullptr);
         canvas->gameObject().AddComponent<Canvas>();
     }
 
-    Image& Box(Vector2Like at, Vector2Like size, Color color, ImageShape shape = ImageShape::Fill) {
+    Image& Box(engine::Vector2 at, engine::Vector2 size, Color color,
+               ImageShape shape = ImageShape::Fill) {
         RectTransform& r = CreateElement("box", canvas);
-        r.Place({0, 0}, {size.x, size.y}, {at.x, at.y});
+        r.Place({0, 0}, size, at);
         Image& image = r.gameObject().AddComponent<Image>();
         image.color = color;
         image.shape = shape;
         image.frameWidth = 8;
         return image;
-    }
-    void Draw() {
-        fx.clock().Step();
-        screen->DrawScene(fx.engine());
-    }
-    void ExpectPixel(int x, int y, Color expected) {
-        Color c = screen->ReadPixel(x, y);
-        EXPECT_NEAR(c.r, expected.r, 0.02f) << "at " << x << "," << y;
-        EXPECT_NEAR(c.g, expected.g, 0.02f) << "at " << x << "," << y;
-        EXPECT_NEAR(c.b, expected.b, 0.02f) << "at " << x << "," << y;
     }
 };
 

@@ -225,10 +225,13 @@ bool UISpellSlot::AcceptsPointer(PointerEventKind kind) const {
 void UISpellSlot::OnPointer(PointerEvent& event) {
     if (event.kind == PointerEventKind::LongPress) {
         if (spell_ != nullptr) {
+            tooltipShown_ = true;
             onTooltipShow();
         }
     } else if (event.kind == PointerEventKind::LongPressEnd) {
-        if (spell_ != nullptr) {
+        // Hidden also when the spell went during the press: a shown tooltip never stays.
+        if (tooltipShown_) {
+            tooltipShown_ = false;
             onTooltipHide();
         }
     } else if (event.kind == PointerEventKind::Click) {

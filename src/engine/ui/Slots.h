@@ -135,6 +135,7 @@ public:
 
 private:
     std::shared_ptr<SlotSpell> spell_;
+    bool tooltipShown_ = false;
 };
 
 } // namespace engine::ui

@@ -188,14 +188,26 @@ TEST(UiEvents, ALongPressShowsTheTooltipInsteadOfClicking) {
         EXPECT_EQ(f.clicks, c.clicks) << c.longPressSeconds << " " << c.held;
         EXPECT_EQ(f.hidden, c.hidden) << c.longPressSeconds << " " << c.held;
     }
-    // The next short press after a long one clicks again.
-    SpellSlotFixture f;
-    f.MoveTo({50, 50});
-    f.Press({50, 50});
-    f.Hold(0.7f);
-    f.Release({50, 50});
-    f.Click({50, 50});
-    EXPECT_EQ(f.clicks, 1);
+    {
+        // The next short press after a long one clicks again.
+        SpellSlotFixture f;
+        f.MoveTo({50, 50});
+        f.Press({50, 50});
+        f.Hold(0.7f);
+        f.Release({50, 50});
+        f.Click({50, 50});
+        EXPECT_EQ(f.clicks, 1);
+    }
+
+    // The spell goes while its tooltip is up: the end of the press still hides it.
+    SpellSlotFixture g;
+    g.MoveTo({50, 50});
+    g.Press({50, 50});
+    g.Hold(0.7f);
+    g.slot->Unassign();
+    g.Release({50, 50});
+    EXPECT_EQ(g.shown, 1);
+    EXPECT_EQ(g.hidden, 1);
 }
 
 TEST(UiEvents, TheTopWindowTakesEscapeAndEnterBeforeTheGame) {
@@ -343,6 +355,36 @@ TEST(UiEvents, SlidersFollowThePointerAndScrollListsTheWheel) {
     // A row scrolled out of the list is clipped away: the pointer above the list hits nothing.
     f.MoveTo({600, 210});
     EXPECT_FALSE(f.ui.events().pointerOverUi());
+}
+
+} // namespace
+} // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST(UiEvents, AFadingWindowTakesNoInputWhileItFadesOut) {
+    UiFixture f;
+    int clicks = 0;
+    RectTransform& r = f.Box("window", nullptr, {0, 0}, {200, 200});
+    r.gameObject().AddComponent<CanvasGroup>();
+    Window& w = r.gameObject().AddComponent<Window>();
+    w.fadeSeconds = 0.2f;
+    MakeButton(f, "ok", &r, {0.5f, 0.5f}, {100, 100}, clicks);
+    w.Hide();
+    EXPECT_FALSE(w.IsOpen());
+    EXPECT_TRUE(r.gameObject().activeSelf()); // still fading
+    f.Click({100, 100});
+    EXPECT_EQ(clicks, 0);
+    f.fx.clock().Advance(0.3f);
+    EXPECT_FALSE(r.gameObject().activeSelf());
+    w.Show();
+    EXPECT_TRUE(w.IsOpen());
+    EXPECT_FLOAT_EQ(r.GetComponent<CanvasGroup>()->alpha, 0);
+    f.fx.clock().Advance(0.3f);
+    EXPECT_FLOAT_EQ(r.GetComponent<CanvasGroup>()->alpha, 1);
+    f.Click({100, 100});
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace
