@@ -1,9 +1,14 @@
 #include "engine/ui/Slots.h"
 
+#include "engine/ui/KitTemplates.h"
+#include "engine/ui/Theme.h"
 #include "engine/ui/UiFixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace ui_test {
 namespace {
@@ -190,6 +195,39 @@ TEST(UiSlots, AssignAndUnassignRaiseTheirEvents) {
     EXPECT_FALSE(weapon.Assign(Item("potion", 1, true, Consumable)));
     weapon.Unassign(); // an empty equipment slot raises nothing
     EXPECT_EQ(weaponUnassigned, 0);
+}
+
+TEST(UiSlots, TheKitSlotShowsItsGradeByFrameAndGlyph) {
+    UiFixture f;
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/ui.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    Theme theme = Theme::Parse(text.str());
+    RegisterKitTemplates(f.fx.engine().templates(), theme);
+    auto& slot = *f.fx.engine()
+                      .templates()
+                      .Instantiate("UI/ItemSlot", &f.canvas->transform())
+                      .GetComponent<UIItemSlot>();
+    std::set<ImageShape> shapes;
+    std::set<std::string> glyphs;
+    for (int grade = 0; grade < Theme::GradeCount; ++grade) {
+        auto item = Item("sword", 1, false, Weapon);
+        item->grade = grade;
+        slot.Assign(item);
+        shapes.insert(slot.gradeFrame->shape);
+        glyphs.insert(slot.gradeMark->text);
+        EXPECT_EQ(slot.gradeMark->text, theme.grades[static_cast<std::size_t>(grade)].glyph);
+        EXPECT_FALSE(slot.quantityLabel->gameObject().activeSelf()); // not stackable
+    }
+    EXPECT_EQ(shapes.size(), 5u);
+    EXPECT_EQ(glyphs.size(), 5u);
+    slot.Assign(Item("potion", 7, true, Consumable));
+    EXPECT_TRUE(slot.quantityLabel->gameObject().activeSelf());
+    EXPECT_EQ(slot.quantityLabel->text, "7");
+    slot.Unassign();
+    EXPECT_EQ(slot.gradeFrame->shape, ImageShape::Frame);
+    EXPECT_EQ(slot.gradeMark->text, "");
+    EXPECT_FALSE(slot.quantityLabel->gameObject().activeSelf());
 }
 
 } // namespace
