@@ -3,7 +3,24 @@
 #include "engine/Component.h"
 #include "engine/ui/Geometry.h"
 
+#include <typeinfo>
+#include <vector>
+
 namespace engine::ui {
+
+class Graphic;
+class CanvasGroup;
+class Window;
+class ILayoutElement;
+
+// The kit's components of an element, found once: the layout and the drawing walk every
+// element twice a frame, and a search by type on each would cost more than the rest.
+struct ElementParts {
+    std::vector<Graphic*> graphics;
+    std::vector<ILayoutElement*> layouts;
+    CanvasGroup* group = nullptr;
+    Window* window = nullptr;
+};
 
 // Where an element sits inside its parent, in reference pixels (a 1920 x 1080 screen, y down).
 // The anchors are fractions of the parent's rectangle from its top-left corner: equal anchors
@@ -44,8 +61,14 @@ public:
     // Set while a layout group places this element; its own anchors are then not used.
     bool drivenByLayout = false;
 
+    // Found again whenever the object's components change.
+    const ElementParts& parts() const;
+
 private:
     Rect rect_;
+    mutable ElementParts parts_;
+    // What the parts were found from: each component and its type.
+    mutable std::vector<std::pair<const Component*, const std::type_info*>> partsKey_;
 };
 
 // Adds a RectTransform (and nothing else) to a new object under `parent`.

@@ -74,34 +74,36 @@ void UiSystem::Layout() {
 void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState group) {
     GameObject& object = element.gameObject();
     std::size_t index = nodes_.size();
-    if (const CanvasGroup* g = object.GetComponent<CanvasGroup>()) {
-        if (g->ignoreParentGroups) {
+    const ElementParts& parts = element.parts();
+    bool target = false;
+    for (const Graphic* g : parts.graphics) {
+        target = target || (g->raycastTarget && g->enabled());
+    }
+    if (const CanvasGroup* cg = parts.group) {
+        if (cg->ignoreParentGroups) {
             group = GroupState{};
         }
-        group.alpha *= g->alpha;
-        group.interactable = group.interactable && g->interactable;
-        group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+        group.alpha *= cg->alpha;
+        group.interactable = group.interactable && cg->interactable;
+        group.blocksRaycasts = group.blocksRaycasts && cg->blocksRaycasts;
     }
-    bool target = false;
-    for (const auto& c : object.components()) {
-        if (const auto* g = dynamic_cast<const Graphic*>(c.get())) {
-            target = target || (g->raycastTarget && g->enabled());
-        }
-    }
-    nodes_.push_back({&element, clip, group, 0, target, object.GetComponent<Window>()});
+    Window* window = parts.window;
+    bool hasLayout = !parts.layouts.empty();
+    nodes_.push_back({&element, clip, group, 0, target, window});
 
     Rect childClip = clip;
-    auto layouts = object.GetComponents<ILayoutElement>();
     const auto& children = object.transform().children();
     for (Transform* child : children) {
         if (auto* c = child->gameObject().GetComponent<RectTransform>()) {
             c->drivenByLayout = false;
         }
     }
-    for (ILayoutElement* layout : layouts) {
-        layout->ArrangeChildren(element, *this);
-        if (layout->ClipsChildren()) {
-            childClip = childClip.Intersect(element.rect());
+    if (hasLayout) {
+        for (ILayoutElement* layout : parts.layouts) {
+            layout->ArrangeChildren(element, *this);
+            if (layout->ClipsChildren()) {
+                childClip = childClip.Intersect(element.rect());
+            }
         }
     }
     for (Transform* child : children) {
@@ -114,7 +116,7 @@ void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState
             continue;
         }
         Rect r = rect->drivenByLayout ? rect->rect() : rect->Resolve(element.rect());
-        for (ILayoutElement* layout : c.GetComponents<ILayoutElement>()) {
+        for (ILayoutElement* layout : rect->parts().layouts) {
             layout->AdjustRect(*rect, r, *this);
         }
         rect->SetRect(r);
@@ -244,13 +246,13 @@ void UiSystem::BuildDrawList(DrawList& out) {
         if (!rect.Overlaps(node.clip)) {
             continue;
         }
-        for (const auto& c : node.rect->gameObject().components()) {
+        for (const Graphic* c : node.rect->parts().graphics) {
             if (!c->enabled()) {
                 continue;
             }
-            if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+            if (const auto* image = dynamic_cast<const Image*>(c)) {
                 AddImage(out, ShapeOf(*image), rect, clip, alpha, scale_);
-            } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+            } else if (const auto* label = dynamic_cast<const Label*>(c)) {
                 Color color = WithAlpha(label->DrawnColor(), alpha);
                 if (color.a <= 0 || label->text.empty()) {
                     continue;
