@@ -389,3 +389,27 @@ TEST(UiEvents, AFadingWindowTakesNoInputWhileItFadesOut) {
 
 } // namespace
 } // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+TEST(UiEvents, ComponentsAddedOrRemovedLaterCount) {
+    UiFixture f;
+    RectTransform& r = CreateElement("late", f.canvas);
+    r.Place({0, 0}, {100, 100});
+    f.ui.Layout();
+    EXPECT_EQ(f.ui.HitTest({50, 50}).object, nullptr);
+    Image& image = r.gameObject().AddComponent<Image>();
+    f.ui.Layout();
+    EXPECT_EQ(f.ui.HitTest({50, 50}).object, &r.gameObject());
+    f.fx.engine().Destroy(image);
+    f.fx.clock().Step();
+    f.ui.Layout();
+    EXPECT_EQ(f.ui.HitTest({50, 50}).object, nullptr);
+    r.gameObject().AddComponent<Label>().raycastTarget = true;
+    f.ui.Layout();
+    EXPECT_EQ(f.ui.HitTest({50, 50}).object, &r.gameObject());
+}
+
+} // namespace
+} // namespace ui_test
