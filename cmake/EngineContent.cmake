@@ -2,3 +2,4 @@
 # engine::Resources finds it as "clips". configure_file makes CMake watch the source, so an edit
 # is copied again by the next build.
 configure_file(${CMAKE_SOURCE_DIR}/content/clips.json ${VM_ASSET_DIR}/clips.json COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/content/ui.json ${VM_ASSET_DIR}/ui.json COPYONLY)

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ui/UiSystem.h"
 #include "platform/FontLibrary.h"
 #include "platform/ImGuiLayer.h"
 #include "platform/LinuxDevice.h"
@@ -11,6 +12,7 @@
 #include "platform/SceneRenderer.h"
 #include "platform/SdlInput.h"
 #include "platform/TextRenderer.h"
+#include "platform/UiRenderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -68,6 +70,9 @@ struct SdlPlatform::Impl {
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<ImGuiLayer> imgui;
+    std::unique_ptr<UiRenderer> ui;
+    std::unique_ptr<UiTextMeasurer> uiMeasurer;
+    engine::ui::DrawList uiList;
     int pixelWidth = 1, pixelHeight = 1;
     PointerScale pointer;
     bool quit = false;
@@ -142,9 +147,26 @@ struct SdlPlatform::Impl {
         }
     }
 
+    // The interface learns the window's size, the fonts' widths and whether the developer
+    // menu has the pointer; the measurer is lent for the frame only, as it dies with us.
+    engine::ui::UiSystem* SyncUi(engine::Engine& engine) {
+        auto* system = engine.GetSystem<engine::ui::UiSystem>();
+        if (system != nullptr) {
+            system->SetScreen(pixelWidth, pixelHeight);
+            system->SetTextMeasurer(uiMeasurer.get());
+            system->events().externalPointerOver = imgui != nullptr && imgui->WantsMouse();
+        }
+        return system;
+    }
+
     void Render(engine::Engine& engine, bool withGui) {
         UpdateSizes();
         scene->Draw(engine::Camera::main(), pixelWidth, pixelHeight, engine.clock().time);
+        if (engine::ui::UiSystem* system = SyncUi(engine)) {
+            system->BuildDrawList(uiList);
+            ui->Draw(uiList);
+            system->SetTextMeasurer(nullptr);
+        }
         if (withGui && imgui != nullptr) {
             imgui->BeginFrame();
             engine.DrawGUI();
@@ -215,6 +237,8 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
     m.fonts = std::make_unique<FontLibrary>();
     m.text = std::make_unique<TextRenderer>(m.renderer, *m.fonts);
     m.scene = std::make_unique<SceneRenderer>(m.renderer, *m.text);
+    m.ui = std::make_unique<UiRenderer>(m.renderer, *m.text);
+    m.uiMeasurer = std::make_unique<UiTextMeasurer>(*m.fonts);
     MarkStartup("fonts");
     if (m.window != nullptr) {
         m.imgui = std::make_unique<ImGuiLayer>(m.window, m.renderer);
@@ -226,6 +250,8 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
 SdlPlatform::~SdlPlatform() {
     Impl& m = *impl_;
     m.imgui.reset();
+    m.ui.reset();
+    m.uiMeasurer.reset();
     m.scene.reset();
     m.text.reset();
     m.fonts.reset();
@@ -266,6 +292,7 @@ int SdlPlatform::Run(engine::Engine& engine, const RunOptions& options) {
         last = begin;
         m.PumpEvents();
         m.UpdateSizes();
+        m.SyncUi(engine);
         engine.Tick(dt);
         if (frame == 0) {
             MarkStartup("first update");
@@ -342,6 +369,11 @@ engine::Color SdlPlatform::ReadPixel(int x, int y) {
 }
 
 std::optional<std::filesystem::path> SdlPlatform::SaveScreenshot() {
+    return SaveScreenshotTo(UserDataFolder() / ("Screenshot-" + Stamp() + ".png"));
+}
+
+std::optional<std::filesystem::path>
+SdlPlatform::SaveScreenshotTo(const std::filesystem::path& file) {
     Impl& m = *impl_;
     int w = m.pixelWidth, h = m.pixelHeight;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
@@ -351,7 +383,6 @@ std::optional<std::filesystem::path> SdlPlatform::SaveScreenshot() {
                                 SDL_GetError());
         return std::nullopt;
     }
-    auto file = UserDataFolder() / ("Screenshot-" + Stamp() + ".png");
     std::string error;
     if (!WritePng(file, w, h, pixels.data(), static_cast<std::size_t>(w) * 3, &error)) {
         engine::Debug::LogError("Screenshot: " + error);

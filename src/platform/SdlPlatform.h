@@ -75,6 +75,8 @@ public:
     engine::Color ReadPixel(int x, int y);
     // Saves what was drawn last as a PNG in the per-user data folder; none on failure (logged).
     std::optional<std::filesystem::path> SaveScreenshot();
+    // The same into a file of the caller's choosing.
+    std::optional<std::filesystem::path> SaveScreenshotTo(const std::filesystem::path& file);
 
     int PixelWidth() const;
     int PixelHeight() const;

@@ -1,8 +1,7 @@
 // The renderer of looks, drawing offscreen with SDL's software renderer.
 #include "engine/Camera.h"
 #include "engine/Look.h"
-#include "platform/SdlPlatform.h"
-#include "support/Harness.h"
+#include "platform/OffscreenFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,17 +17,10 @@ constexpr Color Red{1, 0, 0, 1};
 constexpr Color Green{0, 1, 0, 1};
 constexpr Color Blue{0, 0, 1, 1};
 
-class SceneRendererTest : public ::testing::Test {
+class SceneRendererTest : public testing_support::OffscreenFixture {
 protected:
-    std::unique_ptr<platform::SdlPlatform> screen;
-    testing_support::EngineFixture fx;
-
     void SetUp() override {
-        platform::WindowOptions window;
-        window.offscreen = true;
-        window.width = 200;
-        window.height = 100;
-        screen = std::make_unique<platform::SdlPlatform>(window);
+        OpenScreen(200, 100);
         // 10 pixels a unit, the origin at pixel (100, 50).
         auto& object = fx.engine().CreateObject("Camera");
         object.transform().SetPosition({0, 20, 0});
@@ -45,18 +37,6 @@ protected:
         look.fillColor = fill;
         look.size = size;
         return look;
-    }
-
-    void Draw() {
-        fx.clock().Step();
-        screen->DrawScene(fx.engine());
-    }
-
-    void ExpectPixel(int x, int y, Color expected) {
-        Color c = screen->ReadPixel(x, y);
-        EXPECT_NEAR(c.r, expected.r, 0.02f) << "at " << x << "," << y;
-        EXPECT_NEAR(c.g, expected.g, 0.02f) << "at " << x << "," << y;
-        EXPECT_NEAR(c.b, expected.b, 0.02f) << "at " << x << "," << y;
     }
 };
 

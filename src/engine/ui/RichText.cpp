@@ -1,11 +1,11 @@
-#include "platform/RichText.h"
+#include "engine/ui/RichText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <optional>
 
-namespace platform {
+namespace engine::ui {
 
 namespace {
 
@@ -189,4 +189,4 @@ std::string StripRichText(std::string_view text) {
     return out;
 }
 
-} // namespace platform
+} // namespace engine::ui

@@ -1,11 +1,13 @@
-#include "platform/RichText.h"
+#include "engine/ui/RichText.h"
+
+#include "engine/ui/TextMeasurer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using engine::Color;
-using platform::ParseRichText;
+using engine::ui::ParseRichText;
 
 struct Span {
     std::string text;
@@ -95,8 +97,9 @@ TEST(RichText, LinesSplitAtNewlinesAndKeepTheirStyle) {
     EXPECT_EQ(lines[1][0].color, "#FFFFFFFF");
     EXPECT_EQ(lines[1][1].text, ": 3");
     EXPECT_TRUE(lines[2].empty());
-    EXPECT_EQ(platform::StripRichText("Are you sure to <color=#DD2D4A>sell</color> it?\n<b>ok</b>"),
-              "Are you sure to sell it?\nok");
+    EXPECT_EQ(
+        engine::ui::StripRichText("Are you sure to <color=#DD2D4A>sell</color> it?\n<b>ok</b>"),
+        "Are you sure to sell it?\nok");
 }
 
 TEST(RichText, SpansWithoutATagTakeTheLabelsColour) {
@@ -105,6 +108,73 @@ TEST(RichText, SpansWithoutATagTakeTheLabelsColour) {
     EXPECT_EQ(lines[0].spans[0].color, (Color{0.5f, 0.5f, 0.5f, 1}));
     EXPECT_TRUE(lines[0].spans[0].bold);
     EXPECT_TRUE(lines[0].spans[1].bold);
+}
+
+} // namespace
+
+namespace {
+
+using engine::ui::FixedWidthTextMeasurer;
+using engine::ui::ToRichText;
+using engine::ui::WrapRichText;
+
+// The lines of a wrapped label as plain text.
+std::vector<std::string> Wrapped(const std::string& text, float width, float size = 20) {
+    FixedWidthTextMeasurer measurer;
+    std::vector<std::string> out;
+    for (const auto& line :
+         WrapRichText(ParseRichText(text, Color::white()), width, size, measurer)) {
+        std::string s;
+        for (const auto& span : line.spans) {
+            s += span.text;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(RichTextWrap, BreaksAtSpacesAndBetweenWideCharacters) {
+    struct Case {
+        const char* text;
+        float width; // at size 20: a Latin character is 10 wide, a wide one 20
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one two three", 0, {"one two three"}},
+        {"one two three", 80, {"one two", "three"}},
+        {"one two three", 1000, {"one two three"}},
+        // A word longer than the line stays whole.
+        {"unbreakable word", 50, {"unbreakable", "word"}},
+        {"a\nb c", 30, {"a", "b c"}},
+        {"长按查看详情", 60, {"长按查", "看详情"}},
+        {"長按查看詳情", 80, {"長按查看", "詳情"}},
+        {"HP 回复 <color=red>十点</color>", 70, {"HP 回复", "十点"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Wrapped(c.text, c.width), c.lines) << c.text << " at " << c.width;
+    }
+}
+
+TEST(RichTextWrap, WrittenBackTheStylesReadTheSame) {
+    const char* texts[] = {
+        "plain",
+        "Are you sure to <color=#DD2D4A>drop</color> this item?",
+        "<b>bold <size=30>big</size></b> end\nsecond <color=green>line</color>",
+    };
+    for (const char* text : texts) {
+        auto lines = ParseRichText(text, Color::white());
+        auto again = ParseRichText(ToRichText(lines, Color::white()), Color::white());
+        ASSERT_EQ(again.size(), lines.size()) << text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(again[i].spans.size(), lines[i].spans.size()) << text;
+            for (std::size_t j = 0; j < lines[i].spans.size(); ++j) {
+                EXPECT_EQ(again[i].spans[j].text, lines[i].spans[j].text) << text;
+                EXPECT_EQ(again[i].spans[j].color, lines[i].spans[j].color) << text;
+                EXPECT_EQ(again[i].spans[j].bold, lines[i].spans[j].bold) << text;
+                EXPECT_EQ(again[i].spans[j].size, lines[i].spans[j].size) << text;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#include "engine/ui/Window.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine::ui {
+
+void Window::Awake() {
+    open_ = gameObject().activeSelf();
+}
+
+void Window::Show() {
+    GameObject& object = gameObject();
+    object.transform().SetAsLastSibling();
+    open_ = true;
+    object.SetActive(true);
+    CanvasGroup* group = GetComponent<CanvasGroup>();
+    if (group != nullptr) {
+        group->blocksRaycasts = true;
+        if (fadeSeconds > 0) {
+            group->alpha = 0;
+            object.engine().tweens().Fade(object, 1, fadeSeconds).SetIgnoreTimeScale(true);
+        } else {
+            object.engine().tweens().KillAll(object);
+            group->alpha = 1;
+        }
+    }
+    onShow();
+}
+
+void Window::Hide() {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    GameObject& object = gameObject();
+    CanvasGroup* group = GetComponent<CanvasGroup>();
+    if (group != nullptr && fadeSeconds > 0 && object.activeInHierarchy()) {
+        group->blocksRaycasts = false;
+        Handle<GameObject> self(object);
+        object.engine()
+            .tweens()
+            .Fade(object, 0, fadeSeconds)
+            .SetIgnoreTimeScale(true)
+            .OnComplete([self] {
+                if (GameObject* o = self.Get()) {
+                    o->SetActive(false);
+                }
+            });
+    } else {
+        object.SetActive(false);
+    }
+    onHide();
+}
+
+bool Window::IsOpen() const {
+    return open_ && gameObject().activeInHierarchy();
+}
+
+} // namespace engine::ui
