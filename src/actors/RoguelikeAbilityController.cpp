@@ -95,7 +95,7 @@ void RoguelikeAbilityController::BuildSkills() {
 
 std::shared_ptr<SkillData>
 RoguelikeAbilityController::PrepareSkillData(std::shared_ptr<const SkillConfigData> configData,
-                                             std::shared_ptr<SkillDynamicData> dynamicData,
+                                             const std::shared_ptr<SkillDynamicData>& dynamicData,
                                              int index, int level) {
     auto data = std::make_shared<SkillData>(*database, std::move(configData), dynamicData);
     if (level != -1) {
@@ -130,7 +130,7 @@ void RoguelikeAbilityController::RebuildUserSkills() {
 }
 
 bool RoguelikeAbilityController::LearnSkill(int /*weight*/,
-                                            std::shared_ptr<const SkillConfigData> data) {
+                                            const std::shared_ptr<const SkillConfigData>& data) {
     // Find first, change afterwards: the list is never changed while it is walked.
     std::shared_ptr<SkillData> sameGroup;
     int position = -1;

@@ -67,12 +67,12 @@ public:
     void Build();
     void BuildStatus();
     void BuildSkills();
-    std::shared_ptr<SkillData> PrepareSkillData(std::shared_ptr<const SkillConfigData> configData,
-                                                std::shared_ptr<SkillDynamicData> dynamicData,
-                                                int index, int level);
+    std::shared_ptr<SkillData>
+    PrepareSkillData(std::shared_ptr<const SkillConfigData> configData,
+                     const std::shared_ptr<SkillDynamicData>& dynamicData, int index, int level);
     // Levels up a known skill, replaces one of the same group, or learns a new one while fewer
     // than five are shown; false when there is no room.
-    bool LearnSkill(int weight, std::shared_ptr<const SkillConfigData> data);
+    bool LearnSkill(int weight, const std::shared_ptr<const SkillConfigData>& data);
     void UnlearnSkill(const std::shared_ptr<SkillData>& skillData);
     bool AbleToLearNewSkill() const;
     const std::vector<std::shared_ptr<SkillData>>& GetUserSkills() const { return userSkills; }

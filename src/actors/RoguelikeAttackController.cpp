@@ -76,7 +76,7 @@ SkillPromise RoguelikeAttackController::Attack(PathNode& pathNode) {
     return UseSkill(std::move(skill), pathNode);
 }
 
-SkillPromise RoguelikeAttackController::UseSkill(std::shared_ptr<ISkill> skill,
+SkillPromise RoguelikeAttackController::UseSkill(const std::shared_ptr<ISkill>& skill,
                                                  PathNode& pathNode) {
     RoguelikeAbilityController* ability = abilityController.Get();
     RoguelikeCharacterController* root = characterController.Get();

@@ -50,7 +50,7 @@ public:
     void FindDefaultSkills();
     engine::Promise<std::shared_ptr<ISkill>> Attack(PathNode& pathNode);
     // Refused with "Out of range or no MP" (nothing paid) or "Not valid for skill" (MP paid).
-    engine::Promise<std::shared_ptr<ISkill>> UseSkill(std::shared_ptr<ISkill> skill,
+    engine::Promise<std::shared_ptr<ISkill>> UseSkill(const std::shared_ptr<ISkill>& skill,
                                                       PathNode& pathNode);
     int CalculateCost(const ISkill& skill) const;
     bool AbleToUse(const ISkill& skill) const;

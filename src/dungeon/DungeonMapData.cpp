@@ -224,6 +224,8 @@ void WriteWith(json& j, const Record& v, Fields fields) {
     fields(v, f);
 }
 
+// A type name cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VM_MAP_PART(Type, Fields, What)                                                            \
     void to_json(json& j, const Type& v) {                                                         \
         WriteWith(j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });            \
@@ -232,6 +234,7 @@ void WriteWith(json& j, const Record& v, Fields fields) {
         vm::json::ReadRecordFields(j, v, What,                                                     \
                                    [](Type& r, vm::json::FieldReader& f) { Fields(r, f); });       \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 void CheckOnMap(const DungeonMapData& m, GridIndex index, const char* key) {
     if (index.x < 0 || index.y < 0 || index.x >= m.width || index.y >= m.height) {

@@ -67,7 +67,7 @@ void RoguelikeStatusController::AddStatus(std::shared_ptr<const StatusConfigData
               addToAbility);
 }
 
-void RoguelikeStatusController::AddStatus(std::shared_ptr<StatusData> statusData,
+void RoguelikeStatusController::AddStatus(const std::shared_ptr<StatusData>& statusData,
                                           bool addToAbility) {
     std::unique_ptr<IStatus> created = statusClasses->Create(statusData->configData->Class);
     created->SetData(statusData);

@@ -43,7 +43,7 @@ public:
 
     void AddStatus(std::shared_ptr<const StatusConfigData> configData,
                    std::shared_ptr<StatusDynamicData> dynamicData, bool addToAbility);
-    void AddStatus(std::shared_ptr<StatusData> statusData, bool addToAbility);
+    void AddStatus(const std::shared_ptr<StatusData>& statusData, bool addToAbility);
     void RemoveStatus(IStatus& held, bool force);
     void CancelStatus(const StatusConfigData& configData, bool force);
     bool StatusExists(const StatusConfigData& configData) const;

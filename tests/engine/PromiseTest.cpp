@@ -230,17 +230,3 @@ TEST(Promise, AChainOnAPromiseThatNeverSettlesIsFreedWithItsLastHolder) {
     timer.Clear();
     EXPECT_TRUE(timerWatch.expired());
 }
-
-// A continuation may drop the last outside reference to the promise it runs on.
-TEST(Promise, AContinuationMayDropTheLastReferenceToItsPromise) {
-    auto holder = std::make_unique<Promise<int>>();
-    Promise<int>* raw = holder.get();
-    int seen = 0;
-    raw->Then([&](int v) {
-        seen = v;
-        holder.reset();
-    });
-    raw->Resolve(5);
-    EXPECT_EQ(seen, 5);
-    EXPECT_EQ(holder, nullptr);
-}

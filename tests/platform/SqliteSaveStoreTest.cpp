@@ -189,6 +189,8 @@ TEST(SqliteSaveStore, AnUnreadableDatabaseIsKeptAsideAndANewOneStarted) {
         {"a damaged database", damaged},
         // SQLite itself takes these for empty databases and would write over them.
         {"one byte", "x"},
+        // The NUL ends the file format's magic text.
+        // NOLINTNEXTLINE(bugprone-string-literal-with-embedded-nul)
         {"a header without a page", std::string("SQLite format 3\0", 16) + "\x10\x00"},
     };
     int round = 0;

@@ -100,7 +100,7 @@ std::shared_ptr<const engine::AnimationClipTable> InstantClipTable() {
 nlohmann::json CombatDatabaseJson() {
     using nlohmann::json;
     json document = testing_support::MinimalDatabaseJson();
-    auto skill = [](int id, const std::string& cls, json extra) {
+    auto skill = [](int id, const std::string& cls, const json& extra) {
         json row = {{"ID", id},         {"SkillGroup", id}, {"Class", cls},     {"Active", true},
                     {"Range", 1},       {"TargetValue", 1}, {"TypeValue", 1},   {"Cost", {0}},
                     {"Factor1", {100}}, {"Factor2", {100}}, {"BreakValue", {0}}};
@@ -143,7 +143,7 @@ nlohmann::json CombatDatabaseJson() {
                 {{{"StatusId", 31002}, {"Chance", {100}}},
                  {{"StatusId", 31005}, {"Chance", {100}}}}}}),
     });
-    auto status = [](int id, const std::string& cls, json extra) {
+    auto status = [](int id, const std::string& cls, const json& extra) {
         json row = {
             {"ID", id}, {"Class", cls}, {"Turns", 3}, {"Chance", {100}}, {"TargetValue", 1}};
         if (extra.is_object()) {
@@ -167,7 +167,7 @@ nlohmann::json CombatDatabaseJson() {
         status(31006, "BuffStatus", {{"Turns", 3}, {"ExtraStats", {{"ExtraDodge", {-5}}}}}),
         status(31009, "BreakStun", {{"Turns", 2}, {"SkipMove", true}, {"SkipAttack", true}}),
     });
-    auto enemy = [](int id, const std::string& prefab, json extra) {
+    auto enemy = [](int id, const std::string& prefab, const json& extra) {
         json row = {{"ID", id},
                     {"Prefab", prefab},
                     {"MaxHP", 100},
