@@ -24,7 +24,6 @@ const std::vector<RoomOpenDirection> DungeonGenerator::AllRoomOpenDirections = {
 
 namespace {
 
-constexpr int RoomGridSize = 100;
 constexpr int ObjectRounds = 1000;
 constexpr int EnemyFailures = 100;
 

@@ -8,9 +8,9 @@
 #include "data/DatabaseLoader.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "foundation/InputChecks.h"
 #include "platform/OpenSslCipher.h"
 
-#include <charconv>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,16 +22,14 @@ struct UsageError {
     std::string message;
 };
 
-// The whole of `text` as a number of type T, or a UsageError naming the option.
+// The whole of `text` as a number of type T, or a UsageError naming the option and the value.
 template <class T>
 T ParseNumber(std::string_view option, std::string_view text) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{std::string(option) + " needs a whole number, not '" + std::string(text) +
-                         "'"};
+    try {
+        return vm::ParseNumber<T>(option, text);
+    } catch (const vm::NumberError& e) {
+        throw UsageError{e.what()};
     }
-    return value;
 }
 
 // The packaged database of this build, decrypted and built.
