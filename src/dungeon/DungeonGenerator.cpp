@@ -286,7 +286,7 @@ std::vector<RoomOpenDirection> DungeonGenerator::CandidateShapes(const DungeonRo
         return {};
     }
     const RoomOpenDirection back = Opposite(side);
-    if (room.depth >= limit - 1) {
+    if (room.depth + 1 >= limit) {
         return {back};
     }
     std::vector<RoomOpenDirection> shapes = GrowShapes(side);

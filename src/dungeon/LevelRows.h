@@ -17,7 +17,8 @@ int RowIndexForLevel(std::size_t count, int level, FirstLevelOf firstLevelOf) {
     }
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (firstLevelOf(i) - 1 > level) {
+        // In 64 bits: a row's first level may be any int, and level + 1 would wrap at the top.
+        if (static_cast<long long>(firstLevelOf(i)) - 1 > level) {
             break;
         }
         found = i;

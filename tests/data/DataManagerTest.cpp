@@ -11,6 +11,7 @@
 using nlohmann::json;
 using testing_support::BuildDatabase;
 using testing_support::MinimalDatabaseJson;
+using vm::DatabaseError;
 using vm::DataManager;
 using vm::EnemyWeight;
 
@@ -20,12 +21,29 @@ static_assert(std::is_same_v<decltype(std::declval<const DataManager&>().FindSki
 static_assert(std::is_same_v<decltype(*std::declval<const DataManager&>().Items.begin()),
                              const vm::ItemConfigData&>);
 
-TEST(DataManager, ALaterRowWithTheSameIdIsTheOneFoundAndBothStayInTheTable) {
-    json document = MinimalDatabaseJson();
-    document["Items"].push_back({{"ID", 52000}, {"NameEn", "Second Tonic"}, {"ItemTypeValue", 11}});
-    DataManager db = BuildDatabase(document);
-    EXPECT_EQ(db.FindItemConfigData(52000)->NameEn, "Second Tonic");
-    EXPECT_EQ(db.Items.size(), 5u);
+TEST(DataManager, TwoRowsWithOneIdAreRefusedNamingTableRowAndKey) {
+    struct Case {
+        const char* table;
+        json row;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"Items",
+         {{"ID", 52000}, {"NameEn", "Second Tonic"}, {"ItemTypeValue", 11}},
+         "Items row 52000, field ID: rows #2 and #4 have the same ID"},
+        {"Skill", {{"ID", 20001}, {"Class", "Heal"}}, "Skill row 20001, field ID:"},
+        {"CharacterFighter", {{"Level", 1}}, "CharacterFighter row 1, field Level:"},
+    };
+    for (const auto& c : cases) {
+        json document = MinimalDatabaseJson();
+        document[c.table].push_back(c.row);
+        try {
+            BuildDatabase(document);
+            ADD_FAILURE() << "accepted a second row in " << c.table;
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(DataManager, InactiveSkillAndShopRowsLeaveTheirTablesButAreFoundById) {
