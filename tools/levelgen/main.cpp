@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "foundation/JsonText.h"
 #include "platform/OpenSslCipher.h"
 
 #include <algorithm>
@@ -90,9 +91,7 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-struct RowError {
-    std::string message;
-};
+using RowError = tool_support::ToolError;
 
 // The game counts the special monsters of a row from its list, whatever the count says.
 vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
@@ -101,22 +100,23 @@ vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
 }
 
 std::vector<vm::LevelConfigData> ReadRows(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw RowError{"cannot read the level rows file '" + path + "'"};
-    }
-    json document = json::parse(in, nullptr, false);
-    if (document.is_discarded()) {
-        throw RowError{"the level rows file '" + path + "' is not valid JSON"};
+    const std::string name = "the level rows file '" + path + "'";
+    json document;
+    try {
+        document = vm::ParseJsonText(tool_support::ReadRegularFile(path), path);
+    } catch (const vm::JsonTextError& e) {
+        throw RowError(std::string("the level rows file ") + e.what());
     }
     if (document.is_object() && document.contains("Level")) {
         document = document.at("Level");
     }
     std::vector<vm::LevelConfigData> rows;
     try {
+        // A misspelt key would quietly leave its field at the default.
+        vm::json::UnknownKeyScope refuseUnknownKeys;
         vm::json::ReadValue(document, rows);
     } catch (const vm::json::FieldError& e) {
-        throw RowError{"the level rows file '" + path + "': " + e.what()};
+        throw RowError(name + ": " + e.what());
     }
     for (auto& row : rows) {
         row = AsGenerated(std::move(row));
@@ -135,7 +135,7 @@ std::vector<vm::LevelConfigData> PackagedRows() {
         }
         return rows;
     } catch (const std::exception& e) {
-        throw RowError{std::string("cannot load the packaged database: ") + e.what()};
+        throw RowError(std::string("cannot load the packaged database: ") + e.what());
     }
 }
 
@@ -192,36 +192,19 @@ void DrawAscii(const vm::Korvo::DungeonMapData& level, std::uint64_t seed, std::
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    try {
-        options = ParseOptions(argc, argv);
-    } catch (const UsageError& e) {
-        std::cerr << "levelgen: " << e.message << "\n" << Usage;
-        return 2;
-    }
-
-    std::vector<vm::LevelConfigData> rows;
-    try {
-        rows = options.rowsFile.empty() ? PackagedRows() : ReadRows(options.rowsFile);
-    } catch (const RowError& e) {
-        std::cerr << "levelgen: " << e.message << "\n";
-        return 1;
-    }
+int Run(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    std::vector<vm::LevelConfigData> rows =
+        options.rowsFile.empty() ? PackagedRows() : ReadRows(options.rowsFile);
     const vm::LevelConfigData* row = vm::FindRowForLevel(rows, options.level);
     if (!row) {
-        std::cerr << "levelgen: there are no level rows\n";
-        return 1;
+        throw RowError("there are no level rows");
     }
     const std::string rowName = vm::LevelRowName(row->ID, row->Level);
     if (auto broken = vm::Korvo::CheckLevelGeometry(*row, static_cast<int>(row->Enemy.size()),
                                                     static_cast<int>(row->CronerItem.size()),
                                                     static_cast<int>(row->Boss.size()))) {
-        std::cerr << "levelgen: " << rowName << ", field " << broken->field << ": " << broken->rule
-                  << "\n";
-        return 1;
+        throw RowError(rowName + ", field " + broken->field + ": " + broken->rule);
     }
 
     // The generator's progress lines would only get between the levels.
@@ -241,9 +224,14 @@ int main(int argc, char** argv) {
                 std::cout << json(level).dump() << '\n';
             }
         } catch (const vm::Korvo::DungeonGenerationError& e) {
-            std::cerr << "levelgen: seed " << seed << ": " << e.what() << "\n";
-            return 1;
+            throw RowError("seed " + std::to_string(seed) + ": " + e.what());
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool_support::RunTool("levelgen", Usage, [&] { return Run(argc, argv); });
 }
