@@ -100,30 +100,8 @@ vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
 }
 
 std::vector<vm::LevelConfigData> ReadRows(const std::string& path) {
-    const std::string name = "the level rows file '" + path + "'";
-    json document;
-    try {
-        document = vm::ParseJsonText(tool_support::ReadRegularFile(path), path);
-    } catch (const vm::JsonTextError& e) {
-        throw RowError(std::string("the level rows file ") + e.what());
-    }
-    if (document.is_object() && document.contains("Level")) {
-        document = document.at("Level");
-    }
-    std::vector<vm::LevelConfigData> rows;
-    try {
-        // A misspelt key would quietly leave its field at the default.
-        vm::json::UnknownKeyScope refuseUnknownKeys;
-        vm::json::ReadValue(document, rows);
-    } catch (const vm::json::FieldError& e) {
-        throw RowError(name + ": " + e.what());
-    }
-    for (auto& row : rows) {
-        row = AsGenerated(std::move(row));
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.Level < b.Level; });
-    return rows;
+    return vm::ReadLevelRows(tool_support::ReadRegularFile(path),
+                             "the level rows file '" + path + "'");
 }
 
 std::vector<vm::LevelConfigData> PackagedRows() {
