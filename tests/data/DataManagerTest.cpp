@@ -4,6 +4,7 @@
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -44,6 +45,21 @@ TEST(DataManager, TwoRowsWithOneIdAreRefusedNamingTableRowAndKey) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(DataManager, LevelsFarOutsideTheTablesReadTheirEdgeRows) {
+    DataManager db = BuildDatabase(MinimalDatabaseJson());
+    const auto& table = db.CharacterFighter;
+    for (int level : {INT_MIN, -1, 0, 1}) {
+        EXPECT_EQ(db.GetLevelData(DataManager::Job::FIGHTER, level)->Level, table[0].Level)
+            << level;
+        EXPECT_EQ(db.GetExpForLevel(level), db.Exp.front()) << level;
+    }
+    EXPECT_EQ(db.GetLevelData(DataManager::Job::FIGHTER, INT_MAX)->Level,
+              table[table.size() - 1].Level);
+    EXPECT_EQ(db.GetExpForLevel(INT_MAX), db.Exp.back());
+    EXPECT_EQ(db.GetLevelConfigDataByLevel(INT_MIN)->ID, db.Level[0].ID);
+    EXPECT_EQ(db.GetLevelConfigDataByLevel(INT_MAX)->ID, db.Level[db.Level.size() - 1].ID);
 }
 
 TEST(DataManager, InactiveSkillAndShopRowsLeaveTheirTablesButAreFoundById) {
