@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVM_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
 
-.PHONY: all deps configure build run test bench clean seed-catalog
+.PHONY: all deps configure build run test bench fuzz clean seed-catalog
 
 all: build
 
@@ -36,6 +36,11 @@ seed-catalog: build
 	$(BUILD_DIR)/bin/levelgen --catalog > tests/dungeon/fixtures/seed-catalog.txt.new \
 		|| (rm -f tests/dungeon/fixtures/seed-catalog.txt.new; exit 1)
 	mv tests/dungeon/fixtures/seed-catalog.txt.new tests/dungeon/fixtures/seed-catalog.txt
+
+# The fuzz targets of fuzz/, built with clang in build-fuzz and run FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@BUILD_DIR=build-fuzz FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) WERROR=$(WERROR) fuzz/run
 
 clean:
 	rm -rf $(BUILD_DIR)

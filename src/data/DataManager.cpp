@@ -160,7 +160,7 @@ std::shared_ptr<const PlayerLevelData> DataManager::GetLevelData(Job job, int le
                                                 static_cast<int>(job)));
     }
     // Levels count from 1; anything below reads the first row.
-    auto index = static_cast<std::size_t>(std::max(0, level - 1));
+    auto index = static_cast<std::size_t>(level > 1 ? level - 1 : 0);
     return table.Share(std::min(index, table.size() - 1));
 }
 
@@ -179,7 +179,7 @@ int DataManager::GetExpForLevel(int level) const {
     if (Exp.empty()) {
         throw MissingRecordError("The game database has no experience table");
     }
-    auto index = static_cast<std::size_t>(std::max(0, level - 1));
+    auto index = static_cast<std::size_t>(level > 1 ? level - 1 : 0);
     return Exp[std::min(index, Exp.size() - 1)];
 }
 

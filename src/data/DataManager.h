@@ -77,8 +77,14 @@ public:
 
     // Reads the tables by exact field name; absent keys keep their defaults. A table or field of
     // the wrong type, or text that is not JSON, is a DatabaseError naming table, row and field.
-    static DataManager FromJson(const nlohmann::json& document);
-    static DataManager FromJsonText(std::string_view text);
+    // What the reader does with a table or a key that no record reads: refuse it, naming table,
+    // row and key (content we build and ship), or log them all once and read on (a database
+    // downloaded from a server that may be newer than this build).
+    enum class UnknownKeys { Refuse, Log };
+    static DataManager FromJson(const nlohmann::json& document,
+                                UnknownKeys unknownKeys = UnknownKeys::Refuse);
+    static DataManager FromJsonText(std::string_view text,
+                                    UnknownKeys unknownKeys = UnknownKeys::Refuse);
 
     // Indexes the tables and checks every reference once: each id, class name, stat key and
     // resource path a row names must exist. The first bad reference throws a DatabaseError that

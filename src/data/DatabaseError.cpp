@@ -1,5 +1,7 @@
 #include "data/DatabaseError.h"
 
+#include "foundation/InputChecks.h"
+
 namespace vm {
 
 DatabaseError::DatabaseError(std::string table, std::string row, std::string field,
@@ -20,7 +22,8 @@ std::string DatabaseError::Compose(const std::string& table, const std::string& 
         }
         where += ": ";
     }
-    return "Game database: " + where + problem;
+    // Rows, fields and problems quote the input; a NUL in it must not end the message there.
+    return EscapeForMessage("Game database: " + where + problem);
 }
 
 } // namespace vm

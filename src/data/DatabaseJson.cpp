@@ -1,8 +1,14 @@
 #include "data/DatabaseJson.h"
 
 #include "data/DataManager.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "foundation/JsonText.h"
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace vm {
 
@@ -323,31 +329,61 @@ std::string RowName(const nlohmann::json& row, std::size_t index, const char* id
     return "#" + std::to_string(index);
 }
 
+// What reading a document collects on the way: with `unknown` set, keys no record reads are
+// listed there ("Skill 20001: Cooldwn") instead of refused.
+struct ReadContext {
+    const nlohmann::json& document;
+    std::vector<std::string>* unknown = nullptr;
+    std::vector<std::string> tables;
+};
+
 template <class T>
-void ReadTable(const nlohmann::json& document, const char* table, const char* idKey,
-               Table<T>& out) {
-    auto it = document.find(table);
-    if (it == document.end() || it->is_null()) {
+void ReadTable(ReadContext& context, const char* table, const char* idKey, Table<T>& out) {
+    context.tables.emplace_back(table);
+    auto it = context.document.find(table);
+    if (it == context.document.end() || it->is_null()) {
         return;
     }
     if (!it->is_array()) {
         throw DatabaseError(table, "", "", "expected an array of rows, found " + json::KindOf(*it));
     }
     Table<T> rows;
+    // A second row with one id would silently replace the first in every lookup.
+    std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const nlohmann::json& row = (*it)[i];
+        const std::string name = RowName(row, i, idKey);
+        std::vector<std::string> found;
         try {
+            std::optional<json::UnknownKeyScope> scope;
+            if (context.unknown != nullptr) {
+                scope.emplace(found);
+            } else {
+                scope.emplace();
+            }
             json::ReadValue(row, rows.Add());
         } catch (const json::FieldError& e) {
-            throw DatabaseError(table, RowName(row, i, idKey), e.path(), e.problem());
+            throw DatabaseError(table, name, e.path(), e.problem());
+        }
+        for (const std::string& key : found) {
+            context.unknown->push_back(std::string(table) + " " + name + ": " + key);
+        }
+        if (name.front() != '#') {
+            auto [first, added] = seen.emplace(name, i);
+            if (!added) {
+                throw DatabaseError(table, name, idKey,
+                                    "rows #" + std::to_string(first->second) + " and #" +
+                                        std::to_string(i) + " have the same " + idKey);
+            }
         }
     }
     out = std::move(rows);
 }
 
-void ReadExp(const nlohmann::json& document, std::vector<int>& out) {
-    auto it = document.find("Exp");
-    if (it == document.end() || it->is_null()) {
+void ReadExp(ReadContext& context, std::vector<int>& out) {
+    context.tables.emplace_back("Exp");
+    auto it = context.document.find("Exp");
+    if (it == context.document.end() || it->is_null()) {
         return;
     }
     try {
@@ -359,43 +395,63 @@ void ReadExp(const nlohmann::json& document, std::vector<int>& out) {
 
 } // namespace
 
-DataManager DataManager::FromJson(const nlohmann::json& document) {
+DataManager DataManager::FromJson(const nlohmann::json& document, UnknownKeys unknownKeys) {
     if (!document.is_object()) {
         throw DatabaseError("", "", "",
                             "expected one JSON object of tables, found " + json::KindOf(document));
     }
+    std::vector<std::string> unknown;
+    ReadContext context{document, unknownKeys == UnknownKeys::Log ? &unknown : nullptr, {}};
     DataManager db;
-    ReadTable(document, "Enemy", "ID", db.Enemy);
-    ReadTable(document, "EnemyTemplate", "ID", db.EnemyTemplate);
-    ReadTable(document, "Skill", "ID", db.Skill);
-    ReadTable(document, "Items", "ID", db.Items);
-    ReadTable(document, "Status", "ID", db.Status);
-    ReadExp(document, db.Exp);
-    ReadTable(document, "Level", "ID", db.Level);
-    ReadTable(document, "Shop", "ID", db.Shop);
-    ReadTable(document, "CharacterFighter", "Level", db.CharacterFighter);
-    ReadTable(document, "CharacterMage", "Level", db.CharacterMage);
-    ReadTable(document, "CharacterArcher", "Level", db.CharacterArcher);
-    ReadTable(document, "FightStatsMatrix", "Stats", db.FightStatsMatrix);
-    ReadTable(document, "MageStatsMatrix", "Stats", db.MageStatsMatrix);
-    ReadTable(document, "ArcherStatsMatrix", "Stats", db.ArcherStatsMatrix);
-    ReadTable(document, "ItemExtraStatusConfig", "ExtraStatus", db.ItemExtraStatusConfig);
-    ReadTable(document, "AbilityAdjustment", "JobID", db.AbilityAdjustment);
-    ReadTable(document, "ItemGrade", "Grade", db.ItemGrade);
-    ReadTable(document, "EnemyLevel", "Level", db.EnemyLevel);
-    ReadTable(document, "IAPProduct", "ProductID", db.IAPProduct);
+    ReadTable(context, "Enemy", "ID", db.Enemy);
+    ReadTable(context, "EnemyTemplate", "ID", db.EnemyTemplate);
+    ReadTable(context, "Skill", "ID", db.Skill);
+    ReadTable(context, "Items", "ID", db.Items);
+    ReadTable(context, "Status", "ID", db.Status);
+    ReadExp(context, db.Exp);
+    ReadTable(context, "Level", "ID", db.Level);
+    ReadTable(context, "Shop", "ID", db.Shop);
+    ReadTable(context, "CharacterFighter", "Level", db.CharacterFighter);
+    ReadTable(context, "CharacterMage", "Level", db.CharacterMage);
+    ReadTable(context, "CharacterArcher", "Level", db.CharacterArcher);
+    ReadTable(context, "FightStatsMatrix", "Stats", db.FightStatsMatrix);
+    ReadTable(context, "MageStatsMatrix", "Stats", db.MageStatsMatrix);
+    ReadTable(context, "ArcherStatsMatrix", "Stats", db.ArcherStatsMatrix);
+    ReadTable(context, "ItemExtraStatusConfig", "ExtraStatus", db.ItemExtraStatusConfig);
+    ReadTable(context, "AbilityAdjustment", "JobID", db.AbilityAdjustment);
+    ReadTable(context, "ItemGrade", "Grade", db.ItemGrade);
+    ReadTable(context, "EnemyLevel", "Level", db.EnemyLevel);
+    ReadTable(context, "IAPProduct", "ProductID", db.IAPProduct);
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(context.tables.begin(), context.tables.end(), key) != context.tables.end()) {
+            continue;
+        }
+        if (context.unknown == nullptr) {
+            throw DatabaseError(key, "", "", "there is no such table (misspelt?)");
+        }
+        unknown.push_back(key + " (a table)");
+    }
+    if (!unknown.empty()) {
+        std::string list;
+        for (const std::string& entry : unknown) {
+            list += (list.empty() ? "" : ", ") + entry;
+        }
+        engine::Debug::LogWarning(EscapeForMessage(engine::Format(
+            "The game database has {0} keys that nothing reads; they are ignored: {1}",
+            unknown.size(), list)));
+    }
     return db;
 }
 
-DataManager DataManager::FromJsonText(std::string_view text) {
+DataManager DataManager::FromJsonText(std::string_view text, UnknownKeys unknownKeys) {
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw DatabaseError("", "", "",
-                            std::string("the text is not valid JSON (") + e.what() + ")");
+        document = ParseJsonText(text, "the game database");
+    } catch (const JsonTextError& e) {
+        throw DatabaseError("", "", "", e.what());
     }
-    return FromJson(document);
+    return FromJson(document, unknownKeys);
 }
 
 } // namespace vm

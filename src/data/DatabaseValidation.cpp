@@ -25,8 +25,6 @@ constexpr std::array<int, 4> kDefaultItems = {50100, 50009, 52000, 54005};
 constexpr int kFreshShopRow = ShopItemConfigData::FRESH;
 constexpr int kTreasureBox = 10001;
 constexpr int kChestMonsterTemplate = 60010;
-// Deeper paths would leave the generator's room grid.
-constexpr int kMaxPathDepth = 48;
 
 const char* KindName(DataManager::ResourceKind kind) {
     switch (kind) {
@@ -192,6 +190,12 @@ void DataManager::Validate() const {
         at(name, "");
         if (rows->empty()) {
             fail("", "the attribute table of the job is empty");
+        }
+        // A job levels up as far as its table goes; each of those levels needs a threshold.
+        if (rows->size() > Exp.size()) {
+            fail("", engine::Format("the job has {0} levels but the experience table (Exp) has "
+                                    "thresholds for only {1}",
+                                    rows->size(), Exp.size()));
         }
     }
     const std::array<std::pair<const char*, const Table<StatsMatrixConfigData>*>, 3> matrices = {
@@ -370,6 +374,10 @@ void DataManager::Validate() const {
 
     for (const LevelConfigData& r : Level) {
         at("Level", rowId(r.ID));
+        if (r.Level < 1 || r.Level > Korvo::MaxLevel) {
+            fail("Level",
+                 engine::Format("Level {0} is not between 1 and {1}", r.Level, Korvo::MaxLevel));
+        }
         if (r.MapType.empty()) {
             fail("MapType", "a level needs a tile set");
         }
@@ -460,16 +468,6 @@ void DataManager::Validate() const {
                              level));
                 }
             }
-        }
-        // The generator's grid.
-        if (r.RoomWidth < 1 || r.RoomHeight < 1) {
-            fail("RoomWidth", "rooms must be at least one tile wide and high");
-        }
-        if (r.CriticalPathDepth < 1 || r.CriticalPathDepth > kMaxPathDepth) {
-            fail("CriticalPathDepth", engine::Format("must be between 1 and {0}", kMaxPathDepth));
-        }
-        if (r.ExtendedPathDepth > kMaxPathDepth) {
-            fail("ExtendedPathDepth", engine::Format("must be at most {0}", kMaxPathDepth));
         }
         // The shapes the generator can lay out, and the tables its placements draw from.
         if (auto problem = Korvo::CheckLevelGeometry(r, static_cast<int>(r.Enemy.size()),

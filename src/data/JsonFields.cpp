@@ -1,10 +1,52 @@
 #include "data/JsonFields.h"
 
+#include "foundation/InputChecks.h"
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
 
 namespace vm::json {
+
+namespace {
+
+thread_local UnknownKeyScope* innermostScope = nullptr;
+// Marks a scope that refuses, as against one that collects.
+std::vector<std::string> refuseMarker;
+
+} // namespace
+
+UnknownKeyScope::UnknownKeyScope() : found_(&refuseMarker), outer_(innermostScope) {
+    innermostScope = this;
+}
+
+UnknownKeyScope::UnknownKeyScope(std::vector<std::string>& found)
+    : found_(&found), outer_(innermostScope) {
+    innermostScope = this;
+}
+
+UnknownKeyScope::~UnknownKeyScope() {
+    innermostScope = outer_;
+}
+
+void UnknownKeyScope::Check(const nlohmann::json& object,
+                            const std::vector<std::string_view>& known) {
+    UnknownKeyScope* scope = innermostScope;
+    if (scope == nullptr) {
+        return;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(known.begin(), known.end(), key) != known.end()) {
+            continue;
+        }
+        if (scope->found_ == &refuseMarker) {
+            throw FieldError(key, "'" + key + "' is not a field of this record (misspelt?)");
+        }
+        scope->found_->push_back(key);
+    }
+}
 
 FieldError::FieldError(std::string path, std::string problem)
     : std::runtime_error(""), path_(std::move(path)), problem_(std::move(problem)) {
@@ -31,7 +73,7 @@ void FieldError::PrependIndex(std::size_t index) {
 }
 
 void FieldError::Rebuild() {
-    message_ = path_.empty() ? problem_ : path_ + ": " + problem_;
+    message_ = EscapeForMessage(path_.empty() ? problem_ : path_ + ": " + problem_);
 }
 
 std::string KindOf(const nlohmann::json& value) {

@@ -2,7 +2,9 @@
 
 // Reading database records from JSON by exact, case-sensitive field name. A key that is absent
 // (or null) leaves the field at its default; a value of the wrong type is a FieldError that
-// names the path of the field inside its row ("ActiveStatus[0].Chance[2]").
+// names the path of the field inside its row ("ActiveStatus[0].Chance[2]"). A key the record
+// does not name is dealt with as the innermost UnknownKeyScope says: refused, collected, or (with
+// no scope, as for saved records) passed over.
 
 #include "data/ExtraStats.h"
 
@@ -60,6 +62,27 @@ void ReadValue(const nlohmann::json& value, E& out) {
 
 class ObjectReader;
 
+// While one lives, the records read on this thread refuse a key they do not name (a FieldError
+// at that key) or, when given a list, add "path.Key" to it and read on.
+class UnknownKeyScope {
+public:
+    // Refuse unknown keys.
+    UnknownKeyScope();
+    // Collect them into `found` (kept by the caller for the scope's life).
+    explicit UnknownKeyScope(std::vector<std::string>& found);
+    ~UnknownKeyScope();
+    UnknownKeyScope(const UnknownKeyScope&) = delete;
+    UnknownKeyScope& operator=(const UnknownKeyScope&) = delete;
+
+    // Called by a record's reader once its fields are read: acts on the keys of `object` that
+    // are not among `known`.
+    static void Check(const nlohmann::json& object, const std::vector<std::string_view>& known);
+
+private:
+    std::vector<std::string>* found_;
+    UnknownKeyScope* outer_;
+};
+
 // Records: a JSON object whose fields the record's ReadFields(ObjectReader&, T&) names.
 template <class T>
 requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
@@ -98,6 +121,7 @@ public:
 
     template <class T>
     ObjectReader& operator()(std::string_view key, T& out) {
+        known_.push_back(key);
         auto it = object_.find(key);
         if (it == object_.end() || it->is_null()) {
             return *this;
@@ -115,6 +139,7 @@ public:
     // rules: absent or null is skipped, a FieldError gets the key in front of its path.
     template <class Read>
     ObjectReader& With(std::string_view key, Read read) {
+        known_.push_back(key);
         auto it = object_.find(key);
         if (it == object_.end() || it->is_null()) {
             return *this;
@@ -129,9 +154,12 @@ public:
     }
 
     const nlohmann::json& object() const { return object_; }
+    // The keys asked for so far, present or not.
+    const std::vector<std::string_view>& known() const { return known_; }
 
 private:
     const nlohmann::json& object_;
+    std::vector<std::string_view> known_;
 };
 
 template <class T>
@@ -143,6 +171,7 @@ requires(std::is_class_v<T>&& requires(ObjectReader& r, T& t) {
     }
     ObjectReader reader(value);
     ReadFields(reader, out);
+    UnknownKeyScope::Check(value, reader.known());
 }
 
 } // namespace vm::json

@@ -73,7 +73,8 @@ engine::Promise<std::shared_ptr<DataManager>> Request::GetAll() {
                 throw engine::HttpError(
                     engine::Format("the configuration server answered HTTP {0}", response.status));
             }
-            return std::make_shared<DataManager>(DataManager::FromJsonText(response.body));
+            return std::make_shared<DataManager>(
+                DataManager::FromJsonText(response.body, DataManager::UnknownKeys::Log));
         });
 }
 

@@ -24,7 +24,6 @@ const std::vector<RoomOpenDirection> DungeonGenerator::AllRoomOpenDirections = {
 
 namespace {
 
-constexpr int RoomGridSize = 100;
 constexpr int ObjectRounds = 1000;
 constexpr int EnemyFailures = 100;
 
@@ -287,7 +286,7 @@ std::vector<RoomOpenDirection> DungeonGenerator::CandidateShapes(const DungeonRo
         return {};
     }
     const RoomOpenDirection back = Opposite(side);
-    if (room.depth >= limit - 1) {
+    if (room.depth + 1 >= limit) {
         return {back};
     }
     std::vector<RoomOpenDirection> shapes = GrowShapes(side);

@@ -13,8 +13,63 @@ namespace {
 
 // The boss block spans cells around the centre (50, 50) of the 100 x 100 room grid, with the
 // exit room on top of it.
-constexpr int GridCentre = 50;
-constexpr int GridSize = 100;
+constexpr int GridSize = RoomGridSize;
+constexpr int GridCentre = GridSize / 2;
+
+// Each field of a level row within its bounds, before any sum or product is taken of them, so
+// that none of that arithmetic can overflow.
+struct Bound {
+    const char* field;
+    int DungeonConfigData::*value;
+    int min;
+    int max;
+};
+
+constexpr Bound Bounds[] = {
+    {"RoomWidth", &DungeonConfigData::RoomWidth, 1, MaxRoomSide},
+    {"RoomHeight", &DungeonConfigData::RoomHeight, 1, MaxRoomSide},
+    {"CorridorLengthMin", &DungeonConfigData::CorridorLengthMin, 1, MaxRoomSide},
+    {"CorridorLengthMax", &DungeonConfigData::CorridorLengthMax, 1, MaxRoomSide},
+    {"CorridorWidth", &DungeonConfigData::CorridorWidth, 1, MaxRoomSide},
+    {"CriticalPathDepth", &DungeonConfigData::CriticalPathDepth, 1, MaxPathDepth},
+    {"ExtendedPathDepth", &DungeonConfigData::ExtendedPathDepth, 0, MaxPathDepth},
+    {"EnemyCount", &DungeonConfigData::EnemyCount, 0, MaxPlacementCount},
+    {"ObjectCount", &DungeonConfigData::ObjectCount, 0, MaxPlacementCount},
+    {"SpecialMosterCount", &DungeonConfigData::SpecialMosterCount, 0, MaxPlacementCount},
+    {"BossCount", &DungeonConfigData::BossCount, 0, MaxBossCount},
+    {"BossSpacing", &DungeonConfigData::BossSpacing, 0, MaxRoomSide* GridSize},
+    {"BossRoomScaleX", &DungeonConfigData::BossRoomScaleX, 0, GridSize},
+    {"BossRoomScaleY", &DungeonConfigData::BossRoomScaleY, 0, GridSize},
+    {"BossRoomCorridorLength", &DungeonConfigData::BossRoomCorridorLength, 0, MaxRoomSide},
+};
+
+std::optional<GeometryProblem> CheckBounds(const DungeonConfigData& d) {
+    for (const Bound& bound : Bounds) {
+        const int value = d.*bound.value;
+        if (value < bound.min) {
+            return GeometryProblem{bound.field,
+                                   Format("{0} {1} is below {2}", bound.field, value, bound.min)};
+        }
+        if (value > bound.max) {
+            return GeometryProblem{bound.field,
+                                   Format("{0} {1} is above {2}", bound.field, value, bound.max)};
+        }
+    }
+    return std::nullopt;
+}
+
+// The most tiles the level can span: every path stays within its depths of the centre cell, the
+// boss block and the exit room above it lie around the centre too. Bounded fields keep this in
+// range; it is taken in 64 bits all the same.
+long long MostLevelTiles(const DungeonConfigData& d) {
+    const long long reach = 2LL * (d.CriticalPathDepth + d.ExtendedPathDepth) + 1;
+    const long long block =
+        d.HasBossRoom()
+            ? std::max<long long>(OddBossRoomScaleX(d.BossRoomScaleX), d.BossRoomScaleY + 2LL)
+            : 0;
+    const long long cells = std::min<long long>(GridSize, reach + block);
+    return cells * d.RoomWidth * cells * d.RoomHeight;
+}
 
 std::optional<GeometryProblem> CheckBossRoom(const DungeonConfigData& d) {
     const int sx = OddBossRoomScaleX(d.BossRoomScaleX);
@@ -72,10 +127,8 @@ int OddBossRoomScaleX(int bossRoomScaleX) {
 }
 
 std::optional<GeometryProblem> CheckGenerationParameters(const DungeonConfigData& d) {
-    if (d.CorridorLengthMin < 1) {
-        return GeometryProblem{
-            "CorridorLengthMin",
-            Format("CorridorLengthMin must be at least 1 (is {0})", d.CorridorLengthMin)};
+    if (auto broken = CheckBounds(d)) {
+        return broken;
     }
     if (d.CorridorLengthMax <= d.CorridorLengthMin) {
         return GeometryProblem{
@@ -98,15 +151,13 @@ std::optional<GeometryProblem> CheckGenerationParameters(const DungeonConfigData
             Format("CorridorWidth must be between 1 and the room size {0} (is {1})",
                    std::min(d.RoomWidth, d.RoomHeight), d.CorridorWidth)};
     }
-    if (d.CriticalPathDepth > MaxPathDepth) {
-        return GeometryProblem{"CriticalPathDepth",
-                               Format("CriticalPathDepth must be at most {0} (is {1})",
-                                      MaxPathDepth, d.CriticalPathDepth)};
-    }
-    if (d.ExtendedPathDepth > MaxPathDepth) {
-        return GeometryProblem{"ExtendedPathDepth",
-                               Format("ExtendedPathDepth must be at most {0} (is {1})",
-                                      MaxPathDepth, d.ExtendedPathDepth)};
+    if (const long long tiles = MostLevelTiles(d); tiles > MaxLevelTiles) {
+        return GeometryProblem{
+            "RoomWidth",
+            Format("rooms of {0} x {1} tiles on paths {2} and {3} deep can make a level of {4} "
+                   "tiles, above {5}",
+                   d.RoomWidth, d.RoomHeight, d.CriticalPathDepth, d.ExtendedPathDepth, tiles,
+                   MaxLevelTiles)};
     }
     if (d.HasBossRoom()) {
         return CheckBossRoom(d);

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "dungeon/DungeonConfigData.h"
+#include "dungeon/LevelBounds.h"
 
 #include <optional>
 #include <string>
 
 namespace vm::Korvo {
-
-// Deepest path the room grid holds: every path starts at its centre cell.
-inline constexpr int MaxPathDepth = 48;
 
 // The width of the boss block in cells: an even width has no middle column for the corridors,
 // so it is raised by one.

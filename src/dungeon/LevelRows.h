@@ -2,9 +2,18 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vm {
+
+struct LevelConfigData;
+
+// Level rows given as a JSON text: an array of rows as in the level table, or an object holding
+// them under "Level". Keys that no field reads are refused, nesting is bounded; every failure is
+// a std::runtime_error whose message starts with `source`. The special monster count of each row
+// is the length of its list, as the game counts it. Sorted by first level, stable.
+std::vector<LevelConfigData> ReadLevelRows(std::string_view text, const std::string& source);
 
 // Which of `count` level rows governs the 0-based dungeon level `level`. The rows are sorted
 // by their 1-based first level (firstLevelOf(i)), ascending; a row serves the levels from its
@@ -17,7 +26,8 @@ int RowIndexForLevel(std::size_t count, int level, FirstLevelOf firstLevelOf) {
     }
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (firstLevelOf(i) - 1 > level) {
+        // In 64 bits: a row's first level may be any int, and level + 1 would wrap at the top.
+        if (static_cast<long long>(firstLevelOf(i)) - 1 > level) {
             break;
         }
         found = i;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "foundation/JsonText.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -245,9 +246,9 @@ std::optional<std::uint8_t> ParseWallEdges(std::string_view names) {
 void Looks::Load(std::string_view text) {
     json root;
     try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw LooksError(std::string("looks: not valid JSON: ") + e.what());
+        root = ParseJsonText<json>(text, "looks");
+    } catch (const JsonTextError& e) {
+        throw LooksError(e.what());
     }
     if (!root.is_object()) {
         throw LooksError("looks: the file is not a JSON object");

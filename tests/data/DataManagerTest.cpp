@@ -4,6 +4,7 @@
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -11,6 +12,7 @@
 using nlohmann::json;
 using testing_support::BuildDatabase;
 using testing_support::MinimalDatabaseJson;
+using vm::DatabaseError;
 using vm::DataManager;
 using vm::EnemyWeight;
 
@@ -20,12 +22,44 @@ static_assert(std::is_same_v<decltype(std::declval<const DataManager&>().FindSki
 static_assert(std::is_same_v<decltype(*std::declval<const DataManager&>().Items.begin()),
                              const vm::ItemConfigData&>);
 
-TEST(DataManager, ALaterRowWithTheSameIdIsTheOneFoundAndBothStayInTheTable) {
-    json document = MinimalDatabaseJson();
-    document["Items"].push_back({{"ID", 52000}, {"NameEn", "Second Tonic"}, {"ItemTypeValue", 11}});
-    DataManager db = BuildDatabase(document);
-    EXPECT_EQ(db.FindItemConfigData(52000)->NameEn, "Second Tonic");
-    EXPECT_EQ(db.Items.size(), 5u);
+TEST(DataManager, TwoRowsWithOneIdAreRefusedNamingTableRowAndKey) {
+    struct Case {
+        const char* table;
+        json row;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"Items",
+         {{"ID", 52000}, {"NameEn", "Second Tonic"}, {"ItemTypeValue", 11}},
+         "Items row 52000, field ID: rows #2 and #4 have the same ID"},
+        {"Skill", {{"ID", 20001}, {"Class", "Heal"}}, "Skill row 20001, field ID:"},
+        {"CharacterFighter", {{"Level", 1}}, "CharacterFighter row 1, field Level:"},
+    };
+    for (const auto& c : cases) {
+        json document = MinimalDatabaseJson();
+        document[c.table].push_back(c.row);
+        try {
+            BuildDatabase(document);
+            ADD_FAILURE() << "accepted a second row in " << c.table;
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DataManager, LevelsFarOutsideTheTablesReadTheirEdgeRows) {
+    DataManager db = BuildDatabase(MinimalDatabaseJson());
+    const auto& table = db.CharacterFighter;
+    for (int level : {INT_MIN, -1, 0, 1}) {
+        EXPECT_EQ(db.GetLevelData(DataManager::Job::FIGHTER, level)->Level, table[0].Level)
+            << level;
+        EXPECT_EQ(db.GetExpForLevel(level), db.Exp.front()) << level;
+    }
+    EXPECT_EQ(db.GetLevelData(DataManager::Job::FIGHTER, INT_MAX)->Level,
+              table[table.size() - 1].Level);
+    EXPECT_EQ(db.GetExpForLevel(INT_MAX), db.Exp.back());
+    EXPECT_EQ(db.GetLevelConfigDataByLevel(INT_MIN)->ID, db.Level[0].ID);
+    EXPECT_EQ(db.GetLevelConfigDataByLevel(INT_MAX)->ID, db.Level[db.Level.size() - 1].ID);
 }
 
 TEST(DataManager, InactiveSkillAndShopRowsLeaveTheirTablesButAreFoundById) {

@@ -76,6 +76,25 @@ TEST_F(DatabaseLoaderTest, ADownloadedDatabaseIsBuiltAndUsed) {
     EXPECT_TRUE(fixture_.log().Contains("===> Download config from internet <==="));
 }
 
+TEST_F(DatabaseLoaderTest, ADownloadWithKeysThisBuildDoesNotKnowLoadsAndSaysSoOnce) {
+    LoopbackHttpServer server([](const std::string&) {
+        auto document = nlohmann::json::parse(ServedDatabase());
+        document["Level"][0]["NewerField"] = 3;
+        document["Skill"][0]["AnotherOne"] = true;
+        document["NewTable"] = nlohmann::json::array();
+        return LoopbackHttpServer::Reply{200, document.dump()};
+    });
+    auto db = Download(server);
+    ASSERT_NE(db, nullptr);
+    EXPECT_FALSE(IsPackaged(*db));
+    EXPECT_EQ(fixture_.log().Count(engine::LogLevel::Warning), 1u) << fixture_.log().Dump();
+    for (const char* key : {"Level 49999: NewerField", "Skill 20001: AnotherOne", "NewTable"}) {
+        EXPECT_TRUE(fixture_.log().Contains(engine::LogLevel::Warning, key))
+            << key << "\n"
+            << fixture_.log().Dump();
+    }
+}
+
 TEST_F(DatabaseLoaderTest, AFailedDownloadFallsBackToThePackagedDatabase) {
     struct Case {
         const char* what;
@@ -91,6 +110,9 @@ TEST_F(DatabaseLoaderTest, AFailedDownloadFallsBackToThePackagedDatabase) {
          {200, dangling.dump()},
          "Skill row 20001, field PassiveStatus[0]"},
         {"a server that never answers", {200, "", true}, "Timeout"},
+        {"a database nested too deeply",
+         {200, std::string(5000, '[') + std::string(5000, ']')},
+         "line 1, column 65: the text nests deeper than 64"},
     };
     Request::SetTimeoutSeconds(0.3f);
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "data/DataManager.h"
 #include "data/Locale.h"
+#include "support/Harness.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,12 @@ TEST(DatabaseRead, FieldsAreReadByExactNameAndAbsentKeysKeepTheirDefaults) {
         {"Exp", {100, 300}},
         {"SomethingElse", 1},
     };
-    DataManager db = DataManager::FromJson(document);
+    // A database from the server may carry keys of a newer build: read on, and say so once.
+    testing_support::LogCapture log;
+    DataManager db = DataManager::FromJson(document, DataManager::UnknownKeys::Log);
+    ASSERT_EQ(log.Count(engine::LogLevel::Warning), 1u) << log.Dump();
+    EXPECT_TRUE(log.Contains("Skill 20101: cost")) << log.Dump();
+    EXPECT_TRUE(log.Contains("SomethingElse (a table)")) << log.Dump();
     ASSERT_EQ(db.Skill.size(), 1u);
     const auto& skill = db.Skill[0];
     EXPECT_EQ(skill.Class, "HeavyAttack");
@@ -62,6 +68,67 @@ TEST(DatabaseRead, FieldsAreReadByExactNameAndAbsentKeysKeepTheirDefaults) {
     EXPECT_EQ(db.Status[0].ExtraStats.ExtraPhyAtkPct, (std::vector<int>{15, 20}));
     EXPECT_EQ(db.Exp, (std::vector<int>{100, 300}));
     EXPECT_TRUE(db.Level.empty());
+}
+
+TEST(DatabaseRead, KeysThatNoRecordReadsAreRefusedNamingTableRowAndKey) {
+    struct Case {
+        json document;
+        const char* table;
+        const char* row;
+        const char* field;
+    };
+    const std::vector<Case> cases = {
+        {{{"Skill", json::array({{{"ID", 20101}, {"Cooldwn", 2}}})}}, "Skill", "20101", "Cooldwn"},
+        {{{"Skill",
+           json::array({{{"ID", 20101},
+                         {"ActiveStatus", json::array({{{"StatusId", 1}, {"Chanse", 5}}})}}})}},
+         "Skill",
+         "20101",
+         "ActiveStatus[0].Chanse"},
+        {{{"Level", json::array({{{"ID", 40001}, {"RoomWidht", 13}}})}},
+         "Level",
+         "40001",
+         "RoomWidht"},
+        {{{"CharacterMage", json::array({{{"Level", 3}, {"str", 1}}})}},
+         "CharacterMage",
+         "3",
+         "str"},
+        {{{"Skills", json::array()}}, "Skills", "", ""},
+    };
+    for (const auto& c : cases) {
+        DatabaseError e = ReadError(c.document);
+        EXPECT_EQ(e.table(), c.table) << e.what();
+        EXPECT_EQ(e.row(), c.row) << e.what();
+        EXPECT_EQ(e.field(), c.field) << e.what();
+    }
+}
+
+TEST(DatabaseRead, ControlCharactersInQuotedInputAreShownEscaped) {
+    // A NUL in an id or a value once ended the message right there ("row Extra").
+    json document = {{"Skill", json::array({{{"ID", std::string("Extra\0Row\n", 10)}}})}};
+    DatabaseError e = ReadError(document);
+    EXPECT_NE(std::string(e.what()).find("row Extra\\x00Row\\n"), std::string::npos) << e.what();
+
+    json stat = {
+        {"Items", json::array({{{"ID", 1}, {"CoreStats", {{std::string("Ex\x01tra", 6), 1}}}}})}};
+    e = ReadError(stat);
+    EXPECT_NE(std::string(e.what()).find("'Ex\\x01tra' is not a stat key"), std::string::npos)
+        << e.what();
+}
+
+TEST(DatabaseRead, NestingDeeperThanTheLimitIsRefusedWithItsPosition) {
+    const std::string deep = "{\"Exp\": " + std::string(10000, '[') + std::string(10000, ']') + "}";
+    try {
+        DataManager::FromJsonText(deep);
+        ADD_FAILURE() << "a document nested 10,000 deep was read";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("line 1, column 72: the text nests deeper than 64"),
+                  std::string::npos)
+            << e.what();
+    }
+    // Nesting within the limit is only a type error.
+    const std::string shallow = "{\"Exp\": " + std::string(60, '[') + std::string(60, ']') + "}";
+    EXPECT_THROW(DataManager::FromJsonText(shallow), DatabaseError);
 }
 
 TEST(DatabaseRead, LevelRowsReadTheirGenerationParametersToo) {

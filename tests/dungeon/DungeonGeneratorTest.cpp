@@ -2,6 +2,7 @@
 
 #include "SampleRows.h"
 #include "dungeon/DungeonResource.h"
+#include "dungeon/LevelGeometry.h"
 #include "support/Harness.h"
 
 #include <algorithm>
@@ -482,6 +483,31 @@ TEST(Generator, DeepestRowsFinish) {
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
         Generated g = Generate(row, seed);
         EXPECT_TRUE(Faults(g, row).empty()) << seed;
+    }
+}
+
+TEST(Generator, RowsAtTheBoundsOfTheCheckStayWithinTheLevelTileLimit) {
+    // Each row is as large as the check lets it be along some field; what it generates must
+    // still fit the tile limit (a room width of 100,000 once took 1.5 GB).
+    DungeonConfigData wideRooms = sample_rows::NoBoss();
+    wideRooms.RoomWidth = wideRooms.RoomHeight = vm::Korvo::MaxRoomSide;
+    wideRooms.CriticalPathDepth = 2;
+    wideRooms.ExtendedPathDepth = 0;
+    DungeonConfigData deepPaths = sample_rows::NoBoss();
+    deepPaths.RoomWidth = deepPaths.RoomHeight = 10;
+    deepPaths.CriticalPathDepth = deepPaths.ExtendedPathDepth = vm::Korvo::MaxPathDepth;
+    DungeonConfigData bigBoss = sample_rows::Boss3x2();
+    bigBoss.RoomWidth = bigBoss.RoomHeight = 90;
+    bigBoss.CriticalPathDepth = 2;
+    bigBoss.ExtendedPathDepth = 1;
+    for (const DungeonConfigData& row : {wideRooms, deepPaths, bigBoss}) {
+        auto broken = vm::Korvo::CheckGenerationParameters(row);
+        ASSERT_FALSE(broken.has_value()) << broken->rule;
+        for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+            Generated g = Generate(row, seed);
+            EXPECT_LE(static_cast<long long>(g.map.width) * g.map.height, vm::Korvo::MaxLevelTiles)
+                << row.RoomWidth << " x " << row.RoomHeight << ", seed " << seed;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "SampleRows.h"
 #include "dungeon/LevelRows.h"
 
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,7 +27,7 @@ TEST(LevelGeometry, NamesTheRuleARowBreaks) {
         int enemies = 2, cornerItems = 1, bosses = 3;
     };
     const std::vector<Case> cases = {
-        {"CorridorLengthMin must be at least 1",
+        {"CorridorLengthMin 0 is below 1",
          [](auto& d) {
              d.CorridorLengthMin = 0;
          }},
@@ -50,11 +51,11 @@ TEST(LevelGeometry, NamesTheRuleARowBreaks) {
          [](auto& d) {
              d.CorridorWidth = 12;
          }},
-        {"CriticalPathDepth must be at most 48",
+        {"CriticalPathDepth 49 is above 48",
          [](auto& d) {
              d.CriticalPathDepth = 49;
          }},
-        {"ExtendedPathDepth must be at most 48",
+        {"ExtendedPathDepth 49 is above 48",
          [](auto& d) {
              d.ExtendedPathDepth = 49;
          }},
@@ -66,9 +67,53 @@ TEST(LevelGeometry, NamesTheRuleARowBreaks) {
          [](auto& d) {
              d.BossRoomScaleY = 49;
          }},
-        {"does not fit in the room grid",
+        {"BossRoomScaleX 101 is above 100",
          [](auto& d) {
              d.BossRoomScaleX = 101;
+         }},
+        // Values whose sums and products would wrap a 32-bit int: each is refused by name,
+        // with the number as given, before any arithmetic is done on it.
+        {"CorridorLengthMax 2147483647 is above 200",
+         [](auto& d) {
+             d.CorridorLengthMax = INT_MAX;
+         }},
+        {"RoomWidth 1073741824 is above 200",
+         [](auto& d) {
+             d.RoomWidth = 1 << 30;
+         }},
+        {"RoomHeight -2147483648 is below 1",
+         [](auto& d) {
+             d.RoomHeight = INT_MIN;
+         }},
+        {"BossRoomScaleY 2147483647 is above 100",
+         [](auto& d) {
+             d.BossRoomScaleY = INT_MAX;
+         }},
+        {"BossSpacing 2147483647 is above 20000",
+         [](auto& d) {
+             d.BossSpacing = INT_MAX;
+         }},
+        {"BossCount 1073741824 is above 16",
+         [](auto& d) {
+             d.BossCount = 1 << 30;
+         }},
+        {"CriticalPathDepth -2147483648 is below 1",
+         [](auto& d) {
+             d.CriticalPathDepth = INT_MIN;
+         }},
+        {"EnemyCount 2147483647 is above 1000",
+         [](auto& d) {
+             d.EnemyCount = INT_MAX;
+         }},
+        {"BossRoomCorridorLength 2147483647 is above 200",
+         [](auto& d) {
+             d.BossRoomCorridorLength = INT_MAX;
+         }},
+        // Each within its bound, together too large a level.
+        {"above 1048576",
+         [](auto& d) {
+             d.RoomWidth = d.RoomHeight = 200;
+             d.CriticalPathDepth = 20;
          }},
         {"BossRoomCorridorLength must be at least 1",
          [](auto& d) {

@@ -145,23 +145,15 @@ void WearBestGear(const vm::DataManager& db, int floor, vm::CharacterDynamicData
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    try {
-        options = ParseOptions(argc, argv);
-    } catch (const tool_support::UsageError& e) {
-        std::cerr << "curves: " << e.message << "\n" << Usage;
-        return 2;
-    }
+int Run(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
     engine::Debug::SetEnabled(false);
     std::shared_ptr<vm::DataManager> database;
     try {
         database = tool_support::LoadPackagedDatabase();
     } catch (const std::exception& e) {
-        std::cerr << "curves: cannot load the packaged database: " << e.what() << "\n";
-        return 1;
+        throw tool_support::ToolError(std::string("cannot load the packaged database: ") +
+                                      e.what());
     }
     const vm::DataManager& db = *database;
 
@@ -229,4 +221,10 @@ int main(int argc, char** argv) {
     std::printf("\nAfter %d floors: %.0f experience, %.0f gold.\n", options.floors, totalExp,
                 totalGold);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool_support::RunTool("curves", Usage, [&] { return Run(argc, argv); });
 }

@@ -7,11 +7,13 @@
 //
 // The password is VANDERMOOT_DB_PASSWORD when set, else the build's database password.
 
+#include "../support/ToolSupport.h"
 #include "BuildSettings.h"
 #include "data/AESUtils.h"
 #include "data/DataManager.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
+#include "foundation/JsonText.h"
 #include "platform/OpenSslCipher.h"
 
 #include <algorithm>
@@ -29,9 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using tool_support::ReadRegularFile;
+using tool_support::ToolError;
 
 std::string Password() {
     const char* fromEnvironment = std::getenv("VANDERMOOT_DB_PASSWORD");
@@ -39,31 +40,33 @@ std::string Password() {
                                                                   : vm::build::DatabasePassword;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ToolError("cannot read " + path.string());
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Written beside the target first, so a failure never leaves half a file behind.
+// Written beside the target first and renamed over it, so that a failure never leaves half a
+// file behind, nor the temporary one.
 void WriteFile(const fs::path& path, const std::string& content) {
+    const std::string name = vm::EscapeForMessage(path.string());
+    if (fs::is_directory(path)) {
+        throw ToolError("cannot write " + name + ": it is a folder; name the file to write");
+    }
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path());
     }
     fs::path temporary = path;
     temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out) {
-            throw ToolError("cannot write " + temporary.string());
+    try {
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
+            out.close();
+            if (!out) {
+                throw ToolError("cannot write " + vm::EscapeForMessage(temporary.string()));
+            }
         }
+        fs::rename(temporary, path);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw;
     }
-    fs::rename(temporary, path);
 }
 
 // A folder of table files becomes one JSON object: each <Table>.json holds the table under the
@@ -71,27 +74,25 @@ void WriteFile(const fs::path& path, const std::string& content) {
 std::string MergeTables(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+        if (entry.path().extension() == ".json") {
             files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) {
-        throw ToolError(folder.string() + " holds no table files (*.json)");
+        throw ToolError(vm::EscapeForMessage(folder.string()) + " holds no table files (*.json)");
     }
     nlohmann::ordered_json document = nlohmann::ordered_json::object();
     for (const auto& file : files) {
-        try {
-            document[file.stem().string()] = nlohmann::ordered_json::parse(ReadFile(file));
-        } catch (const nlohmann::json::exception& e) {
-            throw ToolError(file.string() + " is not valid JSON: " + e.what());
-        }
+        // One level less than a whole database may nest: the table goes under its name.
+        document[file.stem().string()] = vm::ParseJsonText<nlohmann::ordered_json>(
+            ReadRegularFile(file), file.string(), vm::MaxJsonDepth - 1);
     }
     return document.dump();
 }
 
 std::string ReadInput(const fs::path& in) {
-    return fs::is_directory(in) ? MergeTables(in) : ReadFile(in);
+    return fs::is_directory(in) ? MergeTables(in) : ReadRegularFile(in);
 }
 
 engine::Bytes ToBytes(const std::string& text) {
@@ -108,7 +109,8 @@ std::string PlainText(const std::string& content) {
     bool looksLikeJson =
         first != std::string::npos && (content[first] == '{' || content[first] == '[');
     if (looksLikeJson) {
-        if (nlohmann::json::accept(content)) {
+        // Too deep to be taken for JSON here; the reader names where.
+        if (!vm::FindOverDeepJson(content).empty() || nlohmann::json::accept(content)) {
             return content;
         }
         try {
@@ -126,7 +128,7 @@ int Encrypt(const fs::path& in, const fs::path& out) {
 }
 
 int Decrypt(const fs::path& in, const fs::path& out) {
-    WriteFile(out, ToText(vm::AESUtils::Decrypt(ToBytes(ReadFile(in)), Password())));
+    WriteFile(out, ToText(vm::AESUtils::Decrypt(ToBytes(ReadRegularFile(in)), Password())));
     return 0;
 }
 
@@ -139,25 +141,20 @@ int Validate(const fs::path& in) {
     return 0;
 }
 
-int Usage() {
-    std::cerr << "usage: dbtool encrypt IN OUT | dbtool decrypt IN OUT | dbtool validate IN\n"
-                 "IN may be a folder of table files (<Table>.json); the password comes from\n"
-                 "VANDERMOOT_DB_PASSWORD or the build settings.\n";
-    return 2;
-}
+constexpr const char* Usage =
+    "usage: dbtool encrypt IN OUT | dbtool decrypt IN OUT | dbtool validate IN\n"
+    "IN may be a folder of table files (<Table>.json); the password comes from\n"
+    "VANDERMOOT_DB_PASSWORD or the build settings.\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return Usage();
-    }
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-    // The database's own log lines are not what a person running the tool wants to see.
-    engine::Debug::SetEnabled(false);
-    try {
-        const std::string& command = args[0];
+    return tool_support::RunTool("dbtool", Usage, [&] {
+        engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+        // The database's own log lines are not what a person running the tool wants to see.
+        engine::Debug::SetEnabled(false);
+        const std::string command = args.empty() ? "" : args[0];
         if (command == "encrypt" && args.size() == 3) {
             return Encrypt(args[1], args[2]);
         }
@@ -167,9 +164,9 @@ int main(int argc, char** argv) {
         if (command == "validate" && args.size() == 2) {
             return Validate(args[1]);
         }
-        return Usage();
-    } catch (const std::exception& e) {
-        std::cerr << "dbtool: " << e.what() << "\n";
-        return 1;
-    }
+        throw tool_support::UsageError{args.empty()
+                                           ? "a command is needed"
+                                           : "cannot follow '" + command + "' with " +
+                                                 std::to_string(args.size() - 1) + " arguments"};
+    });
 }

@@ -14,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "foundation/JsonText.h"
 #include "platform/OpenSslCipher.h"
 
 #include <algorithm>
@@ -94,9 +95,7 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-struct RowError {
-    std::string message;
-};
+using RowError = tool_support::ToolError;
 
 // The game counts the special monsters of a row from its list, whatever the count says.
 vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
@@ -105,29 +104,8 @@ vm::LevelConfigData AsGenerated(vm::LevelConfigData row) {
 }
 
 std::vector<vm::LevelConfigData> ReadRows(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw RowError{"cannot read the level rows file '" + path + "'"};
-    }
-    json document = json::parse(in, nullptr, false);
-    if (document.is_discarded()) {
-        throw RowError{"the level rows file '" + path + "' is not valid JSON"};
-    }
-    if (document.is_object() && document.contains("Level")) {
-        document = document.at("Level");
-    }
-    std::vector<vm::LevelConfigData> rows;
-    try {
-        vm::json::ReadValue(document, rows);
-    } catch (const vm::json::FieldError& e) {
-        throw RowError{"the level rows file '" + path + "': " + e.what()};
-    }
-    for (auto& row : rows) {
-        row = AsGenerated(std::move(row));
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto& a, const auto& b) { return a.Level < b.Level; });
-    return rows;
+    return vm::ReadLevelRows(tool_support::ReadRegularFile(path),
+                             "the level rows file '" + path + "'");
 }
 
 std::vector<vm::LevelConfigData> PackagedRows() {
@@ -139,7 +117,7 @@ std::vector<vm::LevelConfigData> PackagedRows() {
         }
         return rows;
     } catch (const std::exception& e) {
-        throw RowError{std::string("cannot load the packaged database: ") + e.what()};
+        throw RowError(std::string("cannot load the packaged database: ") + e.what());
     }
 }
 
@@ -196,46 +174,24 @@ void DrawAscii(const vm::Korvo::DungeonMapData& level, std::uint64_t seed, std::
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--catalog") {
-        try {
-            const std::vector<vm::LevelConfigData> rows = PackagedRows();
-            engine::Debug::SetEnabled(false);
-            return levelgen::WriteCatalog(rows, levelgen::CatalogSeeds, std::cout) ? 0 : 1;
-        } catch (const RowError& e) {
-            std::cerr << "levelgen: " << e.message << "\n";
-            return 1;
-        }
+        const std::vector<vm::LevelConfigData> rows = PackagedRows();
+        engine::Debug::SetEnabled(false);
+        return levelgen::WriteCatalog(rows, levelgen::CatalogSeeds, std::cout) ? 0 : 1;
     }
-    Options options;
-    try {
-        options = ParseOptions(argc, argv);
-    } catch (const UsageError& e) {
-        std::cerr << "levelgen: " << e.message << "\n" << Usage;
-        return 2;
-    }
-
-    std::vector<vm::LevelConfigData> rows;
-    try {
-        rows = options.rowsFile.empty() ? PackagedRows() : ReadRows(options.rowsFile);
-    } catch (const RowError& e) {
-        std::cerr << "levelgen: " << e.message << "\n";
-        return 1;
-    }
+    const Options options = ParseOptions(argc, argv);
+    std::vector<vm::LevelConfigData> rows =
+        options.rowsFile.empty() ? PackagedRows() : ReadRows(options.rowsFile);
     const vm::LevelConfigData* row = vm::FindRowForLevel(rows, options.level);
     if (!row) {
-        std::cerr << "levelgen: there are no level rows\n";
-        return 1;
+        throw RowError("there are no level rows");
     }
     const std::string rowName = vm::LevelRowName(row->ID, row->Level);
     if (auto broken = vm::Korvo::CheckLevelGeometry(*row, static_cast<int>(row->Enemy.size()),
                                                     static_cast<int>(row->CronerItem.size()),
                                                     static_cast<int>(row->Boss.size()))) {
-        std::cerr << "levelgen: " << rowName << ", field " << broken->field << ": " << broken->rule
-                  << "\n";
-        return 1;
+        throw RowError(rowName + ", field " + broken->field + ": " + broken->rule);
     }
 
     // The generator's progress lines would only get between the levels.
@@ -255,9 +211,14 @@ int main(int argc, char** argv) {
                 std::cout << json(level).dump() << '\n';
             }
         } catch (const vm::Korvo::DungeonGenerationError& e) {
-            std::cerr << "levelgen: seed " << seed << ": " << e.what() << "\n";
-            return 1;
+            throw RowError("seed " + std::to_string(seed) + ": " + e.what());
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool_support::RunTool("levelgen", Usage, [&] { return Run(argc, argv); });
 }

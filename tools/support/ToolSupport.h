@@ -1,17 +1,24 @@
 #pragma once
 
-// What the content tools share: reading their numbers, and the packaged game database as the
-// game itself loads it.
+// What the content tools share: reading their numbers and files, the one catch at their top, and
+// the packaged game database as the game itself loads it.
 
 #include "BuildSettings.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "foundation/InputChecks.h"
 #include "platform/OpenSslCipher.h"
 
-#include <charconv>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <new>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -22,16 +29,67 @@ struct UsageError {
     std::string message;
 };
 
-// The whole of `text` as a number of type T, or a UsageError naming the option.
+// The whole of `text` as a number of type T, or a UsageError naming the option and the value.
 template <class T>
 T ParseNumber(std::string_view option, std::string_view text) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw UsageError{std::string(option) + " needs a whole number, not '" + std::string(text) +
-                         "'"};
+    try {
+        return vm::ParseNumber<T>(option, text);
+    } catch (const vm::NumberError& e) {
+        throw UsageError{e.what()};
     }
-    return value;
+}
+
+// A file or a value the tool cannot use; the tool prints the message and stops.
+struct ToolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The whole of a regular file. A folder, a FIFO or a device is refused before it is opened, so
+// that the tool never blocks on a pipe nor reads a folder as text.
+inline std::string ReadRegularFile(const std::filesystem::path& path) {
+    const std::string name = vm::EscapeForMessage(path.string());
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        throw ToolError("cannot read " + name + ": there is no such file");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw ToolError("cannot read " + name + ": it is not a regular file");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw ToolError("cannot read " + name);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        throw ToolError("cannot read " + name);
+    }
+    return content.str();
+}
+
+// The tool's work, with every failure caught here: one line "tool: message" on stderr, and exit
+// status 2 for a command line it cannot follow (followed by the usage), 1 for anything else. The
+// message quotes input, so it is escaped.
+template <class Body>
+int RunTool(const char* tool, const char* usage, Body body) {
+    auto fail = [tool](const std::string& message) {
+        std::cerr << tool << ": " << vm::EscapeForMessage(message) << "\n";
+        return 1;
+    };
+    try {
+        return body();
+    } catch (const UsageError& e) {
+        fail(e.message);
+        std::cerr << usage;
+        return 2;
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    } catch (...) {
+        return fail("stopped by an unexpected error");
+    }
 }
 
 // The packaged database of this build, decrypted and built.

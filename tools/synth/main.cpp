@@ -3,8 +3,10 @@
 // asset root at the recipe's resource path.
 //
 //   synth --out ASSET_DIR RECIPE.json...
+#include "../support/ToolSupport.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "foundation/JsonText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -111,14 +113,11 @@ std::vector<float> Render(const std::vector<Tone>& tones, std::uint64_t seed) {
     return samples;
 }
 
-int Fail(const std::string& message) {
-    std::cerr << "synth: " << message << "\n";
-    return 1;
-}
+constexpr const char* Usage = "usage: synth --out ASSET_DIR RECIPE.json...\n";
 
-} // namespace
+using tool_support::ToolError;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::filesystem::path out;
     std::vector<std::filesystem::path> recipes;
     for (int i = 1; i < argc; ++i) {
@@ -130,24 +129,16 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || recipes.empty()) {
-        return Fail("usage: synth --out ASSET_DIR RECIPE.json...");
+        throw tool_support::UsageError{"an asset folder and at least one recipe are needed"};
     }
     for (const auto& recipe : recipes) {
-        std::ifstream in(recipe);
-        if (!in) {
-            return Fail("cannot read " + recipe.string());
-        }
-        nlohmann::json j;
-        try {
-            in >> j;
-        } catch (const std::exception& e) {
-            return Fail(recipe.string() + ": " + e.what());
-        }
+        const nlohmann::json j =
+            vm::ParseJsonText(tool_support::ReadRegularFile(recipe), recipe.string());
         for (const auto& sound : j.value("sounds", nlohmann::json::array())) {
             std::string path = sound.value("path", "");
             // The recipe names a resource path; it must stay inside the asset root.
             if (!engine::Resources::IsSafePath(path)) {
-                return Fail(recipe.string() + ": not a resource path: '" + path + "'");
+                throw ToolError(recipe.string() + ": not a resource path: '" + path + "'");
             }
             std::vector<Tone> tones;
             for (const auto& t : sound.value("tones", nlohmann::json::array())) {
@@ -160,21 +151,34 @@ int main(int argc, char** argv) {
                 tone.volume = t.value("volume", tone.volume);
                 tone.attack = t.value("attack", tone.attack);
                 tone.release = t.value("release", tone.release);
-                if (tone.from <= 0 || tone.to <= 0 || tone.seconds <= 0 || tone.seconds > 10) {
-                    return Fail(recipe.string() + ": '" + path +
-                                "' has a tone without a pitch or a length");
+                // Written so that a number too large for a float (read as infinity) fails too.
+                if (!(tone.from > 0 && tone.to > 0 && tone.seconds > 0 && tone.seconds <= 10 &&
+                      std::isfinite(tone.from) && std::isfinite(tone.to))) {
+                    throw ToolError(recipe.string() + ": '" + path +
+                                    "' has a tone without a pitch or a length");
+                }
+                // The sound's length sets the samples held; a minute is far beyond any effect.
+                if (!(tone.start >= 0 && tone.start <= 60)) {
+                    throw ToolError(recipe.string() + ": '" + path +
+                                    "' has a tone that starts outside its first minute");
                 }
                 tones.push_back(tone);
             }
             if (tones.empty()) {
-                return Fail(recipe.string() + ": '" + path + "' has no tones");
+                throw ToolError(recipe.string() + ": '" + path + "' has no tones");
             }
             auto file = out / (path + ".wav");
             std::filesystem::create_directories(file.parent_path());
             if (!WriteWav(file, Render(tones, std::hash<std::string>{}(path)))) {
-                return Fail("cannot write " + file.string());
+                throw ToolError("cannot write " + file.string());
             }
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return tool_support::RunTool("synth", Usage, [&] { return Run(argc, argv); });
 }

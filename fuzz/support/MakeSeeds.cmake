@@ -1,0 +1,22 @@
+# cmake -DTABLES=<content/database> -DSEEDS=<dir> -DROWS=<fixtures> -P MakeSeeds.cmake
+# Writes <dir>/database_json/ (the whole database, and one file per table holding that table
+# alone) and <dir>/level_rows/ (the level table and the level row fixtures).
+file(GLOB tables ${TABLES}/*.json)
+list(SORT tables)
+file(REMOVE_RECURSE ${SEEDS}/database_json ${SEEDS}/level_rows)
+file(MAKE_DIRECTORY ${SEEDS}/database_json ${SEEDS}/level_rows ${SEEDS}/database_encrypted)
+set(whole "")
+foreach(table ${tables})
+    get_filename_component(name ${table} NAME_WE)
+    file(READ ${table} text)
+    file(WRITE ${SEEDS}/database_json/${name}.json "{\"${name}\": ${text}}")
+    if(whole STREQUAL "")
+        set(whole "{\"${name}\": ${text}")
+    else()
+        string(APPEND whole ",\n\"${name}\": ${text}")
+    endif()
+endforeach()
+file(WRITE ${SEEDS}/database_json/whole.json "${whole}}")
+file(COPY ${TABLES}/Level.json DESTINATION ${SEEDS}/level_rows)
+file(GLOB fixtures ${ROWS}/*level*.json)
+file(COPY ${fixtures} DESTINATION ${SEEDS}/level_rows)
