@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "foundation/InputChecks.h"
+#include "foundation/JsonText.h"
 
 #include <cctype>
 #include <exception>
@@ -78,11 +79,7 @@ LoadedRecord<T> LoadRecord(engine::ISaveStore& store, const std::string& key) {
         return result;
     }
     try {
-        if (std::string where = FindOverDeepJson(*text); !where.empty()) {
-            throw std::invalid_argument(
-                engine::Format("it nests deeper than {0} levels at {1}", MaxJsonDepth, where));
-        }
-        nlohmann::json json = nlohmann::json::parse(*text);
+        nlohmann::json json = ParseJsonText(*text, key);
         if (json.is_null()) {
             return result; // a record saved as none
         }

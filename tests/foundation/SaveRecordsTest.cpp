@@ -136,7 +136,7 @@ TEST_P(SaveRecords, AnUnreadableRecordIsKeptAsideOnceAndTheMessageSaysWhy) {
         {"damaged JSON", R"({"gold": 12, "bank": [1, 2)", "parse error"},
         {"a field of the wrong type", R"({"gold": "plenty"})", "type must be number"},
         {"nesting past any record", std::string(5000, '[') + std::string(5000, ']'),
-         "nests deeper than 64 levels at line 1, column 65"},
+         "line 1, column 65: the text nests deeper than 64"},
     };
     for (const auto& c : cases) {
         auto store = Open();
