@@ -73,7 +73,7 @@ SkillPromise RoguelikeAttackController::Attack(PathNode& pathNode) {
         return SkillPromise::Rejected(
             std::runtime_error(gameObject().name + " has no skill for this attack"));
     }
-    return UseSkill(std::move(skill), pathNode);
+    return UseSkill(skill, pathNode);
 }
 
 SkillPromise RoguelikeAttackController::UseSkill(const std::shared_ptr<ISkill>& skill,
