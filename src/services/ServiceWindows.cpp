@@ -60,6 +60,16 @@ engine::ui::Button& AddButton(RectTransform& panel, const std::string& name, Vec
     return r.gameObject().AddComponent<engine::ui::Button>();
 }
 
+// Opens or closes the window to match what the service is doing; true while it is open.
+bool Follow(engine::ui::Window& window, bool open) {
+    if (open && !window.IsOpen()) {
+        window.Show();
+    } else if (!open && window.IsOpen()) {
+        window.Hide();
+    }
+    return open;
+}
+
 } // namespace
 
 AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& service,
@@ -83,14 +93,8 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
 
 void AdvertWindow::Refresh() {
     const auto& showing = service_->CurrentShowing();
-    if (!showing) {
-        if (window->IsOpen()) {
-            window->Hide();
-        }
+    if (!Follow(*window, showing.has_value())) {
         return;
-    }
-    if (!window->IsOpen()) {
-        window->Show();
     }
     countdown->text =
         showing->rewardEarned
@@ -129,14 +133,8 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
 
 void SimulatedPurchaseWindow::Refresh() {
     const auto& asking = store_->AskingFor();
-    if (!asking) {
-        if (window->IsOpen()) {
-            window->Hide();
-        }
+    if (!Follow(*window, asking.has_value())) {
         return;
-    }
-    if (!window->IsOpen()) {
-        window->Show();
     }
     auto gems = IAPManager::GemsOf(*asking);
     auto price = iap_->PriceOf(*asking);
