@@ -110,10 +110,12 @@ void LocalStoreService::Answer(Choice choice) {
     pending_.push_back(purchase);
     try {
         StorePending();
-    } catch (const engine::SaveStoreError&) {
+    } catch (const engine::SaveStoreError& error) {
+        // Not recorded, so not bought: nothing is owed.
         pending_.pop_back();
+        engine::Debug::LogError(std::string("The purchase cannot be recorded: ") + error.what());
         listener_->OnPurchaseFailed(productId, "PurchasingUnavailable");
-        throw;
+        return;
     }
     Deliver(purchase);
 }
@@ -125,7 +127,14 @@ void LocalStoreService::Deliver(const StorePurchase& purchase) {
     std::erase_if(pending_, [&](const StorePurchase& kept) {
         return kept.transactionId == purchase.transactionId;
     });
-    StorePending();
+    try {
+        StorePending();
+    } catch (const engine::SaveStoreError& error) {
+        // The record on disk still holds the purchase: it is delivered again at the next start
+        // and the game, which has it in its journal, only completes it then.
+        engine::Debug::LogWarning(std::string("The completed purchase stays recorded: ") +
+                                  error.what());
+    }
 }
 
 void LocalStoreService::LoadPending() {

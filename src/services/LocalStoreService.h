@@ -40,8 +40,8 @@ public:
     void Update();
     // The product the "Simulated purchase" window asks about; none when it is closed.
     const std::optional<std::string>& AskingFor() const { return askingFor_; }
-    // The window's answer. A failing save store throws SaveStoreError; a purchase already
-    // recorded is then delivered at the next start.
+    // The window's answer. A purchase the save store cannot record fails; one recorded but not
+    // marked complete is delivered again at the next start.
     void Answer(Choice choice);
     bool Initialized() const { return initialized_; }
 

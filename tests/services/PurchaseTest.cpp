@@ -149,7 +149,8 @@ TEST_P(Purchase, APackAddsItsGemsOnceAndSavesThemWithItsJournalEntry) {
 TEST_P(Purchase, AKillBetweenGrantAndCompletionDeliversNothingMoreAtTheNextStart) {
     // Raised after the grant was saved and before the store hears "complete".
     iap->OnPurchaseResult.Add([this](bool) { disk->killKey = LocalStoreService::PendingKey; });
-    EXPECT_THROW(Buy(Pack4, LocalStoreService::Choice::Buy), engine::SaveStoreError);
+    Buy(Pack4, LocalStoreService::Choice::Buy);
+    EXPECT_EQ(gm->gem(), 1700.0f);
     ASSERT_EQ(Pending().size(), 1u) << "the store must still hold the unfinished purchase";
     disk->killKey.clear();
 
@@ -172,6 +173,16 @@ TEST_P(Purchase, AKillBeforeTheGrantDeliversThePurchaseAtTheNextStart) {
     EXPECT_EQ(gm->gem(), 1700.0f);
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_TRUE(Pending().empty());
+}
+
+TEST_P(Purchase, APurchaseTheStoreCannotRecordFailsAndGrantsNothing) {
+    disk->killKey = LocalStoreService::PendingKey;
+    Buy(Pack4, LocalStoreService::Choice::Buy);
+    disk->killKey.clear();
+    EXPECT_EQ(gm->gem(), 0.0f);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    Start();
+    EXPECT_EQ(gm->gem(), 0.0f);
 }
 
 TEST_P(Purchase, AnUnknownProductAddsNothingAndIsCompleted) {
