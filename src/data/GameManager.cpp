@@ -212,8 +212,12 @@ void GameManager::Save() {
 }
 
 void GameManager::SaveTogether(std::initializer_list<Record> records) {
+    SaveTogether(records, {});
+}
+
+void GameManager::SaveTogether(std::initializer_list<Record> records, const ExtraRecords& extra) {
     std::vector<std::pair<std::string, std::string>> entries;
-    entries.reserve(records.size());
+    entries.reserve(records.size() + extra.size());
     for (Record record : records) {
         switch (record) {
         case Record::Settings:
@@ -230,6 +234,7 @@ void GameManager::SaveTogether(std::initializer_list<Record> records) {
             break;
         }
     }
+    entries.insert(entries.end(), extra.begin(), extra.end());
     engine::Services::SaveStore().SaveAll(entries);
 }
 

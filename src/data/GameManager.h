@@ -18,6 +18,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -144,6 +145,9 @@ public:
     // run during a run and the player in town). A failing store throws SaveStoreError and
     // nothing is written.
     void SaveTogether(std::initializer_list<Record> records);
+    // The same, with further records of other owners (a purchase journal) in the transaction.
+    using ExtraRecords = std::vector<std::pair<std::string, std::string>>;
+    void SaveTogether(std::initializer_list<Record> records, const ExtraRecords& extra);
 
     // --- settings ------------------------------------------------------------------------
     // Nothing when equal to the stored language; else stores it (40 and 41 kept, anything else
@@ -155,6 +159,10 @@ public:
     // --- economy (GameManagerEconomy.cpp) --------------------------------------------------
     // Adds and saves.
     void EarnGem(float amount);
+    // Adds and saves with the extra records in the same transaction. When the save fails the
+    // gems are taken back before SaveStoreError leaves, so that nothing saved later stores
+    // them without the extra records.
+    void EarnGem(float amount, const ExtraRecords& alsoSave);
     // Adds; the caller's next save stores it.
     void EarnGold(float amount);
     // The run's gold; raises onGoldUpdate. Not saved here. Without a run nothing changes.

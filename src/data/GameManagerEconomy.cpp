@@ -12,6 +12,17 @@ void GameManager::EarnGem(float amount) {
     Save();
 }
 
+void GameManager::EarnGem(float amount, const ExtraRecords& alsoSave) {
+    const float before = gameData.gem;
+    gameData.gem += amount;
+    try {
+        SaveTogether({Record::Settings, Record::GameData, Record::Dungeon}, alsoSave);
+    } catch (...) {
+        gameData.gem = before;
+        throw;
+    }
+}
+
 void GameManager::EarnGold(float amount) {
     gameData.gold += amount;
 }
