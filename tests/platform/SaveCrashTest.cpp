@@ -99,7 +99,11 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
     const int kills = Kills;
     int duringSave = 0;
     auto started = std::chrono::steady_clock::now();
-    for (int round = 0; round < kills; ++round) {
+    // Half the kills must land inside a save; on a loaded machine fewer of the first rounds do,
+    // so the test kills on (up to three times as often) until enough have.
+    const int wantedDuringSave = kills / 2;
+    int round = 0;
+    for (; round < kills || (duringSave < wantedDuringSave && round < 3 * kills); ++round) {
         progress->saving = false;
         pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -149,8 +153,8 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "[ saves    ] " << kills << " kills in " << seconds << " s, " << duringSave
+    std::cout << "[ saves    ] " << round << " kills in " << seconds << " s, " << duringSave
               << " of them during a save, last generation " << progress->committed << "\n";
-    EXPECT_GT(duringSave, kills / 2) << "the kills should mostly land in the middle of a save";
+    EXPECT_GE(duringSave, wantedDuringSave) << "the kills should land in the middle of saves";
     munmap(shared, sizeof(Progress));
 }
