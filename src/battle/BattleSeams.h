@@ -1,0 +1,27 @@
+#pragma once
+
+// What the turn loop needs of the battle HUD and the inventory window, which come later: the
+// player's controls shown and hidden, and the battle actions (spell, quick-use and equipment
+// slots) enabled only while the player may act. A scene without them simply skips that part.
+
+namespace vm {
+
+// The battle HUD (under the scene object "GUI").
+class IPlayerControls {
+public:
+    virtual ~IPlayerControls() = default;
+    virtual void SetEnableBattleActions(bool /*value*/) {}
+    virtual void HidePlayerUI() {}
+    virtual void ShowPlayerUI() {}
+    // The channelling panel replaces the pad and the skill slots.
+    virtual void ShowChannelingUI() {}
+};
+
+// The inventory window's equipment slots.
+class IEquipmentSlots {
+public:
+    virtual ~IEquipmentSlots() = default;
+    virtual void EnableEquipmentSlots(bool value) = 0;
+};
+
+} // namespace vm
