@@ -4,6 +4,8 @@
 // player's controls shown and hidden, and the battle actions (spell, quick-use and equipment
 // slots) enabled only while the player may act. A scene without them simply skips that part.
 
+#include "actors/RoguelikeMovementController.h"
+
 namespace vm {
 
 // The battle HUD (under the scene object "GUI").
@@ -15,6 +17,15 @@ public:
     virtual void ShowPlayerUI() {}
     // The channelling panel replaces the pad and the skill slots.
     virtual void ShowChannelingUI() {}
+    // The spell slots after an attack: no selection, and their cool-downs and costs redrawn.
+    virtual void RefreshSkillSlots() {}
+};
+
+// The direction pad: which of its buttons are held down this frame (keys or pointer).
+class IDirectionPad {
+public:
+    virtual ~IDirectionPad() = default;
+    virtual bool IsHeld(RoguelikeMovementController::MoveDirection direction) const = 0;
 };
 
 // The inventory window's equipment slots.

@@ -50,6 +50,20 @@ const char* DungeonManager::ToString(EndTurnAction action) {
 
 void DungeonManager::Update() {
     promiseTimer.Update(engine::Time::deltaTime());
+    if (ReadyForInput()) {
+        moveDirection = MovementDirection();
+        if (moveDirection != MoveDirection::NONE) {
+            Move(moveDirection);
+        }
+    }
+}
+
+bool DungeonManager::ReadyForInput() const {
+    if (!playerTurn_ || playerLock) {
+        return false;
+    }
+    auto* controller = PlayerController();
+    return controller != nullptr && !controller->IsDead();
 }
 
 int DungeonManager::Truns() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/RoguelikeMovementController.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
 #include "engine/Component.h"
@@ -7,6 +8,7 @@
 #include "engine/Promise.h"
 #include "engine/PromiseTimer.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +28,10 @@ class RoguelikeCharacterController;
 // The controller of the battle scene: the turn loop (the player's turn, then the NPC turn of
 // the summons, the acting map objects and the enemies), the input lock, the turn counter and
 // the registry of the three groups.
-class DungeonManager : public engine::Component, public IPlayerHolder, public IEnemyCounter {
+class DungeonManager : public engine::Component,
+                       public IPlayerHolder,
+                       public IEnemyCounter,
+                       public IPlayerAttack {
 public:
     static constexpr const char* ObjectName = "DungeonManager";
 
@@ -37,6 +42,13 @@ public:
     static constexpr float NpcTurnPauseSeconds = 0.3f;
 
     using Group = std::vector<engine::Handle<engine::GameObject>>;
+    using MoveDirection = RoguelikeMovementController::MoveDirection;
+
+    // The order the pad is read in: of two held buttons the earlier one wins.
+    static constexpr std::array<MoveDirection, 8> moveDirections = {
+        MoveDirection::UP,        MoveDirection::UP_LEFT,   MoveDirection::UP_RIGHT,
+        MoveDirection::LEFT,      MoveDirection::RIGHT,     MoveDirection::DOWN,
+        MoveDirection::DOWN_LEFT, MoveDirection::DOWN_RIGHT};
 
     Group summons;
     Group mapObjects;
@@ -60,8 +72,26 @@ public:
     void SetEnableBattleActions(bool value);
     void Lock() { playerLock = true; }
     void Unlock() { playerLock = false; }
-    // The player may act now: its turn, and no action of its own under way.
-    bool ReadyForInput() const { return playerTurn_ && !playerLock; }
+    // The player may act now: its turn, no action of its own under way, and alive.
+    bool ReadyForInput() const;
+
+    // The player's input.
+    MoveDirection moveDirection = MoveDirection::NONE;
+    // The first held direction of the pad in reading order, or NONE.
+    MoveDirection MovementDirection() const;
+    void Move(MoveDirection direction);
+    void MoveUp() { Move(MoveDirection::UP); }
+    void MoveUpLeft() { Move(MoveDirection::UP_LEFT); }
+    void MoveUpRight() { Move(MoveDirection::UP_RIGHT); }
+    void MoveLeft() { Move(MoveDirection::LEFT); }
+    void MoveRight() { Move(MoveDirection::RIGHT); }
+    void MoveDown() { Move(MoveDirection::DOWN); }
+    void MoveDownLeft() { Move(MoveDirection::DOWN_LEFT); }
+    void MoveDownRight() { Move(MoveDirection::DOWN_RIGHT); }
+    engine::Promise<void> AfterMove();
+    void AttackEnemy(PathNode& tile) override;
+    void SkipTurn();
+    void InventoryActionFinished();
 
     int Truns() const;
     void SetTruns(int value);
