@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actors/RoguelikeMovementController.h"
+#include "dungeon/GridIndex.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
 #include "engine/Component.h"
@@ -21,7 +22,13 @@ class GameObject;
 
 namespace vm {
 
+struct CharacterDynamicData;
 struct DungeonData;
+class DataManager;
+class EnemyData;
+class IShopPurchases;
+class PlayerData;
+class RoguelikeMapController;
 class MapObjectController;
 class RoguelikeCharacterController;
 
@@ -60,7 +67,22 @@ public:
     // The run whose counter the turns raise; none keeps the counter here (a scene in a test).
     DungeonData* dungeonData = nullptr;
 
+    // What the level build makes characters from; set by the scene before it builds.
+    const DataManager* database = nullptr;
+    const IShopPurchases* purchases = nullptr;
+    engine::Handle<RoguelikeMapController> mapController;
+    // The parent of every character and map object of the level (none: the scene root).
+    engine::Handle<engine::GameObject> characterContainer;
+
     void Update() override;
+
+    // Builds the level of the run: the grid, its characters and objects, its treasures and the
+    // player, and opens the first turn. Only a level entered fresh gives the player the
+    // automatic first step; a resumed run continues where it was saved, and nobody moves.
+    void GenerateLevel(DungeonData& run, bool enteredFresh);
+    // None for a record removed in an earlier turn.
+    engine::GameObject* CreateEnemy(const std::shared_ptr<CharacterDynamicData>& record);
+    engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data, GridIndex index);
 
     engine::Promise<void> EndTurn(EndTurnAction action);
     // Ends the player's turn and runs the NPC turn; resolves once the next player turn has been
@@ -101,6 +123,7 @@ public:
     void SetPlayerEndTurnAction(EndTurnAction value) { playerEndTurnAction_ = value; }
     engine::GameObject* player() const { return player_.Get(); }
     void SetPlayer(engine::GameObject* value) { player_ = value; }
+    PlayerData* playerData() const { return playerData_.get(); }
     bool skipAttack() const;
     bool skipMove() const;
 
@@ -124,6 +147,7 @@ private:
     bool playerTurn_ = false;
     EndTurnAction playerEndTurnAction_ = EndTurnAction::None;
     engine::Handle<engine::GameObject> player_;
+    std::shared_ptr<PlayerData> playerData_;
     int localTruns_ = 0;
 };
 
