@@ -14,7 +14,7 @@ using combat_test::CombatScene;
 using vm::DungeonManager;
 
 class LevelBuild : public CombatScene {
-protected:
+public:
     LevelBuild() {
         dm = &manager->gameObject().AddComponent<DungeonManager>();
         dm->database = &db;
@@ -33,6 +33,12 @@ protected:
     static vm::DungeonData SavedRun() {
         vm::DungeonData run =
             grid_test::RunFromAscii({"......", "......", "......", "......", "......"});
+        run.mapData->numberOfRoomX = run.mapData->numberOfRoomY = 1;
+        run.mapData->roomWidth = 6;
+        run.mapData->roomHeight = 5;
+        run.mapData->roomOpen =
+            vm::Array2D<vm::Korvo::RoomOpenDirection>(1, 1, vm::Korvo::RoomOpenDirection::None);
+        run.mapData->roomTiles = vm::Array2D<vm::Korvo::RoomTile>(6, 5, vm::Korvo::RoomTile{});
         run.enemyData = {Rat(4, 4, 80), Rat(0, 0, 30), Rat(5, 0, 55)};
         run.objectData = {Rat(5, 4, 30)};
         auto player = std::make_shared<vm::CharacterDynamicData>();
@@ -43,6 +49,8 @@ protected:
         run.Truns = 7;
         return run;
     }
+
+    static nlohmann::json SavedRunJson() { return SavedRun(); }
 
     static vm::GridIndex Where(engine::GameObject& who) {
         return Part<vm::RoguelikeMovementController>(who).index();
@@ -71,32 +79,26 @@ TEST_F(LevelBuild, RecordsArePlacedWeakestFirstAndRemovedOnesAreLeftOut) {
     EXPECT_TRUE(dm->ReadyForInput());
 }
 
-struct EntryCase {
-    const char* name;
-    bool fresh;
-    vm::GridIndex playerAt;
-    int turns;
-};
-
-class LevelEntry : public LevelBuild, public ::testing::WithParamInterface<EntryCase> {};
-
-TEST_P(LevelEntry, OnlyAFreshLevelGivesTheAutomaticStep) {
-    const EntryCase& c = GetParam();
-    // The run as a new process reads it back from its saved record.
-    nlohmann::json saved = SavedRun();
+// Builds the level from the run as a new process reads it back from its saved record, lets
+// the clock run, and checks where the player stands and what the counter says.
+void CheckEntry(LevelBuild& scene, bool fresh, vm::GridIndex playerAt, int turns) {
+    nlohmann::json saved = LevelBuild::SavedRunJson();
     vm::DungeonData run = saved.get<vm::DungeonData>();
-    dm->GenerateLevel(run, c.fresh);
-    const std::vector<vm::GridIndex> before = EnemyTiles();
-    clock().Advance(3);
-    EXPECT_EQ(Where(*dm->player()), c.playerAt);
-    EXPECT_EQ(run.Truns, c.turns);
-    EXPECT_EQ(EnemyTiles(), before) << "NPCs without an AI never move";
-    EXPECT_TRUE(dm->ReadyForInput());
+    scene.dm->GenerateLevel(run, fresh);
+    const std::vector<vm::GridIndex> before = scene.EnemyTiles();
+    scene.clock().Advance(3);
+    EXPECT_EQ(LevelBuild::Where(*scene.dm->player()), playerAt);
+    EXPECT_EQ(run.Truns, turns);
+    EXPECT_EQ(scene.EnemyTiles(), before) << "NPCs without an AI never move";
+    EXPECT_TRUE(scene.dm->ReadyForInput());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, LevelEntry,
-                         ::testing::Values(EntryCase{"fresh", true, {2, 2}, 8},
-                                           EntryCase{"resumed", false, {2, 3}, 7}),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_F(LevelBuild, AFreshLevelGivesOneAutomaticStepAndAWholeNpcTurn) {
+    CheckEntry(*this, true, {2, 2}, 8);
+}
+
+TEST_F(LevelBuild, AResumedRunContinuesOnTheSameTileAndNobodyMoves) {
+    CheckEntry(*this, false, {2, 3}, 7);
+}
 
 } // namespace
