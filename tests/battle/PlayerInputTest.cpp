@@ -3,6 +3,7 @@
 #include "dungeon/PathNode.h"
 #include "support/CombatFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -141,6 +142,36 @@ TEST_F(PlayerInput, ARefusedStepBecomesAnAttackAnInteractionOrGivesTheInputBack)
     }
 }
 
+TEST_F(PlayerInput, AnAttackThatDoesNotEndTheTurnOrIsRefusedGivesTheInputBack) {
+    struct Case {
+        const char* name;
+        vm::GridIndex ratAt;
+        bool hit;
+    };
+    // The test rows' attack does not end the turn.
+    const std::vector<Case> cases = {
+        {"next to the player: hit, and the player acts again", {3, 3}, true},
+        {"out of reach: refused, logged", {4, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& rat = PutEnemy(c.ratAt.x, c.ratAt.y, 10100);
+        auto& bars = Part<combat_test::RecordingBars>(rat);
+        const int before = dm->Truns();
+        log().Clear();
+        dm->AttackEnemy(Node(c.ratAt.x, c.ratAt.y));
+        clock().Advance(2);
+        EXPECT_EQ(!bars.hpNumbers.empty() || !bars.shieldNumbers.empty() || bars.misses > 0, c.hit);
+        EXPECT_EQ(dm->Truns(), before);
+        EXPECT_TRUE(dm->ReadyForInput());
+        if (!c.hit) {
+            EXPECT_FALSE(log().Entries().empty());
+        }
+        engine::Destroy(rat);
+        clock().Step();
+    }
+}
+
 TEST_F(PlayerInput, NoInputIsTakenOutsideThePlayersTurnOrFromTheDead) {
     pad->held = {Dir::UP};
     dm->SetPlayerTurn(false);
@@ -157,22 +188,22 @@ TEST_F(PlayerInput, NoInputIsTakenOutsideThePlayersTurnOrFromTheDead) {
 TEST_F(PlayerInput, SkipAndTheEndOfAnItemActionEndTheTurnOnce) {
     struct Case {
         const char* name;
-        void (DungeonManager::*action)();
+        std::function<void(DungeonManager&)> action;
         DungeonManager::EndTurnAction ended;
     };
     const std::vector<Case> cases = {
-        {"skip", &DungeonManager::SkipTurn, DungeonManager::EndTurnAction::Skip},
-        {"item", &DungeonManager::InventoryActionFinished,
+        {"skip", [](DungeonManager& m) { m.SkipTurn(); }, DungeonManager::EndTurnAction::Skip},
+        {"item", [](DungeonManager& m) { m.InventoryActionFinished(); },
          DungeonManager::EndTurnAction::Inventroy},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = dm->Truns();
-        (dm->*c.action)();
+        c.action(*dm);
         EXPECT_EQ(dm->playerEndTurnAction(), c.ended);
         EXPECT_FALSE(dm->playerLock);
         // A second finish while the NPC turn runs is not a second turn.
-        (dm->*c.action)();
+        c.action(*dm);
         RunTurn();
         clock().Advance(1);
         EXPECT_EQ(dm->Truns(), before + 1);
