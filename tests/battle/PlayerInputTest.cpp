@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -170,6 +171,38 @@ TEST_F(PlayerInput, AnAttackThatDoesNotEndTheTurnOrIsRefusedGivesTheInputBack) {
         engine::Destroy(rat);
         clock().Step();
     }
+}
+
+// The same scene over rows whose default attack ends the turn.
+class TurnEndingAttack : public CombatScene {
+protected:
+    TurnEndingAttack() {
+        nlohmann::json rows = combat_test::CombatDatabaseJson();
+        for (auto& row : rows["Skill"]) {
+            row["EndTurn"] = true;
+        }
+        UseDatabase(rows);
+        Build({"...", "...", "..."});
+        dm = &manager->gameObject().AddComponent<DungeonManager>();
+        player = &PutPlayer(1, 1);
+        dm->SetPlayer(player);
+        dm->SetPlayerTurn(true);
+    }
+    DungeonManager* dm = nullptr;
+    engine::GameObject* player = nullptr;
+};
+
+TEST_F(TurnEndingAttack, EndsTheTurnAsAnAttack) {
+    PutEnemy(2, 1, 10100);
+    dm->AttackEnemy(Node(2, 1));
+    for (int frame = 0; frame < 120 && dm->playerTurn(); ++frame) {
+        clock().Step();
+    }
+    ASSERT_FALSE(dm->playerTurn());
+    EXPECT_EQ(dm->playerEndTurnAction(), DungeonManager::EndTurnAction::Attack);
+    clock().Advance(3);
+    EXPECT_EQ(dm->Truns(), 1);
+    EXPECT_TRUE(dm->ReadyForInput());
 }
 
 TEST_F(PlayerInput, NoInputIsTakenOutsideThePlayersTurnOrFromTheDead) {
