@@ -11,6 +11,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/Tween.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Utils.h"
 #include "skills/ISkill.h"
@@ -45,6 +46,61 @@ void RoguelikeAnimationController::Awake() {
     characterController = GetComponent<RoguelikeCharacterController>();
     animator = GetComponent<engine::Animator>();
     effectContainer = engine::Find("Effect");
+    restScale_ = transform().localScale();
+}
+
+void RoguelikeAnimationController::Lunge() {
+    if (lunging_) {
+        return;
+    }
+    lunging_ = true;
+    engine::GameObject& self = gameObject();
+    const engine::Vector3 rest = transform().position();
+    const engine::Vector3 reach = rest + transform().forward() * LungeDistance;
+    engine::Handle<RoguelikeAnimationController> me = this;
+    engine::Engine::Current()
+        .tweens()
+        .Move(self, reach, LungeOutSeconds)
+        .SetDelay(LungeDelaySeconds)
+        .SetEase(engine::Ease::OutQuad)
+        .OnComplete([me, rest]() {
+            RoguelikeAnimationController* looks = me.Get();
+            if (looks == nullptr) {
+                return;
+            }
+            engine::Engine::Current()
+                .tweens()
+                .Move(looks->gameObject(), rest, LungeBackSeconds)
+                .SetEase(engine::Ease::InOutQuad)
+                .OnComplete([me]() {
+                    if (RoguelikeAnimationController* done = me.Get()) {
+                        done->lunging_ = false;
+                    }
+                });
+        });
+}
+
+void RoguelikeAnimationController::Flash() {
+    engine::Handle<engine::GameObject> self = &gameObject();
+    engine::Engine::Current()
+        .tweens()
+        .Fade(gameObject(), FlashAlpha, FlashSeconds * 0.3f)
+        .OnComplete([self]() {
+            if (engine::GameObject* object = self.Get()) {
+                engine::Engine::Current().tweens().Fade(*object, 1.0f, FlashSeconds * 0.7f);
+            }
+        });
+}
+
+void RoguelikeAnimationController::FadeToBody() {
+    engine::Engine::Current().tweens().Fade(gameObject(), BodyAlpha, DeathSeconds);
+}
+
+void RoguelikeAnimationController::Rise() {
+    transform().SetLocalScale(restScale_ * 0.6f);
+    auto& tweens = engine::Engine::Current().tweens();
+    tweens.Scale(gameObject(), restScale_, ReviveSeconds).SetEase(engine::Ease::OutBack);
+    tweens.Fade(gameObject(), 1.0f, ReviveSeconds);
 }
 
 void RoguelikeAnimationController::Update() {
@@ -174,6 +230,7 @@ engine::Promise<void> RoguelikeAnimationController::Attack(int attackSide, int p
     engine::Debug::Log("atn = " + std::to_string(number));
     SetInteger("Action", number);
     SetTrigger(attackSide == 3 ? "AttackDualTrigger" : "AttackTrigger");
+    Lunge();
     return done;
 }
 
@@ -231,6 +288,7 @@ engine::Promise<void> RoguelikeAnimationController::GetHit() {
         SetInteger("Action", isBlocking ? Between(1, 2) : Between(1, 5));
         SetTrigger("GetHitTrigger");
     }
+    Flash();
     return promiseTimer.WaitFor(GetHitSeconds);
 }
 
@@ -242,11 +300,13 @@ engine::Promise<void> RoguelikeAnimationController::Death() {
             a->SetTrigger("Death1Trigger");
         }
     }
+    FadeToBody();
     return promiseTimer.WaitFor(DeathSeconds);
 }
 
 engine::Promise<void> RoguelikeAnimationController::Revive() {
     SetTrigger("Revive1Trigger");
+    Rise();
     engine::Handle<engine::Animator> handle = animator;
     return promiseTimer.WaitFor(ReviveSeconds).Then([handle]() {
         if (engine::Animator* a = handle.Get()) {

@@ -106,7 +106,22 @@ public:
     // 3 both hands, 1 the left (or none), 2 the right.
     int GetAttackSide() const;
 
+    // How the moves read on screen, in game seconds and tile units.
+    static constexpr float LungeDelaySeconds = 0.15f;
+    static constexpr float LungeOutSeconds = 0.15f;
+    static constexpr float LungeBackSeconds = 0.2f;
+    static constexpr float LungeDistance = 0.3f;
+    static constexpr float FlashSeconds = 0.2f;
+    static constexpr float FlashAlpha = 0.3f;
+    static constexpr float BodyAlpha = 0.45f;
+
 private:
+    // The looks of the moves: a lunge toward what the character faces and back, a flash, the
+    // fade to a body, the rise of a revival. They only touch the transform and the look's alpha.
+    void Lunge();
+    void Flash();
+    void FadeToBody();
+    void Rise();
     void LeaveRelax();
     engine::Animator* Anim() const { return animator.Get(); }
     void SetTrigger(const char* name);
@@ -115,6 +130,8 @@ private:
     engine::Promise<void> Triggered(const char* trigger, float seconds);
 
     bool canAction_ = true;
+    engine::Vector3 restScale_{1, 1, 1};
+    bool lunging_ = false;
 };
 
 } // namespace vm

@@ -3,7 +3,9 @@
 #include "dungeon/MapObject.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Look.h"
 #include "engine/Resources.h"
+#include "engine/Transform.h"
 #include "support/Harness.h"
 
 #include <functional>
@@ -263,6 +265,43 @@ TEST_F(AnimationControllerTest, PoseFamiliesFollowTheWeaponNumberTakenInHand) {
         looks.SetWeaponState(c.number);
         EXPECT_EQ(looks.weapon, c.expected);
     }
+}
+
+TEST_F(AnimationControllerTest, TheMovesReadOnScreenAndComeBackToRest) {
+    A& looks = Make("Player", true);
+    engine::GameObject& self = looks.gameObject();
+    auto& look = self.AddComponent<engine::Look>();
+    looks.SetWeaponState(0);
+    const engine::Vector3 rest = self.transform().position();
+    const engine::Vector3 ahead = self.transform().forward();
+
+    // The swing reaches toward what the character faces by the time the blow lands, and is
+    // back before the move's wait is over.
+    auto swing = looks.Attack();
+    clock().Advance(A::LungeDelaySeconds + A::LungeOutSeconds + 0.02f);
+    const engine::Vector3 reach = self.transform().position() - rest;
+    EXPECT_GT(engine::Vector3::Dot(reach, ahead), A::LungeDistance * 0.8f);
+    ASSERT_TRUE(RunUntilSettled(swing, 2.0f));
+    EXPECT_LT((self.transform().position() - rest).magnitude(), 1e-4f);
+
+    // A hit flashes and the look comes back.
+    looks.GetHit();
+    clock().Advance(0.07f);
+    EXPECT_LT(look.GetAlpha(), 0.6f);
+    clock().Advance(0.3f);
+    EXPECT_FLOAT_EQ(look.GetAlpha(), 1.0f);
+
+    // A death leaves a faded body; a revival brings it back at full size.
+    const engine::Vector3 size = self.transform().localScale();
+    ASSERT_TRUE(RunUntilSettled(looks.Death(), 1.0f));
+    clock().Advance(0.05f);
+    EXPECT_NEAR(look.GetAlpha(), A::BodyAlpha, 0.01f);
+    auto risen = looks.Revive();
+    EXPECT_LT(self.transform().localScale().x, size.x);
+    ASSERT_TRUE(RunUntilSettled(risen, 1.0f));
+    clock().Advance(0.05f);
+    EXPECT_NEAR(self.transform().localScale().x, size.x, 1e-3f);
+    EXPECT_NEAR(look.GetAlpha(), 1.0f, 1e-3f);
 }
 
 } // namespace
