@@ -10,6 +10,8 @@ namespace {
 
 class BenchScene : public combat_test::CombatScene {
 public:
+    // Long enough for the wait that ends a use.
+    static constexpr float UseEnd = vm::BasicSkill::UseEndSeconds + 0.1f;
     void TestBody() override {}
 };
 
@@ -29,7 +31,7 @@ void BM_MeleeBlowEndToEnd(benchmark::State& state) {
         benchmark::DoNotOptimize(targetAbility.HP());
         // The end-of-use wait, the HP and the cool-down go back for the next blow (a few
         // stores, timed with it rather than paying for a pause of the timer).
-        basic.promiseTimer().Clear();
+        basic.promiseTimer().Update(BenchScene::UseEnd);
         targetAbility.SetHP(targetAbility.MaxHP());
         strike->data()->dynamicData->Cooldown = 0;
     }

@@ -3,6 +3,7 @@
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "data/DataManager.h"
+#include "data/PlayerData.h"
 #include "data/SkillData.h"
 #include "dungeon/MapObject.h"
 #include "engine/Format.h"
@@ -173,7 +174,7 @@ void RoguelikeAbilityController::UnlearnSkill(const std::shared_ptr<SkillData>& 
 }
 
 bool RoguelikeAbilityController::AbleToLearNewSkill() const {
-    return static_cast<int>(userSkills.size()) < 5;
+    return static_cast<int>(userSkills.size()) < PlayerData::MAX_SKILL_SLOT;
 }
 
 std::shared_ptr<ISkill> RoguelikeAbilityController::GetSkill(int id) const {

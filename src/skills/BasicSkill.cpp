@@ -4,6 +4,7 @@
 #include "actors/RoguelikeResponseController.h"
 #include "data/PercentMath.h"
 #include "dungeon/PathNode.h"
+#include "engine/Audio.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "foundation/PoolManager.h"
+#include "foundation/Utils.h"
 #include "skills/RoguelikeStatusController.h"
 
 #include <algorithm>
@@ -170,6 +172,15 @@ void BasicSkill::PlayStatusAttackEffectHit(engine::GameObject& object) {
     for (const std::string& path : status->AttackEffect()) {
         engine::GameObject& effect = PoolManager::SpawnObject(path, &object);
         effect.transform().SetPosition(object.transform().position() + engine::Vector3(0, 1, 0));
+    }
+}
+
+void BasicSkill::PlaySound(engine::GameObject* object, const std::string& path) {
+    if (object == nullptr || path.empty()) {
+        return;
+    }
+    if (auto* audio = object->GetComponent<engine::AudioSource>()) {
+        audio->PlayOneShot(Utils::Instantiate<engine::AudioClip>(path));
     }
 }
 

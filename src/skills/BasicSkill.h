@@ -97,6 +97,8 @@ public:
 
     // The spawned status attack effects of the user, under `object`.
     virtual void PlayStatusAttackEffectHit(engine::GameObject& object);
+    // The clip at `path` once on the object's audio source (none: nothing, "": nothing).
+    static void PlaySound(engine::GameObject* object, const std::string& path);
 
 protected:
     // The hit and critical rolls, then `action` with (user, target, critical, ratio).

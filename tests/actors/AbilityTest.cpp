@@ -161,7 +161,7 @@ TEST_F(Intake, LearningLevelsReplacesByGroupAndRefusesASixthSkill) {
     ASSERT_TRUE(ability.LearnSkill(0, db.FindSkillConfigData(20105)));
     EXPECT_EQ(ability.GetSkill(20105)->data()->Level(), 1);
     // 20106 of the same group takes 20105's place at its level + 1, its passive status anew.
-    const std::size_t place = 1; // after the default attack
+    const std::size_t place = 4; // after the four default skills
     ASSERT_TRUE(ability.LearnSkill(0, db.FindSkillConfigData(20106)));
     EXPECT_EQ(ability.GetSkill(20105), nullptr);
     ASSERT_NE(ability.GetSkill(20106), nullptr);
@@ -174,10 +174,10 @@ TEST_F(Intake, LearningLevelsReplacesByGroupAndRefusesASixthSkill) {
     ability.UnlearnSkill(ability.GetSkill(20106)->data());
     EXPECT_FALSE(status.ContainStatus(31004));
 
-    // Five shown skills: a sixth new one is refused and nothing changes. The default attack is
-    // shown too in this database.
+    // Five shown skills (the default ones are not shown): a sixth new one is refused and
+    // nothing changes.
     auto rows = combat_test::CombatDatabaseJson();
-    for (int id = 20201; id <= 20205; ++id) {
+    for (int id = 20201; id <= 20206; ++id) {
         rows["Skill"].push_back({{"ID", id},
                                  {"SkillGroup", id},
                                  {"Class", "HeavyAttack"},
@@ -189,13 +189,13 @@ TEST_F(Intake, LearningLevelsReplacesByGroupAndRefusesASixthSkill) {
     UseDatabase(rows);
     engine::GameObject& learner = PutPlayer(3, 0);
     auto& learning = Part<vm::RoguelikeAbilityController>(learner);
-    for (int id = 20201; id <= 20204; ++id) {
+    for (int id = 20201; id <= 20205; ++id) {
         ASSERT_TRUE(learning.LearnSkill(0, db.FindSkillConfigData(id))) << id;
     }
     EXPECT_EQ(learning.userSkills.size(), 5u);
-    EXPECT_FALSE(learning.LearnSkill(0, db.FindSkillConfigData(20205)));
-    EXPECT_EQ(learning.skills.size(), 5u);
-    EXPECT_EQ(Data(learner).GetSkillDynamicDatas().size(), 5u);
+    EXPECT_FALSE(learning.LearnSkill(0, db.FindSkillConfigData(20206)));
+    EXPECT_EQ(learning.skills.size(), 9u);
+    EXPECT_EQ(Data(learner).GetSkillDynamicDatas().size(), 9u);
 }
 
 } // namespace

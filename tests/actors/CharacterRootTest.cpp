@@ -143,3 +143,27 @@ TEST_F(CharacterRoot, ANonPlayerCharacterDoesNotThinkWhileItChannelsNorWhenDead)
 }
 
 } // namespace
+
+namespace {
+
+// The instant clip table keeps every clip and event of the shipped one, all at the start.
+TEST(InstantClips, EveryEventOfTheShippedClipsComesFirst) {
+    auto table = combat_test::InstantClipTable();
+    ASSERT_NE(table, nullptr);
+    const engine::AnimationClipSet* character = table->Find("Character");
+    ASSERT_NE(character, nullptr);
+    std::size_t events = 0;
+    for (const std::string& entry : character->Entries()) {
+        if (const auto* variants = character->Variants(entry)) {
+            for (const engine::AnimationClip& clip : *variants) {
+                for (const engine::AnimationEvent& event : clip.events) {
+                    EXPECT_EQ(event.time, 0.0f) << clip.name << " " << event.name;
+                    ++events;
+                }
+            }
+        }
+    }
+    EXPECT_GT(events, 0u);
+}
+
+} // namespace

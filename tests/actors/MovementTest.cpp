@@ -66,6 +66,7 @@ TEST_F(Movement, StepsAndTheirRefusals) {
             EXPECT_NE(Mover().index(), before);
             EXPECT_EQ(Mover().currentNode()->occupiedObject(), rat);
             EXPECT_FALSE(Node(1, 0).IsOccupied());
+            clock().Advance(0.5f); // the slide and the walk end
             ASSERT_TRUE(Mover().SetIndex(before, false, 1, 0).IsResolved());
             continue;
         }

@@ -260,3 +260,76 @@ TEST_F(SkillUse, AMissIsHeardButTakesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SkillUse, TheSkillOfAnAttack) {
+    ASSERT_TRUE(
+        Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0).IsResolved());
+    auto& attack = Part<vm::RoguelikeAttackController>(*player);
+    auto& clips = Part<InstantClips>(*player);
+    engine::GameObject& lever = engine().CreateObject("lever");
+    auto& m = lever.AddComponent<vm::MapObject>();
+    m.isAttackable = false;
+    m.isCharacter = false;
+    m.isInteractable = true;
+    m.pathNode = &Node(1, 1);
+    Node(1, 1).AddMapObject(lever);
+    struct Case {
+        const char* name;
+        int left, right;
+        bool selected;
+        vm::GridIndex tile;
+        int skill;
+    };
+    const Case cases[] = {
+        {"bare hands", 0, 0, false, {1, 0}, 20001},
+        {"a bow in the left hand", 4, 0, false, {1, 0}, 20003},
+        {"a staff in the right hand", 0, 6, false, {1, 0}, 20011},
+        {"the bow before the staff", 4, 6, false, {1, 0}, 20003},
+        {"a chosen skill", 4, 6, true, {1, 0}, 20101},
+        {"an object to use", 0, 0, true, {1, 1}, 20059},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clips.left = c.left;
+        clips.right = c.right;
+        attack.SelectSkill(c.selected
+                               ? std::make_shared<vm::SkillData>(db, db.FindSkillConfigData(20101))
+                               : nullptr);
+        auto use = attack.Attack(Node(c.tile.x, c.tile.y));
+        ASSERT_TRUE(RunUntilSettled(use, 2.0f));
+        ASSERT_TRUE(use.IsResolved()) << Refusal(use);
+        EXPECT_EQ(use.Value()->data()->ID, c.skill);
+        EXPECT_EQ(attack.selectedSkill, nullptr) << "the chosen skill serves one attack";
+        use.Value()->data()->dynamicData->Cooldown = 0;
+        Part<vm::RoguelikeAbilityController>(*rat).SetHP(100);
+    }
+}
+
+// A skill on its user fires no ATTACK phase; one on another does.
+TEST_F(SkillUse, OnlyASkillOnAnotherFiresTheAttackPhase) {
+    auto& status = Part<vm::RoguelikeStatusController>(*rat);
+    // A plain three-turn status (no shield a blow could spend) that fires at ATTACK.
+    auto config = std::make_shared<vm::StatusConfigData>(*db.FindStatusConfigData(31006));
+    config->TriggerPhase = {vm::StatusConfigData::TurnPhase::ATTACK};
+    status.AddStatus(config, nullptr, true);
+    auto& counting = dynamic_cast<combat_test::CountingStatus&>(*status.status.front());
+    ASSERT_TRUE(
+        Part<vm::RoguelikeMovementController>(*rat).SetIndex({1, 0}, false, 1, 0).IsResolved());
+    struct Case {
+        int skill;
+        vm::GridIndex aim;
+        int attackPhases;
+    };
+    for (const Case& c : {Case{20105, {1, 0}, 0}, Case{20001, {0, 0}, 1}}) {
+        SCOPED_TRACE(c.skill);
+        auto skill = c.skill == 20001 ? RatAttack().normalAttack : Learn(c.skill);
+        auto use = RatAttack().UseSkill(skill, Node(c.aim.x, c.aim.y));
+        ASSERT_TRUE(RunUntilSettled(use, 2.0f));
+        ASSERT_TRUE(use.IsResolved()) << Refusal(use);
+        EXPECT_EQ(counting.triggers, c.attackPhases);
+    }
+}
+
+} // namespace

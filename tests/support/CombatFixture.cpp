@@ -69,6 +69,34 @@ vm::SkillResult TestStrike::Apply(engine::GameObject& obj) {
                                                              : CalculatePhyDmg(obj);
 }
 
+namespace {
+
+void MoveEventsToTheStart(nlohmann::json& node) {
+    if (node.is_object()) {
+        if (node.contains("events") && node["events"].is_array()) {
+            for (auto& event : node["events"]) {
+                event["time"] = 0;
+            }
+        }
+        for (auto& [key, value] : node.items()) {
+            MoveEventsToTheStart(value);
+        }
+    } else if (node.is_array()) {
+        for (auto& value : node) {
+            MoveEventsToTheStart(value);
+        }
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const engine::AnimationClipTable> InstantClipTable() {
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/clips.json");
+    nlohmann::json clips = nlohmann::json::parse(in);
+    MoveEventsToTheStart(clips);
+    return engine::AnimationClipTable::Parse(clips.dump(), "clips.json (instant)");
+}
+
 nlohmann::json CombatDatabaseJson() {
     using nlohmann::json;
     json document = testing_support::MinimalDatabaseJson();
@@ -82,10 +110,10 @@ nlohmann::json CombatDatabaseJson() {
         return row;
     };
     document["Skill"] = json::array({
-        skill(20001, "NormalAttack", {{"CanInterrupt", true}}),
-        skill(20003, "BowAttack", {{"Range", 4}}),
-        skill(20011, "ElectroShoot", {{"TypeValue", 3}, {"Range", 3}}),
-        skill(20059, "InteractAction", {}),
+        skill(20001, "NormalAttack", {{"CanInterrupt", true}, {"HideFromMenu", true}}),
+        skill(20003, "BowAttack", {{"Range", 4}, {"HideFromMenu", true}}),
+        skill(20011, "ElectroShoot", {{"TypeValue", 3}, {"Range", 3}, {"HideFromMenu", true}}),
+        skill(20059, "InteractAction", {{"HideFromMenu", true}}),
         // A strike that stacks a defence buff on what it hits.
         skill(20101, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31001}, {"Chance", {100}}}}}}),
         // A channelled spell of reach 3 that costs 10 MP.
@@ -170,13 +198,10 @@ CombatScene::CombatScene() : db(testing_support::BuildDatabase(CombatDatabaseJso
     std::stringstream text;
     text << in.rdbuf();
     vm::Looks::Load(text.str());
-    for (const char* name : {"NormalAttack", "BowAttack", "HeavyAttack", "ElectroShoot"}) {
+    for (const char* name : {"NormalAttack", "BowAttack", "HeavyAttack", "ElectroShoot",
+                             "GeneralBuff", "InteractAction"}) {
         skillClasses.Register<TestStrike>(name);
     }
-    skillClasses.Register("GeneralBuff", [] {
-        auto strike = std::make_unique<TestStrike>();
-        return std::unique_ptr<vm::ISkill>(std::move(strike));
-    });
     for (const char* name : {"BuffStatus", "Stun", "BreakStun"}) {
         statusClasses.Register<CountingStatus>(name);
     }
@@ -234,9 +259,11 @@ engine::GameObject& CombatScene::PutEnemy(int x, int y, int enemyId) {
 engine::GameObject& CombatScene::PutPlayer(int x, int y) {
     auto record = std::make_shared<vm::CharacterDynamicData>();
     record->Job = vm::DataManager::Job::FIGHTER;
-    auto attack = std::make_shared<vm::SkillDynamicData>();
-    attack->SkillId = 20001;
-    record->Skills.push_back(attack);
+    for (int id : {20001, 20003, 20011, 20059}) {
+        auto skill = std::make_shared<vm::SkillDynamicData>();
+        skill->SkillId = id;
+        record->Skills.push_back(skill);
+    }
     auto data = std::make_shared<vm::PlayerData>(db, vm::IShopPurchases::None(), record);
     characters.push_back(data);
     engine::GameObject& player = Place(*data, x, y);

@@ -16,6 +16,7 @@
 #include "data/EnemyData.h"
 #include "data/PlayerData.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "engine/AnimationClips.h"
 #include "skills/BasicSkill.h"
 #include "skills/BasicStatus.h"
 #include "skills/RoguelikeStatusController.h"
@@ -47,7 +48,12 @@ public:
     int walks = 0;
     int stops = 0;
     std::vector<std::string> effects;
+    // The weapon numbers in hand.
+    int left = 0;
+    int right = 0;
 
+    int LeftWeapon() const override { return left; }
+    int RightWeapon() const override { return right; }
     void Play(const std::string& trigger) override;
     engine::Promise<void> GetHit() override;
     engine::Promise<void> Death() override;
@@ -129,6 +135,10 @@ public:
     }
 };
 
+// The shipped clip table with every event moved to the start of its clip: an animator built on
+// it raises a clip's events on the first frame that plays it.
+std::shared_ptr<const engine::AnimationClipTable> InstantClipTable();
+
 // Rows for the combat tests: skills and statuses with their numbers, a rat and a boss.
 nlohmann::json CombatDatabaseJson();
 
@@ -144,7 +154,8 @@ public:
 
     // A character of an enemy row standing on (x, y).
     engine::GameObject& PutEnemy(int x, int y, int enemyId);
-    // The player (a fighter) standing on (x, y); the battle-scene controller knows it.
+    // The player (a fighter with the four default skills) standing on (x, y); the battle-scene
+    // controller knows it.
     engine::GameObject& PutPlayer(int x, int y);
 
     vm::PathNode& Node(int x, int y) const;
