@@ -12,8 +12,8 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/Tween.h"
-#include "foundation/PoolManager.h"
 #include "foundation/Utils.h"
+#include "skills/EffectSpawn.h"
 #include "skills/ISkill.h"
 #include "skills/SkillCarrier.h"
 
@@ -356,12 +356,8 @@ engine::Promise<void> RoguelikeAnimationController::BossSkill5P3() {
 }
 
 engine::Promise<void> RoguelikeAnimationController::PlayEffectWait(const std::string& path) {
-    try {
-        PoolManager::SpawnObject(path, &gameObject());
-    } catch (const std::exception& error) {
-        // An effect is decoration: the move still takes its time.
-        engine::Debug::LogWarning("No effect " + path + ": " + error.what());
-    }
+    // An effect is decoration: the move still takes its time.
+    SpawnEffect(path, gameObject(), engine::Vector3(0, 0, 0));
     return promiseTimer.WaitFor(PlayEffectSeconds);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
-#include "foundation/PoolManager.h"
+#include "skills/EffectSpawn.h"
 #include "skills/RoguelikeStatusController.h"
 #include "skills/SkillClasses.h"
 
@@ -58,13 +58,7 @@ void NormalAttack::PlayHit(engine::GameObject& target) {
     if (path.empty()) {
         return;
     }
-    try {
-        engine::GameObject& effect = PoolManager::SpawnObject(path, &target);
-        effect.transform().SetPosition(target.transform().position() + HitEffectOffset());
-    } catch (const std::exception& error) {
-        // A hit effect is decoration: the blow has landed all the same.
-        engine::Debug::LogWarning("No hit effect " + path + ": " + error.what());
-    }
+    SpawnEffect(path, target, HitEffectOffset());
 }
 
 bool CheckStatusNotExistAttack::ValidForTarget(engine::GameObject& object) const {

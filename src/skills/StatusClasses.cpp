@@ -8,7 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
-#include "foundation/PoolManager.h"
+#include "skills/EffectSpawn.h"
 #include "skills/SkillClasses.h"
 
 #include <cmath>
@@ -30,16 +30,6 @@ void PlayOn(engine::GameObject* holder, const std::string& path) {
     auto* looks = holder != nullptr ? holder->GetComponent<ICharacterAnimation>() : nullptr;
     if (looks != nullptr) {
         looks->PlayEffect(path);
-    }
-}
-
-// Effects are decoration: a missing one is logged and the status goes on.
-void SpawnAt(const std::string& path, engine::GameObject& under, engine::Vector3 offset) {
-    try {
-        engine::GameObject& effect = PoolManager::SpawnObject(path, &under);
-        effect.transform().SetPosition(under.transform().position() + offset);
-    } catch (const std::exception& error) {
-        engine::Debug::LogWarning("No effect " + path + ": " + error.what());
     }
 }
 
@@ -84,7 +74,7 @@ bool DeathMark::Trigger() {
     if (stacks < MarkStacks) {
         return false;
     }
-    SpawnAt(MarkEffect, *holder, engine::Vector3(0, 0, 0));
+    SpawnEffect(MarkEffect, *holder, engine::Vector3(0, 0, 0));
     engine::Handle<engine::GameObject> marked = holder;
     promiseTimer_.WaitFor(DelaySeconds).Then([marked]() {
         if (RoguelikeAbilityController* ability = AbilityOf(marked.Get())) {
@@ -145,7 +135,7 @@ bool QreenZone::Trigger() {
         .Then([effect, shown]() {
             for (const auto& handle : shown) {
                 if (engine::GameObject* object = handle.Get()) {
-                    SpawnAt(effect, *object, engine::Vector3(0, 1, 0));
+                    SpawnEffect(effect, *object, engine::Vector3(0, 1, 0));
                 }
             }
         })
