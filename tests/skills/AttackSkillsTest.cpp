@@ -166,6 +166,7 @@ TEST_F(AttackSkills, EachAttackClassDealsItsNumbers) {
             EXPECT_NEAR(rise, c.effectRaised ? 1.0f : 0.0f, 1e-4f);
         }
         EXPECT_EQ(random->PendingInts(), 0u);
+        clock().Advance(vm::NormalAttack::HitEffectSeconds); // the hit effect's own time
     }
 }
 
@@ -233,6 +234,7 @@ TEST_F(AttackSkills, TwoWeaponsShowTheHitTwiceApart) {
     EXPECT_EQ(count(), before + 1);
     clock().Advance(0.1f);
     EXPECT_EQ(count(), before + 2);
+    clock().Advance(vm::NormalAttack::HitEffectSeconds);
 }
 
 // An interactable whose interaction fails.
