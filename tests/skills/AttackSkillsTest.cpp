@@ -237,6 +237,29 @@ TEST_F(AttackSkills, TwoWeaponsShowTheHitTwiceApart) {
     clock().Advance(vm::NormalAttack::HitEffectSeconds);
 }
 
+TEST_F(AttackSkills, AUseStartsOnlyOnceTheWeaponsAreDrawn) {
+    // Moves whose weapon drawing is still under way until the test says so.
+    struct Drawing : InstantClips {
+        engine::Promise<void> drawn;
+        engine::Promise<void> ShowWeapon() override { return drawn; }
+    };
+    engine::GameObject& target = PutEnemy(2, 0, 10100);
+    engine::GameObject& striker = PutEnemy(1, 0, 10100);
+    engine().Destroy(Part<InstantClips>(striker));
+    auto& drawing = striker.AddComponent<Drawing>();
+    clock().Step(0.01f);
+    auto use = Part<vm::RoguelikeAttackController>(striker).Attack(Node(2, 0));
+    clock().Advance(1.0f);
+    EXPECT_TRUE(use.IsPending());
+    EXPECT_TRUE(drawing.played.empty()) << "no swing before the weapons are out";
+    EXPECT_EQ(HP(target), 100);
+    drawing.drawn.Resolve();
+    ASSERT_TRUE(RunUntilSettled(use, 2.0f));
+    EXPECT_TRUE(use.IsResolved());
+    EXPECT_EQ(drawing.played, std::vector<std::string>{"AttackTrigger"});
+    clock().Advance(vm::NormalAttack::HitEffectSeconds);
+}
+
 // An interactable whose interaction fails.
 class BrokenLock : public vm::RoguelikeInteractableController {
 public:
