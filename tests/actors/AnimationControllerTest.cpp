@@ -5,7 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/Look.h"
 #include "engine/Resources.h"
+#include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "skills/BasicSkill.h"
+#include "skills/SkillCarrier.h"
 #include "support/Harness.h"
 
 #include <functional>
@@ -302,6 +305,44 @@ TEST_F(AnimationControllerTest, TheMovesReadOnScreenAndComeBackToRest) {
     clock().Advance(0.05f);
     EXPECT_NEAR(self.transform().localScale().x, size.x, 1e-3f);
     EXPECT_NEAR(look.GetAlpha(), 1.0f, 1e-3f);
+}
+
+// A skill with nothing aimed at, for the effects it hands to what it spawns.
+struct AimlessSkill : vm::BasicSkill {
+    vm::SkillResult Apply(engine::GameObject&) override { return {}; }
+};
+
+TEST_F(AnimationControllerTest, SkillEffectsStartAtTheirAnchorCarryTheSkillAndEndOnTime) {
+    engine().templates().Register(
+        "FX/TestBolt", [](engine::GameObject& object) { object.AddComponent<vm::SkillCarrier>(); });
+    A& looks = Make("Player", true);
+    engine::GameObject& hand = engine().CreateObject("castL", &looks.transform());
+    hand.transform().SetPosition(engine::Vector3(0.3f, 1.0f, 0.2f));
+    looks.castL = &hand;
+    AimlessSkill skill;
+
+    auto find = [&]() -> engine::GameObject* {
+        return engine().FindWithTag("Bolt");
+    };
+    auto shown = looks.AnimateParticleResource(
+        "FX/TestBolt", skill, vm::ParticlePositionType::LEFT_HAND, "Bolt", 0.2f, 0.3f);
+    clock().Advance(0.1f);
+    EXPECT_EQ(find(), nullptr) << "not before its delay";
+    clock().Advance(0.15f);
+    engine::GameObject* bolt = find();
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetComponent<vm::SkillCarrier>()->skill, &skill);
+    EXPECT_LT((bolt->transform().position() - hand.transform().position()).magnitude(), 1e-4f);
+    EXPECT_NEAR(TimeToSettle(shown) + 0.25f, 0.5f, 0.02f);
+    clock().Step(0.01f);
+    EXPECT_EQ(find(), nullptr) << "gone when its time is up";
+
+    // A duration of 0 leaves it in the scene.
+    auto stays = looks.AnimateParticleResource("FX/TestBolt", skill,
+                                               vm::ParticlePositionType::FRONT, "Bolt", 0, 0);
+    ASSERT_TRUE(RunUntilSettled(stays, 0.5f));
+    clock().Advance(1.0f);
+    EXPECT_NE(find(), nullptr);
 }
 
 } // namespace
