@@ -2,10 +2,8 @@
 
 #include "actors/CombatSeams.h"
 #include "dungeon/RoguelikeInteractableController.h"
-#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Transform.h"
 #include "skills/EffectSpawn.h"
 #include "skills/RoguelikeStatusController.h"
 #include "skills/SkillClasses.h"

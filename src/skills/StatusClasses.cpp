@@ -7,11 +7,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
-#include "engine/Transform.h"
 #include "skills/EffectSpawn.h"
 #include "skills/SkillClasses.h"
-
-#include <cmath>
 
 namespace vm {
 
