@@ -106,6 +106,17 @@ public:
     // 3 both hands, 1 the left (or none), 2 the right.
     int GetAttackSide() const;
 
+    // Bound to clip events or kept for templates; the rules never call them.
+    engine::Promise<void> Lock(bool /*lockMovement*/, bool /*lockAction*/, bool /*timed*/,
+                               float /*delayTime*/, float lockTime) {
+        return promiseTimer.WaitFor(lockTime);
+    }
+    engine::Promise<void> Channeling() { return engine::Promise<void>::Resolved(); }
+    void Run() {}
+    void Dead() {}
+    void UserItem() {}
+    bool Pickup() { return true; }
+
     // How the moves read on screen, in game seconds and tile units.
     static constexpr float LungeDelaySeconds = 0.15f;
     static constexpr float LungeOutSeconds = 0.15f;
