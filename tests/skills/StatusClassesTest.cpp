@@ -154,6 +154,8 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
              EXPECT_EQ(c.GetExtraStats().FireElementDmg, 15) << "floor(30 % of PhyAtk 50)";
              Scene::Host(rat).ReloadData();
              EXPECT_EQ(c.GetExtraStats().FireElementDmg, 15) << "held while the status is";
+             Scene::Host(rat).BudilAllStatus();
+             EXPECT_EQ(c.GetExtraStats().FireElementDmg, 15) << "and rebuilt with it";
          }},
         {"WaterEnhance", stats({{"WaterElementDmgPct", {25}}}), 1,
          [](Scene&, R& rat, C& c) {
