@@ -1,12 +1,14 @@
 #include "actors/CharacterTemplates.h"
 
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeInterpolateController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeResponseController.h"
 #include "actors/RoguelikeSummonController.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
@@ -47,6 +49,13 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
     object.AddComponent<RoguelikeResponseController>();
     object.AddComponent<RoguelikeMovementController>();
     object.AddComponent<RoguelikeInterpolateController>();
+    if (parts.animated) {
+        auto& animator = object.AddComponent<engine::Animator>();
+        animator.SetKind(kind == MapObject::RoguelikeObjectType::Player ? "Player"
+                         : kind == MapObject::RoguelikeObjectType::Boss ? "Boss"
+                                                                        : "Monster");
+        object.AddComponent<RoguelikeAnimationController>();
+    }
     if (kind == MapObject::RoguelikeObjectType::PlayerSummon) {
         object.AddComponent<RoguelikeSummonController>();
     }

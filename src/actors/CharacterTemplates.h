@@ -23,6 +23,8 @@ struct CharacterParts {
     const DataManager* database = nullptr;
     const ClassRegistry<ISkill>* skillClasses = nullptr;
     const ClassRegistry<IStatus>* statusClasses = nullptr;
+    // The animator and the component that drives it; off where a stand-in plays the moves.
+    bool animated = true;
 };
 
 // The creature templates under "Character/" that the content's enemy rows name, each with its

@@ -27,7 +27,7 @@ public:
     // Weapon numbers in hand (4 a bow in the left hand, 6 a staff in the right).
     virtual int LeftWeapon() const { return 0; }
     virtual int RightWeapon() const { return 0; }
-    virtual void ShowWeapon() {}
+    virtual engine::Promise<void> ShowWeapon() { return engine::Promise<void>::Resolved(); }
     // Sets a trigger of the character's animator ("AttackTrigger"); the clip it enters raises
     // its events ("Shoot", "Hit") to the character's components.
     virtual void Play(const std::string& /*trigger*/) {}
@@ -37,6 +37,17 @@ public:
     virtual engine::Promise<void> Death() { return engine::Promise<void>::Resolved(); }
     virtual engine::Promise<void> Revive() { return engine::Promise<void>::Resolved(); }
     virtual void PlayEffect(const std::string& /*path*/) {}
+    // The plain swing and the reach for something: a character without its own moves plays
+    // the clips straight away.
+    virtual engine::Promise<void> Attack() {
+        Play("AttackTrigger");
+        return engine::Promise<void>::Resolved();
+    }
+    virtual engine::Promise<void> Interact() {
+        Play("ActionTrigger");
+        return engine::Promise<void>::Resolved();
+    }
+    virtual bool IsDualWeapon() const { return LeftWeapon() > 0 && RightWeapon() > 0; }
 };
 
 // The character's own bars and the numbers that float over it.

@@ -102,18 +102,22 @@ SkillPromise RoguelikeAttackController::UseSkill(const std::shared_ptr<ISkill>& 
             hud->ShowSkill(*skill, gameObject());
         }
     }
+    // A character that was at peace draws its weapons before the skill starts.
+    engine::Promise<void> drawn = engine::Promise<void>::Resolved();
     if (auto* looks = GetComponent<ICharacterAnimation>()) {
-        looks->ShowWeapon();
+        drawn = looks->ShowWeapon();
     }
     engine::Handle<RoguelikeAttackController> self = this;
     engine::Handle<PathNode> node = &pathNode;
-    auto start = [self, node, skill]() -> engine::Promise<void> {
-        RoguelikeAttackController* me = self.Get();
-        if (me == nullptr) {
-            return engine::Promise<void>::Resolved();
-        }
-        me->runningSkill = skill;
-        return skill->Use(me->gameObject(), node.Get(), false);
+    auto start = [self, node, skill, drawn]() -> engine::Promise<void> {
+        return drawn.Then([self, node, skill]() -> engine::Promise<void> {
+            RoguelikeAttackController* me = self.Get();
+            if (me == nullptr) {
+                return engine::Promise<void>::Resolved();
+            }
+            me->runningSkill = skill;
+            return skill->Use(me->gameObject(), node.Get(), false);
+        });
     };
     engine::Promise<void> use;
     if (skill->GetTarget() == SkillData::SkillTarget::SELF) {

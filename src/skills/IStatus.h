@@ -29,6 +29,8 @@ public:
     virtual void Apply() = 0;
     virtual void Remove() = 0;
     virtual void Validate() = 0;
+    // Advances the status's own waits by `deltaTime` of game time; its host calls it each frame.
+    virtual void Update(float /*deltaTime*/) {}
 };
 
 } // namespace vm

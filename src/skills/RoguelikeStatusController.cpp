@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "foundation/PoolManager.h"
 #include "skills/ISkill.h"
@@ -37,13 +38,19 @@ void SpawnEffect(const std::string& path, engine::GameObject& under, engine::Vec
 
 } // namespace
 
-RoguelikeStatusController::RoguelikeStatusController() : statusClasses(&StatusClassRegistry()) {
-    SkipFrameHooks();
-}
+RoguelikeStatusController::RoguelikeStatusController() : statusClasses(&StatusClassRegistry()) {}
 
 void RoguelikeStatusController::Awake() {
     characterController = GetComponent<RoguelikeCharacterController>();
     abilityController = GetComponent<RoguelikeAbilityController>();
+}
+
+void RoguelikeStatusController::Update() {
+    const float delta = engine::Time::deltaTime();
+    // By index: a wait that ends may change the list, and nothing then points into it.
+    for (std::size_t i = 0; i < status.size(); ++i) {
+        status[i]->Update(delta);
+    }
 }
 
 ICharacter* RoguelikeStatusController::Character() const {

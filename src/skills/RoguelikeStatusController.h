@@ -40,6 +40,8 @@ public:
     const ClassRegistry<IStatus>* statusClasses;
 
     void Awake() override;
+    // The statuses' own waits run on the holder's game time.
+    void Update() override;
 
     void AddStatus(std::shared_ptr<const StatusConfigData> configData,
                    std::shared_ptr<StatusDynamicData> dynamicData, bool addToAbility);

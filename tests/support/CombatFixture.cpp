@@ -206,7 +206,7 @@ CombatScene::CombatScene() : db(testing_support::BuildDatabase(CombatDatabaseJso
         statusClasses.Register<CountingStatus>(name);
     }
     vm::RegisterCharacterTemplates(engine().templates(),
-                                   vm::CharacterParts{&db, &skillClasses, &statusClasses});
+                                   vm::CharacterParts{&db, &skillClasses, &statusClasses, false});
     vm::RegisterMapTemplates(engine().templates());
     vm::Looks::RegisterTemplates(engine().templates());
     grid = &engine().CreateObject(vm::RoguelikeMapController::ObjectName);
