@@ -140,8 +140,12 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
         std::string message;
     };
     const std::vector<TableCase> cases = {
-        {"Skill", [](nlohmann::json& rows) { rows.push_back(rows[0]); },
-         "Skill row 20001, field ID: rows #0 and #15 have the same ID"},
+        {"Skill",
+         [](nlohmann::json& rows) {
+             nlohmann::json copy = rows[0];
+             rows.insert(rows.begin() + 1, copy);
+         },
+         "Skill row 20001, field ID: rows #0 and #1 have the same ID"},
         {"Items", [](nlohmann::json& rows) { rows[0]["GoldSel"] = 5; },
          "field GoldSel: 'GoldSel' is not a field of this record"},
         {"Level", [](nlohmann::json& rows) { rows[3]["RoomWidth"] = 1 << 30; },
