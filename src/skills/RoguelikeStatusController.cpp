@@ -12,6 +12,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "foundation/PoolManager.h"
+#include "skills/EffectSpawn.h"
 #include "skills/ISkill.h"
 #include "skills/SkillClasses.h"
 
@@ -24,16 +25,6 @@ namespace {
 bool Fires(const StatusConfigData& config, StatusConfigData::TurnPhase phase) {
     return std::find(config.TriggerPhase.begin(), config.TriggerPhase.end(), phase) !=
            config.TriggerPhase.end();
-}
-
-// A pooled effect is decoration: a missing one is logged and the rule goes on.
-void SpawnEffect(const std::string& path, engine::GameObject& under, engine::Vector3 offset) {
-    try {
-        engine::GameObject& effect = PoolManager::SpawnObject(path, &under);
-        effect.transform().SetPosition(under.transform().position() + offset);
-    } catch (const std::exception& error) {
-        engine::Debug::LogWarning("No effect " + path + ": " + error.what());
-    }
 }
 
 } // namespace
