@@ -24,7 +24,7 @@ using testing_support::ScriptedRandom;
 
 nlohmann::json AttackDatabase() {
     nlohmann::json document = combat_test::CombatDatabaseJson();
-    auto row = [](int id, const std::string& cls, nlohmann::json extra) {
+    auto row = [](int id, const std::string& cls, const nlohmann::json& extra) {
         nlohmann::json r = {{"ID", id},         {"SkillGroup", id}, {"Class", cls},
                             {"Active", true},   {"Range", 1},       {"TargetValue", 1},
                             {"TypeValue", 1},   {"Cost", {0}},      {"Factor1", {100}},

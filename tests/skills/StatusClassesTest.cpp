@@ -65,7 +65,7 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
     auto stats = [](J values) {
         return J{{"ExtraStats", values}};
     };
-    auto with = [](J a, J b) {
+    auto with = [](J a, const J& b) {
         a.update(b);
         return a;
     };
