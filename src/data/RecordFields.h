@@ -189,6 +189,13 @@ private:
     ObjectReader& reader_;
 };
 
+// A whole record written by its field list.
+template <class Record, class Fields>
+void WriteRecordFields(nlohmann::json& value, const Record& record, Fields fields) {
+    FieldWriter f(value);
+    fields(record, f);
+}
+
 // A whole record read by its field list into a new record, so that a failure leaves `out` as
 // it was. `what` names the record in the message for a value that is no object.
 template <class Record, class Fields>

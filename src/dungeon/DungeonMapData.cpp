@@ -218,17 +218,12 @@ void MapContentFields(Self& v, F& f) {
     f("charaList", v.charaList, ConvertedCodec{});
 }
 
-template <class Record, class Fields>
-void WriteWith(json& j, const Record& v, Fields fields) {
-    vm::json::FieldWriter f(j);
-    fields(v, f);
-}
-
 // A type name cannot stand in parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define VM_MAP_PART(Type, Fields, What)                                                            \
     void to_json(json& j, const Type& v) {                                                         \
-        WriteWith(j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });            \
+        vm::json::WriteRecordFields(                                                               \
+            j, v, [](const Type& r, vm::json::FieldWriter& f) { Fields(r, f); });                  \
     }                                                                                              \
     void from_json(const json& j, Type& v) {                                                       \
         vm::json::ReadRecordFields(j, v, What,                                                     \

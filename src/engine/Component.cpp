@@ -47,19 +47,22 @@ void Component::StartRoutine(std::string name, Routine routine) {
     routines_.push_back({std::move(name), std::make_unique<Routine>(std::move(routine))});
     std::size_t index = routines_.size() - 1;
     Routine* r = routines_[index].routine.get();
-    bool finished = true;
-    try {
-        finished = r->Step();
-    } catch (const std::exception& e) {
-        Debug::LogError("Routine of " + TypeName(typeid(*this)) + " on '" + owner_->name +
-                        "' failed: " + e.what());
-    }
-    if (finished) {
+    if (StepRoutine(*r)) {
         for (auto& runner : routines_) {
             if (runner.routine.get() == r) {
                 runner.name = "\x01stopped";
             }
         }
+    }
+}
+
+bool Component::StepRoutine(Routine& routine) {
+    try {
+        return routine.Step();
+    } catch (const std::exception& e) {
+        Debug::LogError("Routine of " + TypeName(typeid(*this)) + " on '" + owner_->name +
+                        "' failed: " + e.what());
+        return true;
     }
 }
 
@@ -93,15 +96,7 @@ void Component::StepRoutines() {
             if (routines_[i].name == "\x01stopped") {
                 continue;
             }
-            Routine* r = routines_[i].routine.get();
-            bool finished = true;
-            try {
-                finished = r->Step();
-            } catch (const std::exception& e) {
-                Debug::LogError("Routine of " + TypeName(typeid(*this)) + " on '" + owner_->name +
-                                "' failed: " + e.what());
-            }
-            if (finished) {
+            if (StepRoutine(*routines_[i].routine)) {
                 routines_[i].name = "\x01stopped";
             }
         }

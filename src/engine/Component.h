@@ -76,6 +76,8 @@ private:
     friend class Engine;
 
     void StepRoutines();
+    // One step of a routine; true when it has finished or failed (a failure is logged).
+    bool StepRoutine(Routine& routine);
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
