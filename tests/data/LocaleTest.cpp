@@ -1,6 +1,7 @@
 #include "data/Locale.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -312,10 +313,18 @@ private:
 
 } // namespace
 
+// The language is process state that other tests change, so the check runs in a freshly
+// started copy of this binary, where nothing has set it yet.
 TEST(Locale, TextsComeInTraditionalChineseBeforeTheSettingsAreLoaded) {
-    EXPECT_EQ(Locale::Language(), Locale::ChineseTraditional);
-    EXPECT_EQ(Locale::InventoryIsFull(), "背包空間不足");
-    EXPECT_EQ(Locale::GetValueByKey("DungeonLevel"), "層數");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool fresh = Locale::Language() == Locale::ChineseTraditional &&
+                               Locale::InventoryIsFull() == "背包空間不足" &&
+                               Locale::GetValueByKey("DungeonLevel") == "層數";
+            std::exit(fresh ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LocaleTest, KeysAreExactlyTheListedOnesEachOnce) {
