@@ -27,7 +27,7 @@ DieMenuController& DieMenuController::Build(engine::ui::RectTransform& parent,
                                             const engine::ui::Theme& theme, AdManager* ads) {
     using namespace window_parts;
     auto& holder = Holder(parent, "DieMenu");
-    auto& panel = Panel(holder, "DieMenuPanel", {720, 320}, theme);
+    auto& panel = Panel(holder, "DieMenuPanel", {640, 320}, theme);
     auto& self = holder.gameObject().AddComponent<DieMenuController>();
     self.ads_ = ads;
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();

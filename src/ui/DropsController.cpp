@@ -24,7 +24,7 @@ namespace {
 
 constexpr float SlotHeight = 64;
 constexpr float SlotGap = 8;
-constexpr float PanelWidth = 640;
+constexpr float PanelWidth = 560;
 
 } // namespace
 
@@ -77,9 +77,13 @@ bool DropsController::IsOpen() const {
 }
 
 void DropsController::SetPathNode(PathNode& tile) {
-    Empty();
     targetNode = engine::Handle<PathNode>(tile);
-    drops = tile.GetDrops();
+    SetDrops(tile.GetDrops());
+}
+
+void DropsController::SetDrops(std::vector<std::shared_ptr<ItemData>> items) {
+    Empty();
+    drops = std::move(items);
     Layout();
 }
 

@@ -59,6 +59,8 @@ public:
     std::function<bool(const std::shared_ptr<ItemData>&)> pickItem;
 
     void SetPathNode(PathNode& tile);
+    // Empties the window and lays out these items (the tile's drops, or any list to show).
+    void SetDrops(std::vector<std::shared_ptr<ItemData>> items);
     void Show();
     void Hide();
     bool IsOpen() const;

@@ -6,6 +6,7 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "foundation/Utils.h"
@@ -17,24 +18,63 @@ namespace vm {
 
 StatsDetailController* StatsDetailController::Instance = nullptr;
 
+namespace {
+
+constexpr float SheetWidth = 640;
+constexpr float SheetHeight = 640;
+constexpr std::size_t FirstStat = 6; // after Level, Job, StatsTitle, HP, MP and Exp
+constexpr std::size_t StatCount = 15;
+
+// A caption and its value on one row of a column.
+engine::ui::Label& StatRow(engine::ui::RectTransform& panel, const std::string& name, float x,
+                           float y, const engine::ui::Theme& theme) {
+    const float width = SheetWidth / 2 - 40;
+    auto& caption = engine::ui::CreateElement(name + "Caption", &panel);
+    caption.Place({0, 0}, {width * 0.6f, theme.fontBody * 1.5f}, {x, y});
+    auto& captionLabel =
+        engine::ui::AddLabel(caption, "Text", Locale::GetValueByKey("Extra" + name).value_or(name),
+                             theme.fontBody, theme);
+    captionLabel.color = theme.dim;
+    captionLabel.alignment = engine::TextAlign::Left;
+    auto& value = engine::ui::CreateElement(name, &panel);
+    value.Place({0, 0}, {width * 0.4f, theme.fontBody * 1.5f}, {x + width * 0.6f, y});
+    auto& label = engine::ui::AddLabel(value, "Text", "", theme.fontBody, theme);
+    label.alignment = engine::TextAlign::Right;
+    return label;
+}
+
+} // namespace
+
 StatsDetailController& StatsDetailController::Build(engine::ui::RectTransform& parent,
                                                     const engine::ui::Theme& theme) {
     using namespace window_parts;
     auto& holder = Holder(parent, "StatsDetail");
     // Esc closes the sheet: nothing waits on it.
-    auto& panel = Panel(holder, "StatsDetailPanel", {900, 900}, theme, {true, true});
+    auto& panel = Panel(holder, "StatsDetailPanel", {SheetWidth, SheetHeight}, theme, {true, true});
     auto& self = holder.gameObject().AddComponent<StatsDetailController>();
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
-    const float line = theme.fontBody * 1.6f;
-    float y = 20;
-    for (std::size_t i = 0; i < LabelNames.size(); ++i) {
-        const bool extra = i + 1 == LabelNames.size();
-        self.labels[i] =
-            &Line(panel, LabelNames[i], "", y, i == 0 ? theme.fontTitle : theme.fontBody, theme,
-                  extra ? 900 - y - 20 : 0);
-        self.labels[i]->wrap = extra;
-        y += i == 0 ? theme.fontTitle * 1.6f : line * 0.95f;
+    const float row = theme.fontBody * 1.5f;
+    float y = 16;
+    // The heading lines across the sheet.
+    for (std::size_t i = 0; i < FirstStat; ++i) {
+        // The level's number stands larger than its "LV" (40).
+        const float size = i == 0 ? 56 : theme.fontBody;
+        self.labels[i] = &Line(panel, LabelNames[i], "", y, size, theme);
+        self.labels[i]->alignment = engine::TextAlign::Center;
+        y += i == 0 ? 56 * 1.3f : row;
     }
+    // The stats in two columns.
+    const std::size_t perColumn = (StatCount + 1) / 2;
+    for (std::size_t k = 0; k < StatCount; ++k) {
+        const float x = k < perColumn ? 20 : SheetWidth / 2 + 20;
+        const float rowY = y + static_cast<float>(k % perColumn) * row;
+        self.labels[FirstStat + k] = &StatRow(panel, LabelNames[FirstStat + k], x, rowY, theme);
+    }
+    y += static_cast<float>(perColumn) * row + 12;
+    const std::size_t extra = LabelNames.size() - 1;
+    self.labels[extra] =
+        &Line(panel, LabelNames[extra], "", y, theme.fontSmall, theme, SheetHeight - y - 16);
+    self.labels[extra]->wrap = true;
     self.window->Hide();
     Instance = &self;
     return self;

@@ -48,7 +48,7 @@ TooltipController& TooltipController::Build(engine::ui::RectTransform& parent,
     using namespace window_parts;
     auto& holder = Holder(parent, "Tooltip");
     // Not modal: the tooltip follows a long press and must not block the slot under it.
-    auto& panel = Panel(holder, "TooltipPanel", {720, 520}, theme, {false, true});
+    auto& panel = Panel(holder, "TooltipPanel", {640, 520}, theme, {false, true});
     auto& self = holder.gameObject().AddComponent<TooltipController>();
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
     self.titleLabel = &Line(panel, "Title", "", 20, theme.fontTitle, theme);
