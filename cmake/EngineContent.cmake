@@ -3,3 +3,10 @@
 # is copied again by the next build.
 configure_file(${CMAKE_SOURCE_DIR}/content/clips.json ${VM_ASSET_DIR}/clips.json COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/content/ui.json ${VM_ASSET_DIR}/ui.json COPYONLY)
+# The disclaimer in its three languages, read by the start screen as "Disclaimer/disclaimer_xx".
+foreach(language en cn tw)
+    configure_file(${CMAKE_SOURCE_DIR}/content/Disclaimer/disclaimer_${language}.txt
+                   ${VM_ASSET_DIR}/Disclaimer/disclaimer_${language}.txt COPYONLY)
+endforeach()
+# The build record behind the start screen's version label.
+configure_file(${CMAKE_SOURCE_DIR}/content/BuildMeta.json ${VM_ASSET_DIR}/BuildMeta.json COPYONLY)

@@ -8,13 +8,17 @@
 #include "data/ItemTypes.h"
 #include "engine/Promise.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
 }
 
 namespace vm {
+
+class ItemData;
 
 class ISkill;
 
@@ -73,6 +77,8 @@ public:
     // One item of that id out of the inventory pages (never the equipment or the quick-use
     // slots); false when there is none.
     virtual bool ConsumeFromPages(int itemConfigId) = 0;
+    // Every item of the inventory pages (the end of a level turns some into gold).
+    virtual std::vector<std::shared_ptr<ItemData>> PageItems() const = 0;
 };
 
 // The HUD (under the scene object "GUI").
@@ -83,6 +89,8 @@ public:
     virtual void RefreshStatus() {}
     virtual void ShowDieMenu() {}
     virtual void HideDieMenu() {}
+    // A line of the hint queue ("Inventory is full").
+    virtual void ShowHints(const std::string& /*text*/) {}
 };
 
 // The run as the combat rules change it (the game manager).

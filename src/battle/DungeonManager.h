@@ -22,6 +22,10 @@ class GameObject;
 
 namespace vm {
 
+class ExitController;
+class ItemData;
+class SettlementController;
+
 struct CharacterDynamicData;
 struct DungeonData;
 class DataManager;
@@ -137,6 +141,32 @@ public:
     engine::GameObject* GetPlayer() const override { return player(); }
 
     static const char* ToString(EndTurnAction action);
+
+    // --- the end of a level (DungeonManagerLevelEnd.cpp) ---------------------------------
+    // Game time when the level was built: a finished level reports how long it took.
+    float startTime = 0;
+    // The overlay of a safe return and the end-of-run window, set by the scene.
+    engine::Handle<ExitController> exitController;
+    engine::Handle<SettlementController> settlementWindow;
+
+    // The run's floor, from 0.
+    int Level() const;
+    // Every carried item that turns into gold does, every enemy's treasure and every drop of
+    // the level is picked up where it fits, then the next floor is prepared and loaded.
+    void CompleteLevel();
+    void GoToNextLevel();
+    // The safe return through a charged portal: the input stays locked through the overlay.
+    void ExitDungeon();
+    void SafelyBackToTown();
+    // Quitting from the battle menu: the run's gold is kept, its progress lost.
+    void GoTown();
+    void Settlement(bool safe, std::function<void()> next);
+    // The advert revive, while the run has revives left; saved at once.
+    void Revive();
+    // Into the player's carried inventory; false (and the hint) when it does not fit.
+    bool PickItem(const std::shared_ptr<ItemData>& item);
+    void LogAnalytics(bool safe);
+    void Report();
 
 private:
     RoguelikeCharacterController* PlayerController() const;

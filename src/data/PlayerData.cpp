@@ -12,6 +12,10 @@ PlayerData::PlayerData(const DataManager& database, const IShopPurchases& purcha
     Init();
 }
 
+int PlayerData::GetNextLevelExp() const {
+    return database().GetExpForLevel(level_);
+}
+
 bool PlayerData::GainExp(int exp) {
     dynamicData->Exp = Percent::Sum(dynamicData->Exp, exp);
     if (database().GetLevelForExp(dynamicData->Exp) > level_) {

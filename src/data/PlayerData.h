@@ -27,6 +27,8 @@ public:
 
     int GetExp() const override { return dynamicData->Exp; }
     int GetLevel() const override { return level_; }
+    // The experience at which the next level starts (at the top level, the top threshold).
+    int GetNextLevelExp() const;
     // Adds the experience; a level gained reloads the stats and answers true.
     bool GainExp(int exp) override;
     void ReloadData() override;

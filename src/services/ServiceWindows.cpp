@@ -10,67 +10,20 @@
 #include "services/IAPManager.h"
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
+#include "ui/WindowParts.h"
 
 #include <cmath>
 #include <string>
 
 namespace vm {
 
-namespace {
-
-using engine::Vector2;
 using engine::ui::RectTransform;
 using engine::ui::Theme;
-
-// The window's controller sits on a holder that stays active, so that it can open the window
-// that a hidden (inactive) panel cannot open itself.
-RectTransform& Holder(RectTransform& parent, const std::string& name) {
-    RectTransform& holder = engine::ui::CreateElement(name, &parent);
-    holder.Stretch();
-    return holder;
-}
-
-RectTransform& Panel(RectTransform& parent, const std::string& name, Vector2 size,
-                     const Theme& theme) {
-    RectTransform& panel = engine::ui::CreateElement(name, &parent);
-    panel.Place({0.5f, 0.5f}, size);
-    auto& image = panel.gameObject().AddComponent<engine::ui::Image>();
-    image.color = theme.panel;
-    auto& window = panel.gameObject().AddComponent<engine::ui::Window>();
-    window.modal = true;
-    // Only the buttons answer: Esc must not close a window the service is waiting on.
-    window.closeOnEscape = false;
-    return panel;
-}
-
-engine::ui::Label& Line(RectTransform& panel, const std::string& name, const std::string& text,
-                        float y, float fontSize, const Theme& theme) {
-    RectTransform& row = engine::ui::CreateElement(name, &panel);
-    row.Place({0.5f, 0}, {panel.sizeDelta.x - 40, fontSize * 1.6f}, {0, y});
-    return engine::ui::AddLabel(row, "Text", text, fontSize, theme);
-}
-
-engine::ui::Button& AddButton(RectTransform& panel, const std::string& name, Vector2 anchor,
-                              Vector2 offset, const Theme& theme) {
-    RectTransform& r = engine::ui::CreateElement(name, &panel);
-    r.Place(anchor, {160, 56}, offset);
-    auto& image = r.gameObject().AddComponent<engine::ui::Image>();
-    image.color = theme.accent;
-    engine::ui::AddLabel(r, "Text", name, theme.fontBody, theme);
-    return r.gameObject().AddComponent<engine::ui::Button>();
-}
-
-// Opens or closes the window to match what the service is doing; true while it is open.
-bool Follow(engine::ui::Window& window, bool open) {
-    if (open && !window.IsOpen()) {
-        window.Show();
-    } else if (!open && window.IsOpen()) {
-        window.Hide();
-    }
-    return open;
-}
-
-} // namespace
+using window_parts::AddButton;
+using window_parts::Follow;
+using window_parts::Holder;
+using window_parts::Line;
+using window_parts::Panel;
 
 AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& service,
                                   const Theme& theme) {
@@ -81,7 +34,7 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
     self.service_ = &service;
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
     self.countdown = &Line(panel, "Countdown", "", 150, theme.fontBody, theme);
-    self.close = &AddButton(panel, "Close", {0.5f, 1}, {0, -24}, theme);
+    self.close = &AddButton(panel, "Close", "Close", {0.5f, 1}, {0, -24}, theme);
     self.close->onClick.Add([&self] {
         self.service_->Close();
         self.Refresh();
@@ -120,9 +73,9 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
             self.Refresh();
         };
     };
-    self.buy = &AddButton(panel, "Buy", {0.5f, 1}, {-190, -24}, theme);
-    self.cancel = &AddButton(panel, "Cancel", {0.5f, 1}, {0, -24}, theme);
-    self.fail = &AddButton(panel, "Fail", {0.5f, 1}, {190, -24}, theme);
+    self.buy = &AddButton(panel, "Buy", "Buy", {0.5f, 1}, {-190, -24}, theme);
+    self.cancel = &AddButton(panel, "Cancel", "Cancel", {0.5f, 1}, {0, -24}, theme);
+    self.fail = &AddButton(panel, "Fail", "Fail", {0.5f, 1}, {190, -24}, theme);
     self.buy->onClick.Add(answer(LocalStoreService::Choice::Buy));
     self.cancel->onClick.Add(answer(LocalStoreService::Choice::Cancel));
     self.fail->onClick.Add(answer(LocalStoreService::Choice::Fail));

@@ -89,7 +89,10 @@ public:
 class StandInItems : public engine::Component, public vm::ICarriedItems {
 public:
     std::map<int, int> pages;
+    // What the pages hold as items, for the end of a level.
+    std::vector<std::shared_ptr<vm::ItemData>> items;
     bool ConsumeFromPages(int id) override;
+    std::vector<std::shared_ptr<vm::ItemData>> PageItems() const override { return items; }
 };
 
 class StandInLedger : public vm::IRunLedger {

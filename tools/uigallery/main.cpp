@@ -1,7 +1,10 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
-// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen].
+// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]; --windows
+// shows the battle windows instead, in the --language asked for.
 
+#include "BattleWindowsPage.h"
 #include "BuildSettings.h"
+#include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -297,8 +300,23 @@ bool ParseSize(const char* text, int& w, int& h) {
            h <= 8192;
 }
 
+// en, cn (Simplified Chinese) or tw (Traditional Chinese).
+bool ParseLanguage(const char* text, int& language) {
+    const std::pair<const char*, int> names[] = {{"en", vm::Locale::English},
+                                                 {"cn", vm::Locale::ChineseSimplified},
+                                                 {"tw", vm::Locale::ChineseTraditional}};
+    for (const auto& [name, value] : names) {
+        if (std::strcmp(text, name) == 0) {
+            language = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Usage() {
-    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen]\n");
+    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] [--windows] "
+                         "[--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -308,6 +326,8 @@ int main(int argc, char** argv) {
     window.title = "Vandermoot interface gallery";
     window.vsync = false;
     std::string out;
+    bool battleWindows = false;
+    int language = vm::Locale::English;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -317,6 +337,11 @@ int main(int argc, char** argv) {
             ++i;
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
             window.offscreen = true;
+        } else if (std::strcmp(argv[i], "--windows") == 0) {
+            battleWindows = true;
+        } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
+                   ParseLanguage(argv[i + 1], language)) {
+            ++i;
         } else {
             std::fprintf(stderr, "uigallery: unknown or incomplete option '%s'\n", argv[i]);
             Usage();
@@ -338,9 +363,14 @@ int main(int argc, char** argv) {
         RegisterKitTemplates(engine.templates(), theme);
         RectTransform& canvas = CreateElement("GUI", nullptr);
         canvas.gameObject().AddComponent<Canvas>();
-        BuildHud(engine, canvas, theme);
-        RectTransform& inventory = BuildInventory(engine, canvas, theme);
-        BuildTooltipAndDialog(engine, canvas, inventory, theme);
+        vm::Locale::SetLanguage(language);
+        if (battleWindows) {
+            BuildBattleWindows(engine, canvas, theme);
+        } else {
+            BuildHud(engine, canvas, theme);
+            RectTransform& inventory = BuildInventory(engine, canvas, theme);
+            BuildTooltipAndDialog(engine, canvas, inventory, theme);
+        }
         engine.Tick(1.0f / 60.0f);
         screen.DrawScene(engine);
         if (!screen.SaveScreenshotTo(out)) {

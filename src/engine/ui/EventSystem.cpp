@@ -71,7 +71,7 @@ void EventSystem::ProcessKeys(UiSystem& ui, InputState& input) {
     }
     Handle<Window> top(open.back());
     if (escape) {
-        escapeTaken_ = top->closeOnEscape || top->modal;
+        escapeTaken_ = top->closeOnEscape || top->onCancel != nullptr || top->modal;
         top->Cancel();
     }
     if (enter && top) {

@@ -26,9 +26,15 @@ public:
     void Show();
     void Hide();
     bool IsOpen() const;
+    // Esc while this is the top window, instead of closing it (a window whose Esc means one of
+    // its buttons).
+    std::function<void()> onCancel;
+
     // Esc on the top window.
     void Cancel() {
-        if (closeOnEscape) {
+        if (onCancel) {
+            onCancel();
+        } else if (closeOnEscape) {
             Hide();
         }
     }

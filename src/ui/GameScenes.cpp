@@ -1,0 +1,49 @@
+#include "ui/GameScenes.h"
+
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/Global.h"
+#include "services/AdManager.h"
+#include "services/LocalServicesDriver.h"
+#include "ui/CharacterSceneController.h"
+#include "ui/LoadingSceneController.h"
+#include "ui/StartSceneController.h"
+
+namespace vm {
+
+engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
+    engine::GameObject& camera = engine.CreateObject("Main Camera");
+    camera.tag = "MainCamera";
+    camera.AddComponent<engine::Camera>().backgroundColor = {0.07f, 0.08f, 0.09f, 1};
+    auto& canvas = engine::ui::CreateElement("GUI", nullptr);
+    canvas.gameObject().AddComponent<engine::ui::Canvas>();
+    return canvas;
+}
+
+void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const engine::ui::Theme> theme,
+                        std::function<void(engine::Engine&)> battleScene) {
+    auto& scenes = engine.scenes();
+    scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
+                    [theme](engine::Engine& e) {
+                        auto& canvas = SceneCanvas(e);
+                        StartSceneController::Build(canvas, *theme);
+                        LocalServicesDriver::Build(canvas, *theme);
+                    });
+    scenes.Register("CharacterScene", static_cast<int>(Global::Scene::CharacterScene),
+                    [theme](engine::Engine& e) {
+                        auto& canvas = SceneCanvas(e);
+                        CharacterSceneController::Build(canvas, *theme, &AdManager::Instance());
+                        LocalServicesDriver::Build(canvas, *theme);
+                    });
+    scenes.Register("BattleScene", static_cast<int>(Global::Scene::BattleScene),
+                    std::move(battleScene));
+    scenes.Register(
+        "LoadingScene", static_cast<int>(Global::Scene::LoadingScene),
+        [theme](engine::Engine& e) { LoadingSceneController::Build(SceneCanvas(e), *theme); });
+}
+
+} // namespace vm

@@ -1,0 +1,66 @@
+#include "ui/WindowParts.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/KitTemplates.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Window.h"
+
+namespace vm::window_parts {
+
+using engine::Vector2;
+using engine::ui::RectTransform;
+using engine::ui::Theme;
+
+RectTransform& Holder(RectTransform& parent, const std::string& name) {
+    RectTransform& holder = engine::ui::CreateElement(name, &parent);
+    holder.Stretch();
+    return holder;
+}
+
+RectTransform& Panel(RectTransform& parent, const std::string& name, Vector2 size,
+                     const Theme& theme, PanelOptions options) {
+    RectTransform& panel = engine::ui::CreateElement(name, &parent);
+    panel.Place({0.5f, 0.5f}, size);
+    auto& image = panel.gameObject().AddComponent<engine::ui::Image>();
+    image.color = theme.panel;
+    auto& window = panel.gameObject().AddComponent<engine::ui::Window>();
+    window.modal = options.modal;
+    window.closeOnEscape = options.closeOnEscape;
+    return panel;
+}
+
+engine::ui::Label& Line(RectTransform& panel, const std::string& name, const std::string& text,
+                        float y, float fontSize, const Theme& theme, float height) {
+    RectTransform& row = engine::ui::CreateElement(name, &panel);
+    row.Place({0.5f, 0}, {panel.sizeDelta.x - 40, height > 0 ? height : fontSize * 1.6f}, {0, y});
+    return engine::ui::AddLabel(row, "Text", text, fontSize, theme);
+}
+
+engine::ui::Button& AddButton(RectTransform& panel, const std::string& name,
+                              const std::string& text, Vector2 anchor, Vector2 offset,
+                              const Theme& theme) {
+    RectTransform& r = engine::ui::CreateElement(name, &panel);
+    r.Place(anchor, {160, 56}, offset);
+    auto& image = r.gameObject().AddComponent<engine::ui::Image>();
+    image.color = theme.accent;
+    engine::ui::AddLabel(r, "Text", text, theme.fontBody, theme);
+    return r.gameObject().AddComponent<engine::ui::Button>();
+}
+
+engine::ui::Label& ButtonLabel(engine::ui::Button& button) {
+    auto* text = button.gameObject().transform().Find("Text");
+    return *text->gameObject().GetComponent<engine::ui::Label>();
+}
+
+bool Follow(engine::ui::Window& window, bool open) {
+    if (open && !window.IsOpen()) {
+        window.Show();
+    } else if (!open && window.IsOpen()) {
+        window.Hide();
+    }
+    return open;
+}
+
+} // namespace vm::window_parts

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/ui/Theme.h"
+
+#include <string>
+
+namespace engine::ui {
+class Button;
+class Label;
+class RectTransform;
+class Window;
+} // namespace engine::ui
+
+namespace vm::window_parts {
+
+// The pieces every game window is made of. A window's controller sits on a holder that stays
+// active, so that it can open the panel that a hidden (inactive) panel cannot open itself.
+engine::ui::RectTransform& Holder(engine::ui::RectTransform& parent, const std::string& name);
+
+struct PanelOptions {
+    bool modal = true;
+    // A window the game waits on answers only its buttons.
+    bool closeOnEscape = false;
+};
+
+// A panel centred in `parent`, `size` reference pixels, with its window component.
+engine::ui::RectTransform& Panel(engine::ui::RectTransform& parent, const std::string& name,
+                                 engine::Vector2 size, const engine::ui::Theme& theme,
+                                 PanelOptions options = {});
+
+// A line of text across the panel, its top `y` below the panel's top; `height` 0 fits one line.
+engine::ui::Label& Line(engine::ui::RectTransform& panel, const std::string& name,
+                        const std::string& text, float y, float fontSize,
+                        const engine::ui::Theme& theme, float height = 0);
+
+// A button of the panel anchored at `anchor` (0-1 of the panel), moved by `offset`; the label
+// shows `text` and can be changed later through the returned button's "Text" child.
+engine::ui::Button& AddButton(engine::ui::RectTransform& panel, const std::string& name,
+                              const std::string& text, engine::Vector2 anchor,
+                              engine::Vector2 offset, const engine::ui::Theme& theme);
+
+// The label of a button made by AddButton.
+engine::ui::Label& ButtonLabel(engine::ui::Button& button);
+
+// Opens or closes the window to match `open`; returns `open`.
+bool Follow(engine::ui::Window& window, bool open);
+
+} // namespace vm::window_parts
