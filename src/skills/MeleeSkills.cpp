@@ -18,6 +18,7 @@
 #include "skills/SkillClasses.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace vm {
 
@@ -101,6 +102,28 @@ engine::Promise<void> SwingChain(BasicSkill& skill, int swings, float pause,
                     .Then([swing, n]() { return swing(n); });
     }
     return chain;
+}
+
+// The cast of a chain of swings: the lead-in, `beforeDelay`, the swing delay, then `swings`
+// swings `pause` apart; it ends with the last swing.
+engine::Promise<void> SwingCast(BasicSkill& skill, int swings, float pause,
+                                const std::function<engine::Promise<void>(int)>& swing,
+                                const std::function<void()>& beforeDelay = {}) {
+    return skill.promiseTimer()
+        .WaitFor(NormalAttack::LeadInSeconds)
+        .Then([&skill, beforeDelay]() {
+            if (beforeDelay) {
+                beforeDelay();
+            }
+            return skill.promiseTimer().WaitFor(NormalAttack::SwingDelaySeconds);
+        })
+        .Then([&skill, swings, pause, swing]() { return SwingChain(skill, swings, pause, swing); });
+}
+
+// What every hit of the chains shows after its own effect and sound.
+engine::Promise<void> EndHitEffect(BasicSkill& skill, engine::GameObject& target) {
+    skill.PlayStatusAttackEffectHit(target);
+    return skill.promiseTimer().WaitFor(NormalAttack::HitEffectSeconds);
 }
 
 } // namespace
@@ -198,20 +221,13 @@ engine::Promise<void> PushBack::HitEffect(engine::GameObject& target) {
 engine::Promise<void> ContinuousSmash::Cast() {
     BaseCast();
     engine::GameObject* user = source();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() { return promiseTimer().WaitFor(SwingDelaySeconds); })
-                     .Then([this, user]() {
-                         return SwingChain(*this, Swings, BetweenSwingsSeconds,
-                                           [user](int) { return PlainSwing(user); });
-                     });
-    return CatchCastFailure(chain);
+    return CatchCastFailure(
+        SwingCast(*this, Swings, BetweenSwingsSeconds, [user](int) { return PlainSwing(user); }));
 }
 
 engine::Promise<void> ContinuousSmash::HitEffect(engine::GameObject& target) {
     PlayHit(target);
-    PlayStatusAttackEffectHit(target);
-    return promiseTimer().WaitFor(HitEffectSeconds);
+    return EndHitEffect(*this, target);
 }
 
 void ContinuousSmash::PlayHit(engine::GameObject& target) {
@@ -228,28 +244,17 @@ void ContinuousSmash::PlayHit(engine::GameObject& target) {
 engine::Promise<void> ContinuousStab::Cast() {
     BaseCast();
     engine::GameObject* user = source();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this, user]() {
-                         SetAnimationSpeed(user, StabSpeed);
-                         return promiseTimer().WaitFor(SwingDelaySeconds);
-                     })
-                     .Then([this, user]() {
-                         return SwingChain(*this, Stabs, BetweenStabsSeconds,
-                                           [user](int) { return SkillSwing(user, StabAttack); });
-                     });
+    auto chain = SwingCast(
+        *this, Stabs, BetweenStabsSeconds, [user](int) { return SkillSwing(user, StabAttack); },
+        [user]() { SetAnimationSpeed(user, StabSpeed); });
     // The caster's moves go back to their own pace however the stabs ended.
     engine::Handle<engine::GameObject> caster = user;
-    auto restore = [caster]() {
-        SetAnimationSpeed(caster.Get(), 1.0f);
-    };
-    return CatchCastFailure(chain.Finally(restore));
+    return CatchCastFailure(chain.Finally([caster]() { SetAnimationSpeed(caster.Get(), 1.0f); }));
 }
 
 engine::Promise<void> ContinuousStab::HitEffect(engine::GameObject& target) {
     PlayHit(target);
-    PlayStatusAttackEffectHit(target);
-    return promiseTimer().WaitFor(HitEffectSeconds);
+    return EndHitEffect(*this, target);
 }
 
 void ContinuousStab::PlayHit(engine::GameObject& target) {
@@ -357,21 +362,14 @@ int DualHit::PhyLifeStealPct() const {
 engine::Promise<void> DualHit::Cast() {
     BaseCast();
     engine::GameObject* user = source();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() { return promiseTimer().WaitFor(SwingDelaySeconds); })
-                     .Then([this, user]() {
-                         return SwingChain(*this, 2, BetweenCutsSeconds, [user](int n) {
-                             return SkillSwing(user, n == 0 ? FirstCut : SecondCut);
-                         });
-                     });
-    return CatchCastFailure(chain);
+    return CatchCastFailure(SwingCast(*this, 2, BetweenCutsSeconds, [user](int n) {
+        return SkillSwing(user, n == 0 ? FirstCut : SecondCut);
+    }));
 }
 
 engine::Promise<void> DualHit::HitEffect(engine::GameObject& target) {
     PlayHit(target);
-    PlayStatusAttackEffectHit(target);
-    return promiseTimer().WaitFor(HitEffectSeconds);
+    return EndHitEffect(*this, target);
 }
 
 void DualHit::PlayHit(engine::GameObject& target) {
@@ -477,8 +475,7 @@ SkillResult SweepAway::Apply(engine::GameObject& target) {
 
 engine::Promise<void> SweepAway::HitEffect(engine::GameObject& target) {
     PlayHit(target);
-    PlayStatusAttackEffectHit(target);
-    return promiseTimer().WaitFor(HitEffectSeconds);
+    return EndHitEffect(*this, target);
 }
 
 void SweepAway::PlayHit(engine::GameObject& target) {
