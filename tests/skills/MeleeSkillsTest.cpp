@@ -42,10 +42,12 @@ constexpr int SweepId = 21006;
 constexpr int OneBlowId = 21007;
 constexpr int LongPushId = 21008;
 constexpr int ShakingDashId = 21009;
+// The three-turn slow of the test rows, which every melee row here gives what it hits.
+constexpr int SlowId = 31006;
 
 nlohmann::json MeleeDatabase() {
     nlohmann::json document = combat_test::CombatDatabaseJson();
-    // A fifth of the rat's attack of 50: 10 a hit.
+    // A fifth of the rat's attack of 50: 10 a hit, and a sure slow.
     auto row = [](int id, const std::string& cls, const nlohmann::json& extra) {
         nlohmann::json r = {{"ID", id},
                             {"SkillGroup", id},
@@ -57,7 +59,8 @@ nlohmann::json MeleeDatabase() {
                             {"Cost", {0}},
                             {"Factor1", {20}},
                             {"BreakValue", {0}},
-                            {"HitAnimation", "FX/HitSlash"}};
+                            {"HitAnimation", "FX/HitSlash"},
+                            {"ActiveStatus", {{{"StatusId", SlowId}, {"Chance", {100}}}}}};
         r.update(extra);
         return r;
     };
@@ -221,15 +224,23 @@ TEST_P(MeleeSkillTable, HitsMovesAndEndsAsTheRowSays) {
     EXPECT_TRUE(use.IsResolved()) << engine::ExceptionMessage(use.Error());
     clock().Advance(0.5f); // every slide has landed
     EXPECT_EQ(Now(), c.after);
+    // The row's status comes with every hit, through the shared hit path.
+    auto slowed = [&](char who) {
+        return Part<vm::RoguelikeStatusController>(Who(who)).ContainStatus(SlowId);
+    };
     if (Has('T')) {
         EXPECT_EQ(100 - HP(Who('T')), c.targetLoss);
+        EXPECT_EQ(slowed('T'), c.targetLoss > 0);
     }
     if (Has('E')) {
         EXPECT_EQ(100 - HP(Who('E')), c.otherLoss);
+        EXPECT_EQ(slowed('E'), c.otherLoss > 0);
     }
     if (Has('F')) {
         EXPECT_EQ(HP(Who('F')), 100) << "behind the caster, out of the swing";
+        EXPECT_FALSE(slowed('F'));
     }
+    EXPECT_FALSE(slowed('C')) << "the caster gives, it does not take";
     EXPECT_EQ(HP(Who('C')), c.casterAfter);
     clock().Advance(vm::NormalAttack::HitEffectSeconds);
 }
@@ -429,6 +440,49 @@ TEST_F(MeleeScene, ADashShowsItsShakingEffectEvenWhenItCannotMove) {
     EXPECT_EQ(Now(), (Picture{"C#.T."}));
     clock().Advance(vm::Dash::EffectSeconds);
     EXPECT_EQ(shaking(), 0) << "gone after its two seconds";
+}
+
+TEST_F(MeleeScene, ADashShovesTheBlockerToEitherSideAtRandom) {
+    // Six lanes, each a rat two nodes ahead of a dasher with floor on both sides of the rat.
+    constexpr int Lanes = 6;
+    Picture picture;
+    for (int lane = Lanes - 1; lane >= 0; --lane) {
+        picture.insert(picture.end(), {"#####", ".....", ".....", "....."});
+    }
+    Build(picture);
+    RandomScope scope(std::make_shared<engine::Rng>(7));
+    std::map<int, int> sides;
+    for (int lane = 0; lane < Lanes; ++lane) {
+        SCOPED_TRACE(lane);
+        const int y = 4 * lane + 1;
+        engine::GameObject& dasher = PutEnemy(0, y, 10100);
+        engine::GameObject& rat = PutEnemy(2, y, 10100);
+        auto skill = Learn(dasher, DashId);
+        Part<vm::RoguelikeAttackController>(dasher).runningSkill = skill;
+        auto use = skill->Use(dasher, &Node(2, y), false);
+        ASSERT_TRUE(RunUntilSettled(use, 2.0f));
+        clock().Advance(0.5f);
+        EXPECT_EQ(Part<vm::RoguelikeMovementController>(dasher).index(), vm::GridIndex(3, y));
+        const vm::GridIndex landed = Part<vm::RoguelikeMovementController>(rat).index();
+        EXPECT_EQ(landed.x, 2);
+        EXPECT_EQ(std::abs(landed.y - y), 1);
+        EXPECT_LT(HP(rat), 100) << "shoved and struck";
+        ++sides[landed.y - y];
+    }
+    EXPECT_EQ(sides.size(), 2u) << "both sides come up";
+}
+
+TEST_F(MeleeScene, AShieldTakesItsShareOfTheBlowsPrice) {
+    vm::PathNode& aim = Setup({"CT."});
+    RandomScope scope(std::make_shared<SteadyRandom>());
+    // Shields of 30 and 50 on the caster.
+    Part<vm::RoguelikeStatusController>(Who('C')).ApplyActiveStatus(*Learn(Who('C'), 20109));
+    ASSERT_EQ(Data(Who('C')).GetDmgShield(), 80);
+    auto use = Cast(Learn(Who('C'), OneBlowId), aim);
+    ASSERT_TRUE(RunUntilSettled(use, 4.0f));
+    EXPECT_EQ(100 - HP(Who('T')), 20) << "full health: doubled";
+    EXPECT_EQ(HP(Who('C')), 100 - (99 - 80)) << "the shields paid 80 of the 99";
+    clock().Advance(vm::NormalAttack::HitEffectSeconds);
 }
 
 } // namespace
