@@ -61,8 +61,8 @@ protected:
         UseDatabase(BreakableDatabase());
         vm::RegisterBreakableTemplates(
             engine().templates(), vm::CharacterParts{&db, &skillClasses, &statusClasses, false});
-        // Four pieces in a row around the middle, three with bodies and one without, straight from a template so the rest
-        // pose is taken once they all exist.
+        // Four pieces in a row around the middle, three with bodies and one without, made by a
+        // template so that the rest pose is taken once they all exist.
         engine().templates().Register(LoosePath, [](engine::GameObject& object) {
             engine::GameObject& root = engine::CreateObject("Pieces", &object.transform());
             for (int i = 0; i < 4; ++i) {
@@ -107,16 +107,15 @@ protected:
     }
 };
 
-TEST_F(Breakables, TheBurstFliesAwayFromTheLastAttackerOrFromTheObjectItself) {
+TEST_F(Breakables, TheBurstFliesAwayFromTheLastAttacker) {
     struct Case {
         const char* what;
-        bool struck;     // a response component recorded where the hit came from
         float attackerX; // relative to the object
         float sign;      // the side the pieces fly to along x
     };
     const Case cases[] = {
-        {"struck from the west, the pieces fly east", true, -5, +1},
-        {"struck from the east, the pieces fly west", true, +5, -1},
+        {"struck from the west, the pieces fly east", -5, +1},
+        {"struck from the east, the pieces fly west", +5, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
