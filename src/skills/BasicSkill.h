@@ -113,12 +113,12 @@ protected:
     std::vector<engine::Handle<engine::GameObject>> targets;
     bool skipAnimation = false;
 
-private:
     // A damage figure as both formulas compute it.
     SkillResult Damage(ICharacter& user, ICharacter& target, bool crit, float ratio, int atk,
                        int factor, int def, int penetrationPct, int penetration, int increasePct,
                        bool physical);
 
+private:
     std::shared_ptr<SkillData> data_;
     engine::Handle<engine::GameObject> source_;
     engine::Handle<PathNode> pathNode_;
