@@ -86,13 +86,25 @@ PathNode* PlacementSkill::UserNode() const {
 
 std::shared_ptr<EnemyData> PlacementSkill::NewDirectData(int enemyId) const {
     const DataManager& database = DatabaseOf(source());
-    auto row = database.FindEnemyConfigData(enemyId);
-    if (row == nullptr) {
-        engine::Debug::LogError(engine::Format(
-            "Skill {0} places enemy row {1}, which does not exist", data()->ID, enemyId));
+    try {
+        return EnemyData::Create(database, IShopPurchases::None(),
+                                 database.FindEnemyConfigData(enemyId), nullptr);
+    } catch (const std::exception& error) {
+        engine::Debug::LogError(engine::Format("Skill {0} cannot place enemy row {1}: {2}",
+                                               data()->ID, enemyId, error.what()));
         return nullptr;
     }
-    return EnemyData::Create(database, IShopPurchases::None(), row, nullptr);
+}
+
+engine::GameObject* PlacementSkill::MakeObject(const std::shared_ptr<EnemyData>& enemy) const {
+    try {
+        return &enemy->CreateSceneObject(ContainerTransform());
+    } catch (const std::exception& error) {
+        // One object that cannot be made leaves the others of the use standing.
+        engine::Debug::LogError(engine::Format("Skill {0} cannot make {1}: {2}", data()->ID,
+                                               enemy->configData->Prefab, error.what()));
+        return nullptr;
+    }
 }
 
 engine::GameObject* PlacementSkill::CreateOnNode(const std::shared_ptr<EnemyData>& enemy,
@@ -107,7 +119,11 @@ engine::GameObject* PlacementSkill::CreateOnNode(const std::shared_ptr<EnemyData
                                                enemy->configData->Prefab));
         return nullptr;
     }
-    engine::GameObject& object = enemy->CreateSceneObject(ContainerTransform());
+    engine::GameObject* made = MakeObject(enemy);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject& object = *made;
     if (auto* looks = object.GetComponent<ICharacterAnimation>()) {
         looks->ShowWeapon();
     }
@@ -141,16 +157,19 @@ engine::GameObject* PlacementSkill::CreateBoundTo(const std::shared_ptr<EnemyDat
     if (enemy == nullptr) {
         return nullptr;
     }
-    engine::GameObject& object = enemy->CreateSceneObject(ContainerTransform());
-    if (auto* map = object.GetComponent<MapObject>()) {
+    engine::GameObject* made = MakeObject(enemy);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    if (auto* map = made->GetComponent<MapObject>()) {
         map->pathNode = &node;
     }
     if (RoguelikeMapController* grid = node.GetMapController()) {
-        object.transform().SetPosition(grid->FindIndexPosition(node.Index()));
+        made->transform().SetPosition(grid->FindIndexPosition(node.Index()));
     }
     enemy->SetIndex(node.Index());
-    node.AddMapObject(object);
-    return &object;
+    node.AddMapObject(*made);
+    return made;
 }
 
 void PlacementSkill::JoinGroupByKind(engine::GameObject& object) const {

@@ -53,6 +53,8 @@ protected:
     RoguelikeMapController* Map() const;
     // A new record over the Direct enemy row `enemyId`; none (logged) for an unknown row.
     std::shared_ptr<EnemyData> NewDirectData(int enemyId) const;
+    // The object of the row under the container; none (logged) when its template is missing.
+    engine::GameObject* MakeObject(const std::shared_ptr<EnemyData>& enemy) const;
     // The character made on the free node (weapon shown, placed, set up); none and the line
     // "Enemy position was occupied at ..." in the log when the node holds something already.
     engine::GameObject* CreateOnNode(const std::shared_ptr<EnemyData>& data, PathNode& node) const;

@@ -91,6 +91,8 @@ nlohmann::json SummonDatabase() {
                             {"EffectAnimation", "FX/HitSlash"}}));
     skills.push_back(skill(23908, "DelayedTrigger", 2,
                            {{"Range", 3}, {"Factor3", {20001}}, {"Factor4", {kTriggerRow}}}));
+    // A wall whose block has no template.
+    skills.push_back(skill(23909, "IceWall", 2, {{"Range", 3}, {"Factor3", {10260}}}));
     auto enemy = [](int id, const std::string& prefab, const json& extra) {
         json r = {{"ID", id},
                   {"Prefab", prefab},
@@ -116,6 +118,7 @@ nlohmann::json SummonDatabase() {
     enemies.push_back(enemy(kPieceRow, "TestFirePiece", {{"Skills", {{{"SkillId", 23906}}}}}));
     enemies.push_back(enemy(kTrapRow, "TestTrap", {{"PhyAtk", 1}}));
     enemies.push_back(enemy(kTriggerRow, "TestTrigger", {{"Skills", json::array()}}));
+    enemies.push_back(enemy(10260, "NoSuchBlock", {{"Skills", json::array()}}));
     auto templ = [](int id, const json& extra) {
         json r = {{"ID", id},
                   {"Level", 0},
@@ -483,6 +486,19 @@ TEST_F(SummonSkills, IceWallBlocksTheTargetAndItsFreeFlanks) {
         engine::Destroy(caster);
         clock().Step(0.01f);
     }
+}
+
+TEST_F(SummonSkills, ABlockWithoutATemplateIsNamedAndTheUseStillEnds) {
+    Build({"...", "...", "..."});
+    engine::GameObject& caster = PutEnemy(0, 1, 10100);
+    Part<InstantClips>(caster).clips["AttackCastTrigger"] = {"Shoot"};
+    auto skill = Learn(caster, 23909);
+    LogCapture log;
+    UseOn(caster, skill, Node(2, 1));
+    EXPECT_TRUE(groups->mapObjects.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Character/NoSuchBlock")) << log.Dump();
+    EXPECT_TRUE(log.Contains("IceWall Shoot Done"));
+    EXPECT_FALSE(Node(2, 1).IsOccupied());
 }
 
 TEST_F(SummonSkills, FireWallBurnsTheTargetAndBothFlanksWhateverTheyHold) {
