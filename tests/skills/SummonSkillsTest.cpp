@@ -1,6 +1,7 @@
 #include "skills/SummonSkills.h"
 
 #include "actors/RoguelikeSummonController.h"
+#include "battle/DungeonManager.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
 #include "engine/Engine.h"
@@ -690,6 +691,31 @@ TEST_F(SummonSkills, ATrapWhoseClipRaisesNothingIsSettledByTheWatchdog) {
     ASSERT_TRUE(RunUntilSettled(use, 3.0f));
     EXPECT_TRUE(use.IsResolved());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "settled by the watchdog"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SummonSkills, TheBattleScenesControllerTakesWhatTheSkillsPlaceIntoItsGroups) {
+    engine().Destroy(*groups);
+    clock().Step(0.01f);
+    auto& battle = manager->gameObject().AddComponent<vm::DungeonManager>();
+    Build({".....", ".....", "....."});
+    engine::GameObject& player = PutPlayer(0, 1);
+    auto call = Learn(player, 23902);
+    UseOn(player, call, Node(0, 1));
+    ASSERT_EQ(battle.summons.size(), 1u);
+    EXPECT_EQ(battle.FindSummon("Summon-23902"), battle.summons[0].Get());
+    engine::GameObject& splitter = PutFromTemplate(3, 1, kCloneTemplate, 1);
+    auto split = Part<vm::RoguelikeAbilityController>(splitter).GetSkill(23903);
+    UseOn(splitter, split, Node(3, 1));
+    ASSERT_EQ(battle.enemies.size(), 2u) << "copies of an enemy kind join the enemies";
+    for (const auto& copy : battle.enemies) {
+        ASSERT_NE(copy.Get(), nullptr);
+        EXPECT_EQ(Data(*copy.Get()).GetPhyAtk(), 4);
+        EXPECT_NE(Part<vm::MapObject>(*copy.Get()).pathNode.Get(), nullptr);
+    }
 }
 
 } // namespace
