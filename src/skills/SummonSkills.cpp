@@ -185,15 +185,30 @@ void PlacementSkill::JoinGroupByKind(engine::GameObject& object) const {
     }
 }
 
-std::vector<PathNode*> PlacementSkill::ShuffledFreeNodesAroundUser() const {
+std::vector<PathNode*> PlacementSkill::FreeNodesForAll(int count) const {
     PathNode* centre = UserNode();
     RoguelikeMapController* grid = centre != nullptr ? centre->GetMapController() : nullptr;
-    if (grid == nullptr) {
+    if (grid == nullptr || count <= 0) {
         return {};
     }
     std::vector<PathNode*> nodes = grid->FindAvailableNodeInRange(*centre, range());
+    if (static_cast<int>(nodes.size()) < count) {
+        return {};
+    }
     ListExtensions::Shuffle(nodes);
     return nodes;
+}
+
+engine::Promise<void> PlacementSkill::SummoningPose(float afterEffectSeconds) {
+    return promiseTimer()
+        .WaitFor(LeadInSeconds)
+        .Then([this]() { return PlayBossSkill(); })
+        .Then([this, afterEffectSeconds]() {
+            if (engine::GameObject* user = source()) {
+                SpawnEffectOn(data()->configData->EffectAnimation, *user);
+            }
+            return promiseTimer().WaitFor(afterEffectSeconds);
+        });
 }
 
 void PlacementSkill::SpawnEffectOn(const std::string& path, engine::GameObject& under) const {
@@ -236,31 +251,15 @@ engine::Promise<void> PlacementSkill::PlayCast(int attackSide, const std::string
 
 engine::Promise<void> SummonMinion::Cast() {
     BasicSkill::Cast();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() { return PlayBossSkill(); })
-                     .Then([this]() {
-                         if (engine::GameObject* user = source()) {
-                             SpawnEffectOn(data()->configData->EffectAnimation, *user);
-                         }
-                         return promiseTimer().WaitFor(AfterEffectSeconds);
-                     })
-                     .Then([this]() { Place(); });
-    return CatchCastFailure(chain);
+    return CatchCastFailure(SummoningPose(AfterEffectSeconds).Then([this]() { Place(); }));
 }
 
 void SummonMinion::Place() {
     const int count = data()->Factor2();
-    std::vector<PathNode*> nodes;
-    if (PathNode* centre = UserNode()) {
-        if (RoguelikeMapController* grid = centre->GetMapController()) {
-            nodes = grid->FindAvailableNodeInRange(*centre, range());
-        }
-    }
-    if (count <= 0 || static_cast<int>(nodes.size()) < count) {
+    std::vector<PathNode*> nodes = FreeNodesForAll(count);
+    if (nodes.empty()) {
         return;
     }
-    ListExtensions::Shuffle(nodes);
     for (int i = 0; i < count; ++i) {
         engine::GameObject* minion =
             CreateOnNode(NewDirectData(data()->Factor3()), *nodes[static_cast<std::size_t>(i)]);
@@ -329,7 +328,7 @@ void Summon::Place() {
             }
         }
     }
-    std::vector<PathNode*> nodes = ShuffledFreeNodesAroundUser();
+    std::vector<PathNode*> nodes = FreeNodesForAll(1);
 
     engine::GameObject* user = source();
     ICharacter* caster = DataOf(user);
@@ -379,36 +378,21 @@ SkillResult Summon::Apply(engine::GameObject& /*obj*/) {
 
 engine::Promise<void> Clone::Cast() {
     BasicSkill::Cast();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() { return PlayBossSkill(); })
-                     .Then([this]() {
-                         if (engine::GameObject* user = source()) {
-                             SpawnEffectOn(data()->configData->EffectAnimation, *user);
-                         }
-                         return promiseTimer().WaitFor(AfterEffectSeconds);
-                     })
-                     .Then([this]() {
-                         if (!Place()) {
-                             return engine::Promise<void>::Resolved();
-                         }
-                         return promiseTimer().WaitFor(AfterPlacementSeconds);
-                     });
+    auto chain = SummoningPose(AfterEffectSeconds).Then([this]() {
+        if (!Place()) {
+            return engine::Promise<void>::Resolved();
+        }
+        return promiseTimer().WaitFor(AfterPlacementSeconds);
+    });
     return CatchCastFailure(chain);
 }
 
 bool Clone::Place() {
     const int count = data()->Factor2();
-    std::vector<PathNode*> nodes;
-    if (PathNode* centre = UserNode()) {
-        if (RoguelikeMapController* grid = centre->GetMapController()) {
-            nodes = grid->FindAvailableNodeInRange(*centre, range());
-        }
-    }
-    if (count <= 0 || static_cast<int>(nodes.size()) < count) {
+    std::vector<PathNode*> nodes = FreeNodesForAll(count);
+    if (nodes.empty()) {
         return false;
     }
-    ListExtensions::Shuffle(nodes);
     engine::GameObject* user = source();
     ICharacter* caster = DataOf(user);
     if (caster == nullptr) {

@@ -63,8 +63,11 @@ protected:
     engine::GameObject* CreateBoundTo(const std::shared_ptr<EnemyData>& data, PathNode& node) const;
     // Enemy and Boss kinds fight with the enemies; anything else acts with the map objects.
     void JoinGroupByKind(engine::GameObject& object) const;
-    // The free floor nodes in the skill's range around the user, shuffled.
-    std::vector<PathNode*> ShuffledFreeNodesAroundUser() const;
+    // The free floor nodes in the skill's range around the user, shuffled; none unless there
+    // are at least `count` of them.
+    std::vector<PathNode*> FreeNodesForAll(int count) const;
+    // The lead-in, the summoning pose and the skill's effect on the user, then a pause.
+    engine::Promise<void> SummoningPose(float afterEffectSeconds);
     PathNode* UserNode() const;
     void SpawnEffectOn(const std::string& path, engine::GameObject& under) const;
     // The user's moves; a character without the full animation component plays the clip's
