@@ -247,6 +247,18 @@ engine::Promise<void> PlacementSkill::PlayCast(int attackSide, const std::string
     return promiseTimer().WaitFor(RoguelikeAnimationController::CastSeconds);
 }
 
+engine::Promise<void> PlacementSkill::WallCast(const std::string& sound, float holdSeconds) {
+    return promiseTimer()
+        .WaitFor(LeadInSeconds)
+        .Then([this, sound]() {
+            auto cast = PlayCast(2, "attack", -1);
+            PlaySound(source(), sound);
+            return cast;
+        })
+        .Then([this, holdSeconds]() { return promiseTimer().WaitFor(holdSeconds); })
+        .Then([this]() { return PlayCast(0, "attack", -1); });
+}
+
 // --- SummonMinion -------------------------------------------------------------------------------
 
 engine::Promise<void> SummonMinion::Cast() {
@@ -443,16 +455,7 @@ SkillResult Clone::Apply(engine::GameObject& obj) {
 
 engine::Promise<void> IceWall::Cast() {
     BasicSkill::Cast();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() {
-                         auto cast = PlayCast(2, "attack", -1);
-                         PlaySound(source(), data()->configData->CastSound);
-                         return cast;
-                     })
-                     .Then([this]() { return promiseTimer().WaitFor(HoldSeconds); })
-                     .Then([this]() { return PlayCast(0, "attack", -1); });
-    return CatchCastFailure(chain);
+    return CatchCastFailure(WallCast(data()->configData->CastSound, HoldSeconds));
 }
 
 void IceWall::Shoot() {
@@ -492,12 +495,8 @@ SkillResult IceWall::Apply(engine::GameObject& /*obj*/) {
 
 engine::Promise<void> FireWall::Cast() {
     BasicSkill::Cast();
-    auto chain = promiseTimer()
-                     .WaitFor(LeadInSeconds)
-                     .Then([this]() { return PlayCast(2, "attack", -1); })
-                     .Then([this]() { return promiseTimer().WaitFor(HoldSeconds); })
-                     .Then([this]() { return PlayCast(0, "attack", -1); });
-    return CatchCastFailure(chain);
+    // The fire's own sound is its pieces'.
+    return CatchCastFailure(WallCast("", HoldSeconds));
 }
 
 void FireWall::Shoot() {

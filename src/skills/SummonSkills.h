@@ -68,6 +68,9 @@ protected:
     std::vector<PathNode*> FreeNodesForAll(int count) const;
     // The lead-in, the summoning pose and the skill's effect on the user, then a pause.
     engine::Promise<void> SummoningPose(float afterEffectSeconds);
+    // The lead-in and the attack-cast pose held for a while, with the sound at its start; the
+    // wall itself rises on the pose's "Shoot".
+    engine::Promise<void> WallCast(const std::string& sound, float holdSeconds);
     PathNode* UserNode() const;
     void SpawnEffectOn(const std::string& path, engine::GameObject& under) const;
     // The user's moves; a character without the full animation component plays the clip's
