@@ -79,6 +79,8 @@ void RoguelikeIKHands::OnAnimatorIK(engine::Animator& target) {
         handRest_ = hand->transform().localPosition();
         handRestKnown_ = true;
     }
+    // The hand is drawn only while it holds a grip.
+    hand->SetActive(leftHandPositionWeight > 0.0f);
     engine::GameObject* grip = attachLeft.Get();
     if (grip == nullptr) {
         // Nothing to reach for: the hand rests and the goal keeps no stale point.

@@ -178,6 +178,7 @@ RoguelikeWeaponController& RoguelikeWeaponController::AddTo(engine::GameObject& 
     engine::GameObject& hand = MakeModel("Weapon/LeftHand", character.transform());
     hand.name = "LeftHand";
     hand.transform().SetLocalPosition(kLeftHand);
+    hand.SetActive(false);
     hands.leftHandObj = &hand;
     return weapons;
 }

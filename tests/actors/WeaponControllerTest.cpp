@@ -153,6 +153,7 @@ TEST_F(WeaponControllerTest, TheLeftHandBlendsOntoATwoHandedSwordsGripAndOffWhen
     EXPECT_NEAR(goal.x, at.x, 1e-4f);
     EXPECT_NEAR(goal.z, at.z, 1e-4f);
     EXPECT_NEAR(hands->leftHandObj->transform().position().x, at.x, 1e-4f);
+    EXPECT_TRUE(hands->leftHandObj->activeSelf()) << "the hand shows while it holds the grip";
     EXPECT_EQ(looks->weapon, Weapon::TWOHANDSWORD);
 
     weapons->SwitchWeapon(-1);
@@ -163,6 +164,7 @@ TEST_F(WeaponControllerTest, TheLeftHandBlendsOntoATwoHandedSwordsGripAndOffWhen
     ClipEvent();
     Run(0.4f);
     EXPECT_FALSE(Shown(1));
+    EXPECT_FALSE(hands->leftHandObj->activeSelf());
     EXPECT_EQ(looks->weapon, Weapon::RELAX);
 }
 
