@@ -297,6 +297,11 @@ TEST_F(SummonSkills, SummonMinionCallsAllOrNoneAroundItsCaster) {
         // The animation and the effect play either way.
         const auto& played = Part<InstantClips>(caster).played;
         EXPECT_NE(std::find(played.begin(), played.end(), "Summon"), played.end());
+        bool effect = false;
+        for (engine::Transform* child : caster.transform().children()) {
+            effect |= child->gameObject().name == "HitSlash";
+        }
+        EXPECT_TRUE(effect) << "the summoning effect over the caster";
         for (engine::GameObject* minion : groups->enemies) {
             engine::Destroy(*minion);
         }
