@@ -12,10 +12,12 @@
 #include "foundation/Looks.h"
 #include "support/Harness.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // Weapons drawn and put away on a character with its animator and weapon models: which
 // parameters the animator holds when, when each model shows, where the left hand reaches. The
@@ -292,6 +294,60 @@ TEST_F(WeaponControllerTest, TheAnimationControllersDrawAndPeaceGoThroughTheWeap
     ASSERT_TRUE(RunUntilSettled(peace, 2.0f));
     EXPECT_FALSE(Shown(9));
     EXPECT_EQ(looks->weapon, Weapon::RELAX);
+}
+
+TEST_F(WeaponControllerTest, PairsAndInstantSwitchesOfTheirTemplates) {
+    struct Case {
+        const char* what;
+        bool dual, instant;
+        int weapon;
+        std::vector<int> shown;
+        int left, right, leftRight;
+    };
+    // clang-format off
+    const Case cases[] = {
+        // A pair comes out together: both hands take it at once, both models at the event.
+        {"a pair of swords",       true,  false, 8,  {8, 9},   8,  9, 3},
+        {"a pair from its right",  true,  false, 11, {10, 11}, 10, 11, 3},
+        // No sheathing clip: the next frame holds the weapon. A two-handed one leaves the
+        // hands' side as it was.
+        {"instant right dagger",   false, true,  13, {13},     0,  13, 2},
+        {"instant two-handed axe", false, true,  3,  {3},      0,  0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        weapons->HideAllWeapons();
+        weapons->leftWeapon = weapons->rightWeapon = 0;
+        animator->SetInteger("Weapon", 0);
+        animator->SetInteger("LeftWeapon", 0);
+        animator->SetInteger("RightWeapon", 0);
+        animator->SetInteger("LeftRight", 0);
+        for (const char* trigger : {"WeaponUnsheathTrigger", "InstantSwitchTrigger"}) {
+            animator->ResetTrigger(trigger);
+        }
+        weapons->dualSwitch = c.dual;
+        weapons->instantWeaponSwitch = c.instant;
+        auto routine = weapons->SwitchWeapon(c.weapon);
+        if (c.instant) {
+            EXPECT_EQ(Int("Weapon"), -2) << "a switch is starting";
+        } else {
+            ClipEvent();
+        }
+        Run(0.6f);
+        EXPECT_TRUE(RunUntilSettled(routine, 0.5f));
+        for (int n = 1; n <= 19; ++n) {
+            const bool expected = std::find(c.shown.begin(), c.shown.end(), n) != c.shown.end();
+            EXPECT_EQ(Shown(n), expected) << "model " << n;
+        }
+        EXPECT_EQ(weapons->leftWeapon, c.left);
+        EXPECT_EQ(weapons->rightWeapon, c.right);
+        EXPECT_EQ(Int("LeftRight"), c.leftRight);
+        if (c.instant) {
+            EXPECT_TRUE(animator->GetTrigger("InstantSwitchTrigger"));
+            EXPECT_FALSE(animator->GetTrigger("WeaponUnsheathTrigger"));
+        }
+    }
 }
 
 } // namespace
