@@ -8,6 +8,7 @@
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeResponseController.h"
 #include "actors/RoguelikeSummonController.h"
+#include "actors/RoguelikeWeaponController.h"
 #include "engine/Animator.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -55,6 +56,7 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
                          : kind == MapObject::RoguelikeObjectType::Boss ? "Boss"
                                                                         : "Monster");
         object.AddComponent<RoguelikeAnimationController>();
+        RoguelikeWeaponController::AddTo(object);
     }
     if (kind == MapObject::RoguelikeObjectType::PlayerSummon) {
         object.AddComponent<RoguelikeSummonController>();

@@ -1,6 +1,7 @@
 #include "actors/RoguelikeAnimationController.h"
 
 #include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeWeaponController.h"
 #include "data/ItemData.h"
 #include "dungeon/MapObject.h"
 #include "engine/Animator.h"
@@ -493,10 +494,15 @@ engine::Promise<void> RoguelikeAnimationController::SwitchWeapon() {
             if (me == nullptr) {
                 return engine::Promise<void>::Resolved();
             }
-            // Each hand takes its weapon at the clip's switch moment; the pose follows it.
-            me->SetInteger("Weapon", number);
-            me->SetTrigger("WeaponUnsheathTrigger");
-            me->SetWeaponState(number);
+            if (auto* weapons = me->GetComponent<RoguelikeWeaponController>()) {
+                // Its routines run on their own; each hand is given its second.
+                weapons->SwitchWeapon(number);
+            } else {
+                // Each hand takes its weapon at the clip's switch moment; the pose follows it.
+                me->SetInteger("Weapon", number);
+                me->SetTrigger("WeaponUnsheathTrigger");
+                me->SetWeaponState(number);
+            }
             return me->promiseTimer.WaitFor(SwitchSecondsPerHand);
         });
     }
@@ -525,9 +531,13 @@ engine::Promise<void> RoguelikeAnimationController::Peace() {
         return engine::Promise<void>::Resolved();
     }
     root->mode = RoguelikeCharacterController::CharacterMode::Peace;
-    SetInteger("Weapon", -1);
-    SetTrigger("WeaponSheathTrigger");
-    SetWeaponState(-1);
+    if (auto* weapons = GetComponent<RoguelikeWeaponController>()) {
+        weapons->SwitchWeapon(-1);
+    } else {
+        SetInteger("Weapon", -1);
+        SetTrigger("WeaponSheathTrigger");
+        SetWeaponState(-1);
+    }
     return promiseTimer.WaitFor(SwitchSecondsPerHand);
 }
 

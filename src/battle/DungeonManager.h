@@ -8,6 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Promise.h"
 #include "engine/PromiseTimer.h"
+#include "skills/SummonSkills.h"
 
 #include <array>
 #include <functional>
@@ -42,7 +43,8 @@ class RoguelikeCharacterController;
 class DungeonManager : public engine::Component,
                        public IPlayerHolder,
                        public IEnemyCounter,
-                       public IPlayerAttack {
+                       public IPlayerAttack,
+                       public IBattleGroups {
 public:
     static constexpr const char* ObjectName = "DungeonManager";
 
@@ -86,7 +88,8 @@ public:
     void GenerateLevel(DungeonData& run, bool enteredFresh);
     // None for a record removed in an earlier turn.
     engine::GameObject* CreateEnemy(const std::shared_ptr<CharacterDynamicData>& record);
-    engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data, GridIndex index);
+    engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data,
+                                    GridIndex index) override;
 
     engine::Promise<void> EndTurn(EndTurnAction action);
     // Ends the player's turn and runs the NPC turn; resolves once the next player turn has been
@@ -132,11 +135,11 @@ public:
     bool skipMove() const;
 
     // Registry of the groups.
-    void AddEnemy(engine::GameObject* obj);
-    void AddMapObject(engine::GameObject* obj);
-    void AddSummon(engine::GameObject* obj);
+    void AddEnemy(engine::GameObject* obj) override;
+    void AddMapObject(engine::GameObject* obj) override;
+    void AddSummon(engine::GameObject* obj) override;
     // The first living summon of that name, or none.
-    engine::GameObject* FindSummon(std::string_view name) const;
+    engine::GameObject* FindSummon(std::string_view name) const override;
     int GetNumberOfAliveEnemies(MapObject::RoguelikeObjectType type) const override;
     engine::GameObject* GetPlayer() const override { return player(); }
 
