@@ -1,13 +1,26 @@
 // What preparing a level costs end to end: the generation from its packaged level row, the
 // records of everything standing in it with their loot, and the save of the run, either in
 // memory (the cost of the record's text) or in the SQLite store (one transaction to disk).
+// Then the battle scene's build of the largest level the content makes from its saved run.
 
+#include "LargestLevel.h"
+#include "actors/CharacterTemplates.h"
+#include "battle/DungeonManager.h"
+#include "battle/MiniMap.h"
 #include "data/CharacterDynamicData.h"
 #include "dungeon/LevelPreparation.h"
+#include "dungeon/MapTemplates.h"
 #include "dungeon/PackagedDatabase.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Templates.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/Looks.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
+#include "skills/SkillClasses.h"
+#include "support/CombatFixture.h"
 #include "support/Harness.h"
 
 #include <benchmark/benchmark.h>
@@ -77,8 +90,68 @@ void BM_PrepareBossFloorSavedToDisk(benchmark::State& state) {
     PrepareLevels(state, BossFloor, Store::Sqlite);
 }
 
+// The whole build of a level as the battle scene makes it from its saved run (the grid, every
+// character, map object and piece of dressing, the player and the mini-map's cells), on the
+// level row and seed of the largest level the content makes. The previous build's objects are
+// destroyed outside the timing.
+void BM_BuildLargestLevel(benchmark::State& state) {
+    const auto& largest = bench_support::LargestContentLevel();
+    auto database = bench_support::PackagedDatabase();
+    testing_support::EngineFixture scene(largest.seed);
+    vm::Looks::LoadFromResources();
+    // Classes the content names that are not written yet stand in as plain ones.
+    auto skills = vm::NewSkillRegistry();
+    auto statuses = vm::NewStatusRegistry();
+    for (const auto& row : database->Skill) {
+        if (!skills.Has(row.Class)) {
+            skills.Register<combat_test::TestStrike>(row.Class);
+        }
+    }
+    for (const auto& row : database->Status) {
+        if (!statuses.Has(row.Class)) {
+            statuses.Register<combat_test::CountingStatus>(row.Class);
+        }
+    }
+    engine::Templates& templates = scene.engine().templates();
+    vm::RegisterCharacterTemplates(templates,
+                                   vm::CharacterParts{database.get(), &skills, &statuses, true});
+    vm::RegisterMapTemplates(templates);
+    vm::Looks::RegisterTemplates(templates);
+    vm::RegisterMiniMapTemplates(templates);
+
+    vm::DungeonData run;
+    run.playerData = std::make_shared<vm::CharacterDynamicData>();
+    run.playerData->Job = vm::DataManager::Job::FIGHTER;
+    run.playerData->ResetPlayerData(*database);
+    run.playerData->InitPlayerData(*database);
+    {
+        testing_support::RandomScope random(largest.seed);
+        vm::PrepareLevel(run, *database, largest.run.dungeonLevel, 2);
+    }
+
+    engine::GameObject& grid = scene.engine().CreateObject(vm::RoguelikeMapController::ObjectName);
+    auto& dm = scene.engine().CreateObject("DungeonManager").AddComponent<vm::DungeonManager>();
+    dm.database = database.get();
+    dm.mapController = &grid.AddComponent<vm::RoguelikeMapController>();
+    dm.characterContainer = &scene.engine().CreateObject("CharacterContainer");
+    dm.miniMap = &vm::MiniMap::Create(engine::ui::CreateElement("GUI", nullptr));
+    dm.PreLoadResources();
+    for (auto _ : state) {
+        dm.ConfigMiniMap(run);
+        dm.GenerateLevel(run, false);
+        state.PauseTiming();
+        scene.clock().Step();
+        state.ResumeTiming();
+    }
+    const auto& level = *run.mapData;
+    state.counters["tiles"] = static_cast<double>(level.width * level.height);
+    state.counters["members"] = static_cast<double>(dm.enemies.size() + dm.mapObjects.size());
+    vm::Looks::Clear();
+}
+
 } // namespace
 
+BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareSmallFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareSmallFloorSavedInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareSmallFloorSavedToDisk)->Unit(benchmark::kMicrosecond);

@@ -306,14 +306,26 @@ void DungeonManager::GenerateLevel(DungeonData& run, bool enteredFresh) {
     records.insert(records.end(), run.objectData.begin(), run.objectData.end());
     std::stable_sort(records.begin(), records.end(),
                      [](const auto& a, const auto& b) { return a->HP < b->HP; });
+    // One saved character that cannot be made (its template missing) is logged and left out:
+    // the rest of the level, and the run, still play.
+    auto createSaved = [this](const std::shared_ptr<CharacterDynamicData>& record) {
+        try {
+            return CreateEnemy(record);
+        } catch (const std::exception& error) {
+            engine::Debug::LogError("The saved character " + std::to_string(record->CharacterId) +
+                                    " on " + record->Index.Name() +
+                                    " was left out: " + error.what());
+            return static_cast<engine::GameObject*>(nullptr);
+        }
+    };
     for (const auto& record : records) {
-        if (engine::GameObject* made = CreateEnemy(record)) {
+        if (engine::GameObject* made = createSaved(record)) {
             made->transform().SetRotation(
                 TurnedBy(static_cast<float>(engine::LooksRandom::Range(0, 360))));
         }
     }
     for (const auto& record : run.treasureData) {
-        if (engine::GameObject* made = CreateEnemy(record)) {
+        if (engine::GameObject* made = createSaved(record)) {
             made->transform().SetRotation(record->Quaternion);
         }
     }

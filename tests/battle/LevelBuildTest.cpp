@@ -304,6 +304,21 @@ TEST_F(LevelBuild, ABodyAndALivingCharacterSavedOnOneTileKeepTheLivingOneStandin
     EXPECT_EQ(dm->GetNumberOfAliveEnemies(vm::MapObject::RoguelikeObjectType::Enemy), 1);
 }
 
+TEST_F(LevelBuild, ASavedCharacterWithoutATemplateIsLoggedAndTheRestIsBuilt) {
+    nlohmann::json document = combat_test::CombatDatabaseJson();
+    nlohmann::json crate = document["Enemy"][0];
+    crate["ID"] = 10109;
+    crate["Prefab"] = "MapItem/NoSuchCrate";
+    document["Enemy"].push_back(crate);
+    UseDatabase(document);
+    vm::DungeonData run = SavedRun();
+    run.objectData[0]->CharacterId = 10109;
+    dm->GenerateLevel(run, false);
+    EXPECT_EQ(EnemyTiles(), (std::vector<vm::GridIndex>{{0, 0}, {5, 0}, {4, 4}}));
+    EXPECT_TRUE(log().Contains("Character/MapItem/NoSuchCrate")) << log().Dump();
+    EXPECT_TRUE(dm->ReadyForInput());
+}
+
 TEST_F(LevelBuild, ADeadPlayerBuildsItsLevelAndTakesNoFirstStep) {
     vm::DungeonData run = SavedRun();
     run.playerData->HP = 0;
