@@ -4,24 +4,15 @@
 // Then the battle scene's build of the largest level the content makes from its saved run.
 
 #include "LargestLevel.h"
-#include "actors/CharacterTemplates.h"
 #include "battle/DungeonManager.h"
-#include "battle/MiniMap.h"
 #include "data/CharacterDynamicData.h"
 #include "dungeon/LevelPreparation.h"
-#include "dungeon/MapTemplates.h"
 #include "dungeon/PackagedDatabase.h"
-#include "dungeon/RoguelikeMapController.h"
-#include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Templates.h"
-#include "engine/ui/RectTransform.h"
-#include "foundation/Looks.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
-#include "skills/SkillClasses.h"
-#include "support/CombatFixture.h"
 #include "support/Harness.h"
+#include "support/LevelScene.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -97,44 +88,9 @@ void BM_PrepareBossFloorSavedToDisk(benchmark::State& state) {
 void BM_BuildLargestLevel(benchmark::State& state) {
     const auto& largest = bench_support::LargestContentLevel();
     auto database = bench_support::PackagedDatabase();
-    testing_support::EngineFixture scene(largest.seed);
-    vm::Looks::LoadFromResources();
-    // Classes the content names that are not written yet stand in as plain ones.
-    auto skills = vm::NewSkillRegistry();
-    auto statuses = vm::NewStatusRegistry();
-    for (const auto& row : database->Skill) {
-        if (!skills.Has(row.Class)) {
-            skills.Register<combat_test::TestStrike>(row.Class);
-        }
-    }
-    for (const auto& row : database->Status) {
-        if (!statuses.Has(row.Class)) {
-            statuses.Register<combat_test::CountingStatus>(row.Class);
-        }
-    }
-    engine::Templates& templates = scene.engine().templates();
-    vm::RegisterCharacterTemplates(templates,
-                                   vm::CharacterParts{database.get(), &skills, &statuses, true});
-    vm::RegisterMapTemplates(templates);
-    vm::Looks::RegisterTemplates(templates);
-    vm::RegisterMiniMapTemplates(templates);
-
-    vm::DungeonData run;
-    run.playerData = std::make_shared<vm::CharacterDynamicData>();
-    run.playerData->Job = vm::DataManager::Job::FIGHTER;
-    run.playerData->ResetPlayerData(*database);
-    run.playerData->InitPlayerData(*database);
-    {
-        testing_support::RandomScope random(largest.seed);
-        vm::PrepareLevel(run, *database, largest.run.dungeonLevel, 2);
-    }
-
-    engine::GameObject& grid = scene.engine().CreateObject(vm::RoguelikeMapController::ObjectName);
-    auto& dm = scene.engine().CreateObject("DungeonManager").AddComponent<vm::DungeonManager>();
-    dm.database = database.get();
-    dm.mapController = &grid.AddComponent<vm::RoguelikeMapController>();
-    dm.characterContainer = &scene.engine().CreateObject("CharacterContainer");
-    dm.miniMap = &vm::MiniMap::Create(engine::ui::CreateElement("GUI", nullptr));
+    level_test::PackagedLevelScene scene(*database, largest.seed);
+    vm::DungeonData run = scene.PreparedRun(largest.run.dungeonLevel, largest.seed);
+    vm::DungeonManager& dm = *scene.dm;
     dm.PreLoadResources();
     for (auto _ : state) {
         dm.ConfigMiniMap(run);
@@ -146,7 +102,6 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     const auto& level = *run.mapData;
     state.counters["tiles"] = static_cast<double>(level.width * level.height);
     state.counters["members"] = static_cast<double>(dm.enemies.size() + dm.mapObjects.size());
-    vm::Looks::Clear();
 }
 
 } // namespace

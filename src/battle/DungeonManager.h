@@ -182,6 +182,10 @@ public:
     void UpdateMiniMap();
 
 private:
+    // Binds a map object to the tile at `index` and stands it there; false off the grid.
+    bool BindToTile(engine::GameObject& object, MapObject& mapObject, GridIndex index);
+    // Puts an object made off the grid onto its saved tile; false when the tile refuses it.
+    bool PlaceOn(engine::GameObject& object, GridIndex index);
     void PlaceDressing(const Korvo::DungeonMapData& level);
     void SetupPlayer(const CharacterDynamicData& record, bool enteredFresh);
 

@@ -30,15 +30,6 @@ namespace vm {
 
 namespace {
 
-// Puts a character made off the grid onto its saved tile; false when the tile refuses it.
-bool PlaceOn(engine::GameObject& object, GridIndex index) {
-    auto* movement = object.GetComponent<RoguelikeMovementController>();
-    if (movement == nullptr) {
-        return true;
-    }
-    return !movement->SetIndex(index, false, 1, 0).IsRejected();
-}
-
 // A character saved with no HP left comes back as a body on its tile (the player then dies
 // at once); only once it stands there can it lie down.
 void ArriveDeadIfSo(engine::GameObject& object) {
@@ -131,6 +122,30 @@ void DungeonManager::UpdateMiniMap() {
     panel->Draw(*dungeonData);
 }
 
+bool DungeonManager::BindToTile(engine::GameObject& object, MapObject& mapObject, GridIndex index) {
+    RoguelikeMapController* grid = mapController.Get();
+    PathNode* tile = grid != nullptr ? grid->PathNodeIndex(index) : nullptr;
+    if (tile == nullptr) {
+        return false;
+    }
+    mapObject.pathNode = tile;
+    object.transform().SetPosition(tile->TilePosition());
+    tile->AddMapObject(object);
+    if (auto* movement = object.GetComponent<RoguelikeMovementController>()) {
+        movement->SetSavedIndex(index);
+    }
+    return true;
+}
+
+bool DungeonManager::PlaceOn(engine::GameObject& object, GridIndex index) {
+    if (auto* movement = object.GetComponent<RoguelikeMovementController>()) {
+        return !movement->SetIndex(index, false, 1, 0).IsRejected();
+    }
+    // A box or a prop has no legs: it is put on its tile as it is.
+    auto* mapObject = object.GetComponent<MapObject>();
+    return mapObject == nullptr || BindToTile(object, *mapObject, index);
+}
+
 void DungeonManager::AddMapObject(engine::GameObject* obj, GridIndex index) {
     if (obj == nullptr) {
         return;
@@ -139,17 +154,9 @@ void DungeonManager::AddMapObject(engine::GameObject* obj, GridIndex index) {
     if (mapObject == nullptr) {
         return;
     }
-    RoguelikeMapController* grid = mapController.Get();
-    PathNode* tile = grid != nullptr ? grid->PathNodeIndex(index) : nullptr;
-    if (tile == nullptr) {
+    if (!BindToTile(*obj, *mapObject, index)) {
         engine::Debug::LogError("The map object " + obj->name + " has no tile at " + index.Name());
         return;
-    }
-    mapObject->pathNode = tile;
-    obj->transform().SetPosition(tile->TilePosition());
-    tile->AddMapObject(*obj);
-    if (auto* movement = obj->GetComponent<RoguelikeMovementController>()) {
-        movement->SetSavedIndex(index);
     }
     AddMapObject(obj);
 }

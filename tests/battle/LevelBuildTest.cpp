@@ -1,13 +1,16 @@
 #include "battle/DungeonManager.h"
 #include "battle/LevelSeams.h"
+#include "battle/MiniMap.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/GridFixture.h"
 #include "dungeon/MapObjectController.h"
 #include "dungeon/MapTemplates.h"
+#include "dungeon/PackagedDatabase.h"
 #include "dungeon/PathNode.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
 #include "support/CombatFixture.h"
+#include "support/LevelScene.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -330,5 +333,103 @@ TEST_F(LevelBuild, ADeadPlayerBuildsItsLevelAndTakesNoFirstStep) {
     EXPECT_TRUE(Part<vm::RoguelikeCharacterController>(*dm->player()).IsDead());
     EXPECT_EQ(EnemyTiles().size(), 4u);
 }
+
+// Real generated levels of the packaged content, built as the battle scene builds them: the
+// dressing stands where the saved level says, and every saved character that has a template
+// stands on its saved tile.
+struct RealLevelCase {
+    const char* name;
+    int level;
+    std::uint64_t seed;
+    // What the level must hold for the case to test it.
+    bool bossDoor;
+    bool warFog;
+};
+
+class RealLevelBuild : public ::testing::TestWithParam<RealLevelCase> {};
+
+std::string NameAt(vm::PathNode& tile) {
+    std::string names;
+    if (engine::GameObject* occupant = tile.occupiedObject()) {
+        names += occupant->name + " ";
+    }
+    for (const auto* list : {&tile.sceneObjects, &tile.bodies}) {
+        for (const auto& object : *list) {
+            if (object.Get() != nullptr) {
+                names += object->name + " ";
+            }
+        }
+    }
+    return names;
+}
+
+TEST_P(RealLevelBuild, PlacesTheSavedLevel) {
+    level_test::PackagedLevelScene scene(testing_support::PackagedDatabase());
+    vm::DungeonData run = scene.PreparedRun(GetParam().level, GetParam().seed);
+    DungeonManager& dm = *scene.dm;
+    dm.PreLoadResources();
+    dm.ConfigMiniMap(run);
+    dm.GenerateLevel(run, false);
+    const vm::Korvo::DungeonMapData& level = *run.mapData;
+    ASSERT_EQ(!level.bossLock.empty(), GetParam().bossDoor);
+    ASSERT_EQ(!level.fogIndex.empty(), GetParam().warFog);
+    ASSERT_FALSE(level.trapIndex.empty());
+    vm::RoguelikeMapController& grid = *dm.mapController;
+    auto tileAt = [&](vm::GridIndex index) -> vm::PathNode& {
+        vm::PathNode* tile = grid.PathNodeIndex(index);
+        if (tile == nullptr) {
+            throw std::out_of_range("no tile at " + index.Name());
+        }
+        return *tile;
+    };
+
+    for (const vm::GridIndex& lock : level.bossLock) {
+        engine::GameObject* door = tileAt(lock).occupiedObject();
+        ASSERT_NE(door, nullptr) << lock.Name();
+        EXPECT_EQ(door->name, "Door01");
+    }
+    for (const auto& trap : level.trapIndex) {
+        EXPECT_NE(NameAt(tileAt(trap.index)).find("Trap"), std::string::npos) << trap.index.Name();
+    }
+    for (const auto& fog : level.fogIndex) {
+        EXPECT_NE(NameAt(tileAt(fog.index)).find("WarFog"), std::string::npos) << fog.index.Name();
+    }
+    int torches = 0;
+    for (engine::Transform* child : scene.container->transform().children()) {
+        torches += child->gameObject().name == "Torch_Ornate_02" ? 1 : 0;
+    }
+    EXPECT_EQ(torches, static_cast<int>(level.wallLight.size()));
+
+    std::size_t made = 0;
+    for (const auto* list : {&run.enemyData, &run.objectData, &run.treasureData}) {
+        for (const auto& record : *list) {
+            auto row = scene.database.FindEnemyConfigData(record->EnemyDataType,
+                                                          record->CharacterId, record->ConfigLevel);
+            ASSERT_NE(row, nullptr);
+            if (!scene.engine().templates().Has("Character/" + row->Prefab)) {
+                continue; // logged and left out
+            }
+            ++made;
+            const std::string prefab = row->Prefab.substr(row->Prefab.rfind('/') + 1);
+            EXPECT_NE(NameAt(tileAt(record->Index)).find(prefab), std::string::npos)
+                << prefab << " on " << record->Index.Name();
+        }
+    }
+    EXPECT_GT(made, 0u);
+    const std::size_t dressing =
+        level.bossLock.size() + level.trapIndex.size() + level.fogIndex.size();
+    EXPECT_EQ(dm.enemies.size() + dm.mapObjects.size(), made + dressing);
+    EXPECT_EQ(CombatScene::Part<vm::RoguelikeMovementController>(*dm.player()).index(),
+              run.playerData->Index);
+    EXPECT_EQ(dm.miniMap->numberOfRoomX(), level.numberOfRoomX);
+    EXPECT_EQ(dm.miniMap->numberOfRoomY(), level.numberOfRoomY);
+    EXPECT_TRUE(dm.ReadyForInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RealLevelBuild,
+                         ::testing::Values(RealLevelCase{"TrapFloor", 3, 1, false, false},
+                                           RealLevelCase{"BossFloor", 9, 1, true, false},
+                                           RealLevelCase{"FogFloor", 25, 1, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
