@@ -38,6 +38,10 @@ void ArriveDeadIfSo(engine::GameObject& object) {
     }
 }
 
+engine::Transform* TransformOf(engine::GameObject* object) {
+    return object != nullptr ? &object->transform() : nullptr;
+}
+
 engine::Quaternion TurnedBy(float degrees) {
     return engine::Quaternion::Euler(0, degrees, 0);
 }
@@ -174,9 +178,7 @@ DungeonManager::CreateNonOccupiedMapObject(const std::shared_ptr<EnemyData>& dat
     if (data == nullptr) {
         return nullptr;
     }
-    engine::GameObject* container = characterContainer.Get();
-    engine::GameObject& object =
-        data->CreateSceneObject(container != nullptr ? &container->transform() : nullptr);
+    engine::GameObject& object = data->CreateSceneObject(TransformOf(characterContainer.Get()));
     if (auto* mapObject = object.GetComponent<MapObject>()) {
         mapObject->isOccupied = false;
     }
@@ -185,9 +187,8 @@ DungeonManager::CreateNonOccupiedMapObject(const std::shared_ptr<EnemyData>& dat
 }
 
 engine::GameObject& DungeonManager::CreateTriggerObject(const std::string& path, GridIndex index) {
-    engine::GameObject* container = characterContainer.Get();
-    engine::GameObject& object = gameObject().engine().templates().Instantiate(
-        path, container != nullptr ? &container->transform() : nullptr);
+    engine::GameObject& object =
+        gameObject().engine().templates().Instantiate(path, TransformOf(characterContainer.Get()));
     AddMapObject(&object, index);
     return object;
 }
@@ -214,9 +215,7 @@ engine::GameObject* DungeonManager::CreateEnemy(const std::shared_ptr<EnemyData>
     if (data == nullptr) {
         return nullptr;
     }
-    engine::GameObject* container = characterContainer.Get();
-    engine::GameObject& object =
-        data->CreateSceneObject(container != nullptr ? &container->transform() : nullptr);
+    engine::GameObject& object = data->CreateSceneObject(TransformOf(characterContainer.Get()));
     if (!PlaceOn(object, index)) {
         engine::Debug::LogError("The saved character " + object.name + " cannot stand on " +
                                 index.Name());
@@ -232,8 +231,7 @@ engine::GameObject* DungeonManager::CreateEnemy(const std::shared_ptr<EnemyData>
 }
 
 void DungeonManager::PlaceDressing(const Korvo::DungeonMapData& level) {
-    engine::GameObject* container = characterContainer.Get();
-    engine::Transform* parent = container != nullptr ? &container->transform() : nullptr;
+    engine::Transform* parent = TransformOf(characterContainer.Get());
     engine::Templates& templates = gameObject().engine().templates();
     RoguelikeMapController& grid = *mapController;
 
@@ -339,9 +337,8 @@ void DungeonManager::GenerateLevel(DungeonData& run, bool enteredFresh) {
 
     const IShopPurchases& shop = purchases != nullptr ? *purchases : IShopPurchases::None();
     playerData_ = std::make_shared<PlayerData>(*database, shop, run.playerData);
-    engine::GameObject* container = characterContainer.Get();
     engine::GameObject& object =
-        playerData_->CreateSceneObject(container != nullptr ? &container->transform() : nullptr);
+        playerData_->CreateSceneObject(TransformOf(characterContainer.Get()));
     SetPlayer(&object);
     if (!PlaceOn(object, run.playerData->Index)) {
         engine::Debug::LogError("The player cannot stand on its saved tile " +
@@ -389,10 +386,8 @@ void DungeonManager::SetupPlayer(const CharacterDynamicData& record, bool entere
                         return;
                     }
                     game.SetShowLeaveDungeonTutorial(false);
-                    engine::GameObject* gui = engine::Find("GUI");
                     manager->gameObject().engine().templates().Instantiate(
-                        manager->leaveDungeonTutorialTemplate,
-                        gui != nullptr ? &gui->transform() : nullptr);
+                        manager->leaveDungeonTutorialTemplate, TransformOf(engine::Find("GUI")));
                 })
                 .Catch([](const std::exception_ptr&) {
                     // A refused first step only leaves the input open.

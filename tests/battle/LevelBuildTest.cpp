@@ -1,6 +1,7 @@
 #include "battle/DungeonManager.h"
 #include "battle/LevelSeams.h"
 #include "battle/MiniMap.h"
+#include "data/EnemyData.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/GridFixture.h"
 #include "dungeon/MapObjectController.h"
@@ -9,6 +10,7 @@
 #include "dungeon/PathNode.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
+#include "foundation/PoolManager.h"
 #include "support/CombatFixture.h"
 #include "support/LevelScene.h"
 
@@ -320,6 +322,40 @@ TEST_F(LevelBuild, ASavedCharacterWithoutATemplateIsLoggedAndTheRestIsBuilt) {
     EXPECT_EQ(EnemyTiles(), (std::vector<vm::GridIndex>{{0, 0}, {5, 0}, {4, 4}}));
     EXPECT_TRUE(log().Contains("Character/MapItem/NoSuchCrate")) << log().Dump();
     EXPECT_TRUE(dm->ReadyForInput());
+}
+
+TEST_F(LevelBuild, TheRegistryStandsMapObjectsAndEffectsOnTheirTiles) {
+    vm::DungeonData run = SavedRun();
+    dm->GenerateLevel(run, false);
+    const std::size_t before = dm->mapObjects.size();
+
+    // No map object, or a tile off the grid: left out, the latter logged.
+    dm->AddMapObject(&engine().CreateObject("Plain"), {1, 1});
+    dm->AddMapObject(&engine().templates().Instantiate(vm::MapTemplatePaths::Door), {9, 9});
+    EXPECT_EQ(dm->mapObjects.size(), before);
+    EXPECT_TRUE(log().Contains("no tile at 9,9")) << log().Dump();
+
+    engine::GameObject& trigger = dm->CreateTriggerObject(vm::MapTemplatePaths::Door, {1, 2});
+    EXPECT_EQ(Node(1, 2).occupiedObject(), &trigger);
+    EXPECT_EQ(trigger.transform().parent(), &container->transform());
+
+    // A falling object shares the tile of the rat it falls on.
+    auto falling = vm::EnemyData::Create(
+        db, vm::IShopPurchases::None(),
+        db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Direct, 10100, 0), Rat(4, 4, 30));
+    engine::GameObject* rock = dm->CreateNonOccupiedMapObject(falling, {4, 4});
+    ASSERT_NE(rock, nullptr);
+    EXPECT_NE(Node(4, 4).occupiedObject(), rock);
+    EXPECT_EQ(Node(4, 4).sceneObjects.back().Get(), rock);
+    EXPECT_EQ(rock->transform().position(), Node(4, 4).TilePosition());
+    EXPECT_EQ(dm->mapObjects.size(), before + 2);
+    EXPECT_EQ(dm->mapObjects.back().Get(), rock);
+    EXPECT_EQ(dm->CreateNonOccupiedMapObject(nullptr, {4, 4}), nullptr);
+
+    dm->CreateEffect("FX/DualHit1", {3, 1});
+    const vm::PoolManager::Pool* pool = vm::PoolManager::Instance().FindPool("FX/DualHit1");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->CountUsedItems(), 1);
 }
 
 TEST_F(LevelBuild, ADeadPlayerBuildsItsLevelAndTakesNoFirstStep) {
