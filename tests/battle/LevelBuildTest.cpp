@@ -1,7 +1,9 @@
+#include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
 #include "battle/LevelSeams.h"
 #include "battle/MiniMap.h"
 #include "data/EnemyData.h"
+#include "data/GameManager.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/GridFixture.h"
 #include "dungeon/MapObjectController.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -357,6 +360,67 @@ TEST_F(LevelBuild, TheRegistryStandsMapObjectsAndEffectsOnTheirTiles) {
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->CountUsedItems(), 1);
 }
+
+// The HUD as the level build sets it up: what it was handed, in order.
+class RecordingHud : public engine::Component,
+                     public vm::IPlayerSetupHUD,
+                     public vm::IBattleHUD,
+                     public vm::IPlayerControls {
+public:
+    std::vector<std::string> calls;
+    engine::Handle<engine::GameObject> barsOf;
+    void BindPlayerBars(engine::GameObject& player) override {
+        barsOf = &player;
+        calls.emplace_back("bars");
+    }
+    void ReloadSpellSlots(engine::GameObject&) override { calls.emplace_back("slots"); }
+    void RefreshStatus() override { calls.emplace_back("status"); }
+    void ShowPlayerUI() override { calls.emplace_back("show"); }
+};
+
+struct TutorialCase {
+    const char* name;
+    int dungeonLevel;
+    bool settingOn;
+    bool shown;
+};
+
+class LeaveDungeonTutorial : public LevelBuild,
+                             public ::testing::WithParamInterface<TutorialCase> {};
+
+// The player's set-up hands the HUD the player at once; the tutorial of the way out waits
+// for the first step and is shown once, on the second floor only.
+TEST_P(LeaveDungeonTutorial, FollowsTheFirstStepOnTheSecondFloorOnce) {
+    const TutorialCase& c = GetParam();
+    vm::GameManager& game = vm::GameManager::ResetInstance();
+    game.SetShowLeaveDungeonTutorial(c.settingOn);
+    auto& hud = engine().CreateObject("GUI").AddComponent<RecordingHud>();
+    dm->leaveDungeonTutorialTemplate = "UI/Hints";
+    vm::DungeonData run = SavedRun();
+    run.dungeonLevel = c.dungeonLevel;
+    dm->GenerateLevel(run, true);
+    EXPECT_EQ(hud.barsOf.Get(), dm->player());
+    // Other parts refresh the status icons too; the set-up's own calls come in this order.
+    std::vector<std::string> setup;
+    std::copy_if(hud.calls.begin(), hud.calls.end(), std::back_inserter(setup),
+                 [](const std::string& call) { return call != "status"; });
+    EXPECT_EQ(setup, (std::vector<std::string>{"bars", "show", "slots"}));
+    EXPECT_NE(std::find(hud.calls.begin(), hud.calls.end(), "status"), hud.calls.end());
+    EXPECT_EQ(hud.gameObject().transform().Find("Hints"), nullptr) << "not before the step";
+
+    clock().Advance(3);
+    EXPECT_EQ(Where(*dm->player()), vm::GridIndex(2, 2));
+    EXPECT_EQ(hud.gameObject().transform().Find("Hints") != nullptr, c.shown);
+    EXPECT_EQ(game.showLeaveDungeonTutorial(), c.settingOn && !c.shown);
+    vm::GameManager::ResetInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaveDungeonTutorial,
+                         ::testing::Values(TutorialCase{"SecondFloor", 1, true, true},
+                                           TutorialCase{"SecondFloorSeenBefore", 1, false, false},
+                                           TutorialCase{"FirstFloor", 0, true, false},
+                                           TutorialCase{"ThirdFloor", 2, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelBuild, ADeadPlayerBuildsItsLevelAndTakesNoFirstStep) {
     vm::DungeonData run = SavedRun();

@@ -1,6 +1,7 @@
 #include "battle/MiniMap.h"
 
 #include "battle/DungeonManager.h"
+#include "data/GameManager.h"
 #include "data/ShopPurchases.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/LevelPreparation.h"
@@ -235,6 +236,18 @@ TEST_F(MiniMapScene, ANewLevelStartsWithFreshCells) {
     EXPECT_FALSE(panel().miniMapFlag.IsNone()) << "the flag outlives the old cells";
     // Cells of the old level are gone from the panel: four cells and the flag remain.
     EXPECT_EQ(panel().transform().childCount(), 5);
+}
+
+TEST_F(MiniMapScene, ThePanelShowsByTheSetting) {
+    EXPECT_TRUE(panel().gameObject().activeSelf());
+    vm::GameManager::ResetInstance().SetMiniMapOn(false);
+    dm->ConfigMiniMap(run);
+    EXPECT_FALSE(panel().gameObject().activeSelf());
+    // Hidden, it still keeps its rooms for when it is shown again.
+    dm->EnableCurrentLevelMiniMap();
+    Walk({{2, 2}});
+    EXPECT_EQ(Drawn(), (Cells{{"0,0", "TR"}}));
+    vm::GameManager::ResetInstance();
 }
 
 TEST_F(MiniMapScene, AShapeTheSheetLacksIsLoggedAndItsCellLeftAlone) {
