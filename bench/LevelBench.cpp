@@ -90,6 +90,11 @@ void BM_BuildLargestLevel(benchmark::State& state) {
     auto database = bench_support::PackagedDatabase();
     level_test::PackagedLevelScene scene(*database, largest.seed);
     vm::DungeonData run = scene.PreparedRun(largest.run.dungeonLevel, largest.seed);
+    {
+        // Seeded as the search for the largest level seeds its generator: the same map.
+        testing_support::RandomScope random(largest.seed);
+        vm::PrepareLevel(run, *database, largest.run.dungeonLevel, 2);
+    }
     vm::DungeonManager& dm = *scene.dm;
     dm.PreLoadResources();
     for (auto _ : state) {
