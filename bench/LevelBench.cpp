@@ -1,7 +1,10 @@
 // What preparing a level costs end to end: the generation from its packaged level row, the
 // records of everything standing in it with their loot, and the save of the run, either in
 // memory (the cost of the record's text) or in the SQLite store (one transaction to disk).
+// Then the battle scene's build of the largest level the content makes from its saved run.
 
+#include "LargestLevel.h"
+#include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
 #include "dungeon/LevelPreparation.h"
 #include "dungeon/PackagedDatabase.h"
@@ -9,6 +12,7 @@
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 #include "support/Harness.h"
+#include "support/LevelScene.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -77,8 +81,37 @@ void BM_PrepareBossFloorSavedToDisk(benchmark::State& state) {
     PrepareLevels(state, BossFloor, Store::Sqlite);
 }
 
+// The whole build of a level as the battle scene makes it from its saved run (the grid, every
+// character, map object and piece of dressing, the player and the mini-map's cells), on the
+// level row and seed of the largest level the content makes. The previous build's objects are
+// destroyed outside the timing.
+void BM_BuildLargestLevel(benchmark::State& state) {
+    const auto& largest = bench_support::LargestContentLevel();
+    auto database = bench_support::PackagedDatabase();
+    level_test::PackagedLevelScene scene(*database, largest.seed);
+    vm::DungeonData run = scene.PreparedRun(largest.run.dungeonLevel, largest.seed);
+    {
+        // Seeded as the search for the largest level seeds its generator: the same map.
+        testing_support::RandomScope random(largest.seed);
+        vm::PrepareLevel(run, *database, largest.run.dungeonLevel, 2);
+    }
+    vm::DungeonManager& dm = *scene.dm;
+    dm.PreLoadResources();
+    for (auto _ : state) {
+        dm.ConfigMiniMap(run);
+        dm.GenerateLevel(run, false);
+        state.PauseTiming();
+        scene.clock().Step();
+        state.ResumeTiming();
+    }
+    const auto& level = *run.mapData;
+    state.counters["tiles"] = static_cast<double>(level.width * level.height);
+    state.counters["members"] = static_cast<double>(dm.enemies.size() + dm.mapObjects.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_BuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrepareSmallFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareSmallFloorSavedInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrepareSmallFloorSavedToDisk)->Unit(benchmark::kMicrosecond);

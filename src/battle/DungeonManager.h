@@ -2,6 +2,7 @@
 
 #include "actors/RoguelikeMovementController.h"
 #include "dungeon/GridIndex.h"
+#include "dungeon/MapHandler.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
 #include "engine/Component.h"
@@ -11,6 +12,7 @@
 #include "skills/SummonSkills.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,9 @@ class SettlementController;
 
 struct CharacterDynamicData;
 struct DungeonData;
+namespace Korvo {
+struct DungeonMapData;
+}
 class DataManager;
 class EnemyData;
 class IShopPurchases;
@@ -36,6 +41,7 @@ class PlayerData;
 class RoguelikeMapController;
 class MapObjectController;
 class RoguelikeCharacterController;
+class MiniMap;
 
 // The controller of the battle scene: the turn loop (the player's turn, then the NPC turn of
 // the summons, the acting map objects and the enemies), the input lock, the turn counter and
@@ -44,7 +50,8 @@ class DungeonManager : public engine::Component,
                        public IPlayerHolder,
                        public IEnemyCounter,
                        public IPlayerAttack,
-                       public IBattleGroups {
+                       public IBattleGroups,
+                       public IMiniMapSwitches {
 public:
     static constexpr const char* ObjectName = "DungeonManager";
 
@@ -146,8 +153,6 @@ public:
     static const char* ToString(EndTurnAction action);
 
     // --- the end of a level (DungeonManagerLevelEnd.cpp) ---------------------------------
-    // Game time when the level was built: a finished level reports how long it took.
-    float startTime = 0;
     // The overlay of a safe return and the end-of-run window, set by the scene.
     engine::Handle<ExitController> exitController;
     engine::Handle<SettlementController> settlementWindow;
@@ -171,7 +176,50 @@ public:
     void LogAnalytics(bool safe);
     void Report();
 
+    // The level's dressing and the mini-map.
+    static constexpr const char* TorchPath = "MapObject/Torch/Torch_Ornate_02";
+    // The camera that follows the player (through ICameraFollow) and the mini-map panel; a
+    // scene without them builds its level all the same.
+    engine::Handle<engine::GameObject> mainCamera;
+    engine::Handle<MiniMap> miniMap;
+    // The mini-map is on for this level only; a new level starts without it.
+    bool enableCurrentLevelMiniMap = false;
+    // Shown once, on the second floor, after the first step (a template path; none: never).
+    std::string leaveDungeonTutorialTemplate;
+    // When the level was built.
+    std::chrono::system_clock::time_point startTime;
+
+    // Fills the pools of the effects every level uses, so that their first hits do not build.
+    void PreLoadResources();
+    // Makes the mini-map's cells for the run's rooms and shows or hides the panel by the
+    // settings.
+    void ConfigMiniMap(const DungeonData& run);
+    // Binds an object to the tile at `index`, stands it there and adds it to the map objects;
+    // an object that is no map object, or an index off the grid, is left out (the latter
+    // logged).
+    void AddMapObject(engine::GameObject* obj, GridIndex index);
+    // A pooled effect standing on the tile.
+    void CreateEffect(const std::string& path, GridIndex index);
+    // A character that shares its tile (a trap's falling object), in the map objects.
+    engine::GameObject* CreateNonOccupiedMapObject(const std::shared_ptr<EnemyData>& data,
+                                                   GridIndex index);
+    engine::GameObject& CreateTriggerObject(const std::string& path, GridIndex index);
+    // The mini-map for the rest of the run (kept in the run's record), or for this level.
+    void EnableDungeonMiniMap() override;
+    void EnableCurrentLevelMiniMap() override;
+    // A map owned: this level's, the shop's mini-map, or the run's.
+    bool IsMiniMapEnabled() const;
+    // Draws the visited rooms and the player's room while a map is owned.
+    void UpdateMiniMap();
+
 private:
+    // Binds a map object to the tile at `index` and stands it there; false off the grid.
+    bool BindToTile(engine::GameObject& object, MapObject& mapObject, GridIndex index);
+    // Puts an object made off the grid onto its saved tile; false when the tile refuses it.
+    bool PlaceOn(engine::GameObject& object, GridIndex index);
+    void PlaceDressing(const Korvo::DungeonMapData& level);
+    void SetupPlayer(const CharacterDynamicData& record, bool enteredFresh);
+
     RoguelikeCharacterController* PlayerController() const;
     // Runs one turn hook of every member, each failure logged and counted as done.
     using Hook = engine::Promise<void> (MapObjectController::*)();

@@ -14,11 +14,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Time.h"
 #include "foundation/Utils.h"
 #include "services/LogManager.h"
 #include "ui/ExitController.h"
 #include "ui/SettlementController.h"
+
+#include <chrono>
 
 namespace vm {
 
@@ -171,11 +172,12 @@ void DungeonManager::Revive() {
 
 void DungeonManager::LogAnalytics(bool /*safe*/) {
     const PlayerData* data = playerData();
-    const float playTime = engine::Time::time() - startTime;
+    const double playTime =
+        std::chrono::duration<double>(std::chrono::system_clock::now() - startTime).count();
     std::vector<engine::AnalyticsParameter> parameters = {
         {LogManager::DungeonLevel, std::int64_t{Level()}},
         {LogManager::PlayerLevel, std::int64_t{data != nullptr ? data->Level() : 0}},
-        {LogManager::PlayTime, static_cast<double>(playTime)}};
+        {LogManager::PlayTime, playTime}};
     if (data != nullptr) {
         const CharacterDynamicData& record = data->GetCharacterDynamicData();
         const std::pair<const char*, const std::shared_ptr<ItemDynamicData>*> slots[] = {
