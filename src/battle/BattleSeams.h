@@ -6,6 +6,9 @@
 
 #include "actors/RoguelikeMovementController.h"
 
+#include <functional>
+#include <string>
+
 namespace vm {
 
 // The battle HUD (under the scene object "GUI").
@@ -19,6 +22,23 @@ public:
     virtual void ShowChannelingUI() {}
     // The spell slots after an attack: no selection, and their cool-downs and costs redrawn.
     virtual void RefreshSkillSlots() {}
+    // The selection effect of the spell slots goes when a target choice ends.
+    virtual void ClearSkillSlotEffect() {}
+    // A spell slot pressed from the keyboard (0 to 4): true when the HUD took it as a click of
+    // its slot, which then selects the skill itself.
+    virtual bool PressSkillSlot(int /*slot*/) { return false; }
+    // The first target choice of a player shows how to choose a tile.
+    virtual void ShowSkillTutorial() {}
+    // The level's name over the screen as the player first enters the boss room.
+    virtual void ShowBossName(const std::string& /*name*/) {}
+};
+
+// The next-level window, shown as the player steps onto the exit tile: its Wait runs
+// `endTurnHandler`; its Next and Town buttons end the level.
+class INextLevelWindow {
+public:
+    virtual ~INextLevelWindow() = default;
+    virtual void Show(bool showTown, std::function<void()> endTurnHandler) = 0;
 };
 
 // The direction pad: which of its buttons are held down this frame (keys or pointer).

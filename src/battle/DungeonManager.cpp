@@ -50,6 +50,7 @@ const char* DungeonManager::ToString(EndTurnAction action) {
 
 void DungeonManager::Update() {
     promiseTimer.Update(engine::Time::deltaTime());
+    ReadKeys();
     if (ReadyForInput()) {
         moveDirection = MovementDirection();
         if (moveDirection != MoveDirection::NONE) {
@@ -188,7 +189,13 @@ engine::Promise<void> DungeonManager::StartTurn() {
         return engine::Promise<void>::Resolved();
     }
     engine::Handle<DungeonManager> self(this);
-    return controller->StartTurn().Then([self]() {
+    turnOpening_ = true;
+    auto opened = controller->StartTurn().Finally([self]() {
+        if (DungeonManager* manager = self.Get()) {
+            manager->turnOpening_ = false;
+        }
+    });
+    return opened.Then([self]() {
         DungeonManager* manager = self.Get();
         if (manager == nullptr) {
             return;
