@@ -316,7 +316,7 @@ void SetNextBattleEntry(bool enteredFresh) {
     NextEntryFresh() = enteredFresh;
 }
 
-void RegisterBattleScene(engine::Engine& engine, BattleSceneOptions options) {
+void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options) {
     RegisterBattleTemplates(engine, options);
     engine.scenes().Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
                              [options](engine::Engine& e) {

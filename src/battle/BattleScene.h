@@ -80,7 +80,7 @@ private:
 
 // Registers the templates the scene's level needs (map, characters, looks) and the scene
 // under its name and index, playing the active run of GameManager. Looks must be loaded.
-void RegisterBattleScene(engine::Engine& engine, BattleSceneOptions options);
+void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
 // How the next load of the battle scene enters its level: fresh (just prepared, so the
 // player takes the automatic first step) or resumed from the saved run (nobody moves).
 void SetNextBattleEntry(bool enteredFresh);

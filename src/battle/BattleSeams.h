@@ -5,11 +5,20 @@
 // slots) enabled only while the player may act. A scene without them simply skips that part.
 
 #include "actors/RoguelikeMovementController.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
 
 #include <functional>
 #include <string>
 
 namespace vm {
+
+// The part T of the HUD's object "GUI", or none (no HUD in the scene, or none of that kind).
+template <class T>
+T* GuiPart() {
+    engine::GameObject* gui = engine::Find("GUI");
+    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
+}
 
 // The battle HUD (under the scene object "GUI").
 class IPlayerControls {

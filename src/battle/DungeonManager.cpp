@@ -18,20 +18,6 @@
 
 namespace vm {
 
-namespace {
-
-engine::GameObject* Gui() {
-    return engine::Find("GUI");
-}
-
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = Gui();
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
-} // namespace
-
 const char* DungeonManager::ToString(EndTurnAction action) {
     switch (action) {
     case EndTurnAction::None:

@@ -20,16 +20,6 @@
 
 namespace vm {
 
-namespace {
-
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = engine::Find("GUI");
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
-} // namespace
-
 DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
     const auto* pad = GuiPart<IDirectionPad>();
     // While a target is chosen the direction keys move the cursor, not the player.

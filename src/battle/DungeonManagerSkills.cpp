@@ -18,12 +18,6 @@ namespace vm {
 
 namespace {
 
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = engine::Find("GUI");
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
 // The reason a target choice ends without a tile.
 class TargetChoiceRefused : public std::runtime_error {
 public:

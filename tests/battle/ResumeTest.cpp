@@ -2,6 +2,7 @@
 // the resumed level gives nobody a free turn.
 #include "battle/HeadlessDriver.h"
 #include "dungeon/ToolRun.h"
+#include "platform/TempFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,31 +10,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using vm::HeadlessDriver;
-
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = ::testing::TempDir() + "battleplay_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
-    std::string Store() const { return (path_ / "saves.db").string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The members of a group by tile: a resumed level places them weakest first by their saved HP,
 // which a fresh level did not know yet, so the order may differ; who stands where may not.
@@ -56,10 +36,11 @@ nlohmann::json Play(const std::string& args) {
 }
 
 TEST(ResumedRun, ANewProcessContinuesOnTheSameTileWithTheSameEnemiesAndNobodyMoves) {
-    SaveFolder folder;
+    testing_support::TempFolder folder;
+    const std::string store = (folder / "saves.db").string();
     // A new run: the automatic first step, then a few turns of the player, and the save.
     nlohmann::json played =
-        Play("--store '" + folder.Store() +
+        Play("--store '" + store +
              "' --level 0 --seed 11 --do 'skip; step UP; step RIGHT; skip' --save");
     ASSERT_TRUE(played.contains("state"));
     EXPECT_TRUE(played["fresh"].get<bool>());
@@ -71,7 +52,7 @@ TEST(ResumedRun, ANewProcessContinuesOnTheSameTileWithTheSameEnemiesAndNobodyMov
     EXPECT_FALSE(saved["enemies"].empty());
 
     // Resumed in another process, and the clock left running: the same level, and no turn.
-    nlohmann::json resumed = Play("--store '" + folder.Store() + "' --idle 3");
+    nlohmann::json resumed = Play("--store '" + store + "' --idle 3");
     ASSERT_TRUE(resumed.contains("state"));
     EXPECT_FALSE(resumed["fresh"].get<bool>());
     EXPECT_FALSE(resumed["results"][0]["turnEnded"].get<bool>());
