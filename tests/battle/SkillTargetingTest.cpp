@@ -254,6 +254,7 @@ TEST_F(PlayerKeys, DirectionKeysStepInThePadsOrder) {
             }
         }
         clock().Step();
+        EXPECT_TRUE(dm->playerLock) << "the step starts in the frame after the key";
         input.BeginFrame();
         for (KeyCode key : c.keys) {
             input.KeyReleased(key);
