@@ -238,6 +238,7 @@ void BattleScene::Start() {
     }
     built_ = true;
     manager->GenerateLevel(*run_, enteredFresh_);
+    manager->CheckPlayerNearBy();
     if (engine::Camera* cam = camera(); cam != nullptr && manager->player() != nullptr) {
         cam->transform().SetPosition(manager->player()->transform().position() +
                                      engine::Vector3{0, BattleCamera::Height, 0});

@@ -50,11 +50,16 @@ public:
     virtual void Show(bool showTown, std::function<void()> endTurnHandler) = 0;
 };
 
-// The direction pad: which of its buttons are held down this frame (keys or pointer).
+// The direction pad: which of its buttons are held down this frame (keys or pointer), and what
+// a step in each direction would do, shown on its button.
 class IDirectionPad {
 public:
+    enum class ActionType { NO_ACTION = 0, MOVE = 1, ATTACK = 2, INTERACT = 3 };
+
     virtual ~IDirectionPad() = default;
     virtual bool IsHeld(RoguelikeMovementController::MoveDirection direction) const = 0;
+    virtual void SetActionType(RoguelikeMovementController::MoveDirection /*direction*/,
+                               ActionType /*type*/) {}
 };
 
 // The inventory window's equipment slots.

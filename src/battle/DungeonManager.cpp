@@ -191,6 +191,7 @@ engine::Promise<void> DungeonManager::StartTurn() {
             if (player != nullptr && player->IsChanneling()) {
                 controls->ShowChannelingUI();
             } else {
+                manager->CheckPlayerNearBy();
                 controls->ShowPlayerUI();
             }
         }

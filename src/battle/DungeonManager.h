@@ -115,6 +115,8 @@ public:
     void MoveDownLeft() { Move(MoveDirection::DOWN_LEFT); }
     void MoveDownRight() { Move(MoveDirection::DOWN_RIGHT); }
     engine::Promise<void> AfterMove();
+    // The pad's icons: for each direction with a tile, what a step there would do.
+    void CheckPlayerNearBy();
     void AttackEnemy(PathNode& tile) override;
     void SkipTurn();
     void InventoryActionFinished();

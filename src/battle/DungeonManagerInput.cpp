@@ -18,6 +18,8 @@
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
 
+#include <map>
+
 namespace vm {
 
 DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
@@ -160,6 +162,34 @@ engine::Promise<void> DungeonManager::AfterMove() {
     return EndTurn(EndTurnAction::Move);
 }
 
+void DungeonManager::CheckPlayerNearBy() {
+    auto* pad = GuiPart<IDirectionPad>();
+    engine::GameObject* p = player();
+    auto* movement = p != nullptr ? p->GetComponent<RoguelikeMovementController>() : nullptr;
+    if (pad == nullptr || movement == nullptr) {
+        return;
+    }
+    using ActionType = IDirectionPad::ActionType;
+    const std::map<MoveDirection, PathNode*> near = movement->GetNearByNodes();
+    for (MoveDirection direction : moveDirections) {
+        auto it = near.find(direction);
+        // Beyond the grid's edge the button keeps what it showed.
+        if (it == near.end() || it->second == nullptr) {
+            continue;
+        }
+        engine::GameObject* occupant = it->second->occupiedObject();
+        auto* other = occupant != nullptr ? occupant->GetComponent<MapObject>() : nullptr;
+        ActionType type = skipMove() ? ActionType::NO_ACTION : ActionType::MOVE;
+        if (other != nullptr && other->isInteractable) {
+            type = ActionType::INTERACT;
+        } else if (other != nullptr && other->isAttackable && !other->isStepOnAndDestory &&
+                   !skipAttack()) {
+            type = ActionType::ATTACK;
+        }
+        pad->SetActionType(direction, type);
+    }
+}
+
 void DungeonManager::ExitDungeon() {
     // The exit sequence itself comes with the end of the level; until the scene changes the
     // player acts no more.
@@ -213,6 +243,7 @@ void DungeonManager::AttackEnemy(PathNode& tile) {
             if (auto* status = manager->player()->GetComponent<RoguelikeStatusController>()) {
                 status->NonEndTrunSkillTriger();
             }
+            manager->CheckPlayerNearBy();
             manager->playerLock = false;
         },
         [self](const std::exception_ptr& error) {

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
     int slotEffectsCleared = 0;
     void ShowBossName(const std::string& name) override { bossNames.push_back(name); }
     void ClearSkillSlotEffect() override { ++slotEffectsCleared; }
+};
+
+// The pad's icons as they are set.
+class RecordingPad : public engine::Component, public vm::IDirectionPad {
+public:
+    std::map<Dir, ActionType> icons;
+    bool IsHeld(Dir) const override { return false; }
+    void SetActionType(Dir direction, ActionType type) override { icons[direction] = type; }
 };
 
 class NextLevelWindow : public engine::Component, public vm::INextLevelWindow {
@@ -264,6 +273,39 @@ TEST_F(PlayerKeys, DirectionKeysStepInThePadsOrder) {
         EXPECT_EQ(Where(), c.after);
         // Back to the middle for the next case.
         Part<vm::RoguelikeMovementController>(*player).SetIndex({2, 2}, false, 1, 0);
+    }
+}
+
+TEST_F(PlayerKeys, ThePadShowsWhatAStepInEachDirectionWouldDo) {
+    using Type = vm::IDirectionPad::ActionType;
+    auto& pad = engine::Find("GUI")->AddComponent<RecordingPad>();
+    // In the corner: five directions lead off the grid.
+    Part<vm::RoguelikeMovementController>(*player).SetIndex({0, 0}, false, 1, 0);
+    auto& rat = Part<vm::MapObject>(PutEnemy(1, 0, 10100));
+    auto& status = Part<vm::RoguelikeStatusController>(*player);
+    struct Case {
+        const char* name;
+        bool interactable, stepOnAndDestroy, skipAttack, skipMove;
+        Type right, up;
+    };
+    const std::vector<Case> cases = {
+        {"an enemy", false, false, false, false, Type::ATTACK, Type::MOVE},
+        {"something to open", true, false, false, false, Type::INTERACT, Type::MOVE},
+        {"something a step breaks", false, true, false, false, Type::MOVE, Type::MOVE},
+        {"no attacks this turn", false, false, true, false, Type::MOVE, Type::MOVE},
+        {"no steps this turn", false, false, false, true, Type::ATTACK, Type::NO_ACTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rat.isInteractable = c.interactable;
+        rat.isStepOnAndDestory = c.stepOnAndDestroy;
+        status.skipAttack = c.skipAttack;
+        status.skipMove = c.skipMove;
+        pad.icons.clear();
+        dm->CheckPlayerNearBy();
+        EXPECT_EQ(pad.icons.size(), 3u) << "off the grid a button keeps its icon";
+        EXPECT_EQ(pad.icons[Dir::RIGHT], c.right);
+        EXPECT_EQ(pad.icons[Dir::UP], c.up);
     }
 }
 
