@@ -1,6 +1,7 @@
 #include "battle/BattleScene.h"
 
 #include "actors/CharacterTemplates.h"
+#include "actors/CombatSeams.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "battle/BattleSeams.h"
@@ -42,6 +43,28 @@ namespace {
 bool& NextEntryFresh() {
     static bool fresh = false;
     return fresh;
+}
+
+// The run's gold and its save, kept by the game manager: the player's kills earn into it and the
+// player's death saves it.
+class GameManagerLedger final : public IRunLedger {
+public:
+    void DungeonEarnGold(int gold) override {
+        GameManager::Instance().DungeonEarnGold(static_cast<float>(gold));
+    }
+    void Save() override {
+        try {
+            GameManager::Instance().Save();
+        } catch (const std::exception& e) {
+            // The run stays as it was last saved; the death menu still opens.
+            engine::Debug::LogError(std::string("The run could not be saved: ") + e.what());
+        }
+    }
+};
+
+IRunLedger& Ledger() {
+    static GameManagerLedger ledger;
+    return ledger;
 }
 
 // Follows the player from above, zooms with the wheel and turns a click on the map (not on the
@@ -238,6 +261,11 @@ void BattleScene::Start() {
     }
     built_ = true;
     manager->GenerateLevel(*run_, enteredFresh_);
+    if (engine::GameObject* p = manager->player()) {
+        if (auto* controller = p->GetComponent<RoguelikeCharacterController>()) {
+            controller->runLedger = &Ledger();
+        }
+    }
     manager->CheckPlayerNearBy();
     if (engine::Camera* cam = camera(); cam != nullptr && manager->player() != nullptr) {
         cam->transform().SetPosition(manager->player()->transform().position() +

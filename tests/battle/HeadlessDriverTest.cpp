@@ -3,9 +3,12 @@
 #include "battle/HeadlessDriver.h"
 
 #include "data/CharacterDynamicData.h"
+#include "data/GameManager.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/GridFixture.h"
+#include "dungeon/LevelPreparation.h"
 #include "dungeon/MapObjectController.h"
+#include "engine/Services.h"
 #include "support/CombatFixture.h"
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
@@ -30,6 +33,13 @@ protected:
     HeadlessPlay() : db(testing_support::BuildDatabase(combat_test::CombatDatabaseJson())) {
         grid_test::LoadShippedLooks();
         run = grid_test::RunFromAscii({".....", ".....", ".....", ".....", "....."});
+        // One room, so that the run reads back whole.
+        run.mapData->numberOfRoomX = run.mapData->numberOfRoomY = 1;
+        run.mapData->roomWidth = run.mapData->roomHeight = 5;
+        run.mapData->roomOpen =
+            vm::Array2D<vm::Korvo::RoomOpenDirection>(1, 1, vm::Korvo::RoomOpenDirection::None);
+        run.mapData->roomTiles = vm::Array2D<vm::Korvo::RoomTile>(5, 5, vm::Korvo::RoomTile{});
+        run.visitedMap = vm::Array2D<vm::RoomVisitState>(1, 1, vm::RoomVisitState::Dark);
         auto rat = std::make_shared<vm::CharacterDynamicData>(
             10100, 0, vm::EnemyWeight::EnemyDataType::Direct, GridIndex(4, 4),
             std::vector<vm::CharacterDynamicData::ItemRef>{});
@@ -41,7 +51,10 @@ protected:
         player->Index = {2, 2};
         run.playerData = player;
     }
-    ~HeadlessPlay() override { vm::Looks::Clear(); }
+    ~HeadlessPlay() override {
+        vm::Looks::Clear();
+        vm::GameManager::ResetInstance();
+    }
 
     HeadlessDriver Make(float limit = 30) {
         vm::BattleSceneOptions scene;
@@ -113,6 +126,23 @@ TEST_F(HeadlessPlay, ATurnThatNeverSettlesIsReportedAsAStall) {
     EXPECT_NE(result.error.find("did not settle"), std::string::npos) << result.error;
     // The next action is refused while the turn is still running.
     EXPECT_FALSE(driver.Do(HeadlessDriver::Action::Skip()).error.empty());
+}
+
+TEST_F(HeadlessPlay, ThePlayersDeathSavesTheRunAsItStands) {
+    vm::GameManager& game = vm::GameManager::ResetInstance();
+    game.dungeonData = std::make_shared<vm::DungeonData>(run);
+    HeadlessDriver driver = Make();
+    ASSERT_TRUE(driver.Load(*game.dungeonData, false).settled);
+    ASSERT_TRUE(driver.Do(HeadlessDriver::Action::Step(Dir::UP)).settled);
+    ASSERT_FALSE(engine::Services::SaveStore().HasKey(vm::DungeonDataKey));
+    auto& player = *driver.manager().player();
+    player.GetComponent<vm::RoguelikeAbilityController>()->SetHP(0);
+    player.GetComponent<vm::RoguelikeCharacterController>()->Dead(false);
+    auto saved = vm::LoadRun(engine::Services::SaveStore());
+    ASSERT_TRUE(saved.IsLoaded()) << log().Dump();
+    EXPECT_EQ(saved.value.playerData->Index, GridIndex(2, 3));
+    EXPECT_EQ(saved.value.playerData->HP, 0);
+    EXPECT_EQ(saved.value.Truns, 1);
 }
 
 } // namespace
