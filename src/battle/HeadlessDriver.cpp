@@ -3,6 +3,7 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
+#include "dungeon/DungeonData.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Engine.h"
@@ -276,6 +277,7 @@ HeadlessDriver::State HeadlessDriver::Read() const {
     DungeonManager& m = manager();
     State state;
     state.turns = m.Truns();
+    state.level = m.dungeonData != nullptr ? m.dungeonData->dungeonLevel : 0;
     state.ready = m.ReadyForInput();
     state.atExit = m.AtExit();
     if (engine::GameObject* p = m.player()) {
@@ -296,17 +298,10 @@ HeadlessDriver::State HeadlessDriver::Read() const {
 }
 
 void to_json(nlohmann::json& j, const HeadlessDriver::State& s) {
-    j = {{"player", s.player},
-         {"hp", s.hp},
-         {"mp", s.mp},
-         {"maxHp", s.maxHp},
-         {"maxMp", s.maxMp},
-         {"turns", s.turns},
-         {"ready", s.ready},
-         {"dead", s.dead},
-         {"atExit", s.atExit},
-         {"enemies", s.enemies},
-         {"mapObjects", s.mapObjects}};
+    j = {{"level", s.level},   {"player", s.player},   {"hp", s.hp},
+         {"mp", s.mp},         {"maxHp", s.maxHp},     {"maxMp", s.maxMp},
+         {"turns", s.turns},   {"ready", s.ready},     {"dead", s.dead},
+         {"atExit", s.atExit}, {"enemies", s.enemies}, {"mapObjects", s.mapObjects}};
 }
 
 void to_json(nlohmann::json& j, const HeadlessDriver::Result& r) {

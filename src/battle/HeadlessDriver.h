@@ -76,6 +76,8 @@ public:
     };
 
     struct State {
+        // The run's dungeon level, from 0.
+        int level = 0;
         GridIndex player;
         int hp = 0, mp = 0, maxHp = 0, maxMp = 0;
         int turns = 0;
