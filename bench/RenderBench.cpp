@@ -1,11 +1,12 @@
-// The cost of drawing a level: the preview of the largest level the content makes drawn
-// offscreen by SDL's software renderer, at the preview's zoom and
+// The cost of drawing a level: the battle scene of the largest level the content makes, with the
+// player on its start tile, drawn offscreen by SDL's software renderer, at the battle's zoom and
 // zoomed out to the whole level. "Prepare" is the renderer's CPU work alone (culling, sorting,
 // triangles); "Frame" adds an engine frame and the drawing itself, where the software renderer
 // fills every pixel on the CPU (a GPU does that part in the game).
 #include "LargestLevel.h"
-#include "app/PreviewScene.h"
-#include "dungeon/MapTemplates.h"
+#include "battle/BattleScene.h"
+#include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
@@ -23,6 +24,8 @@ struct LargestLevel {
     testing_support::RandomScope random{20240611};
     std::unique_ptr<platform::SdlPlatform> screen;
     std::unique_ptr<engine::Engine> engine;
+    std::shared_ptr<const vm::DataManager> database = bench_support::PackagedDatabase();
+    vm::DungeonData run = bench_support::LargestContentLevel().run;
 
     explicit LargestLevel(float orthographicSize) {
         engine::Resources::SetRoot(VM_ASSET_DIR);
@@ -31,13 +34,17 @@ struct LargestLevel {
         screen = std::make_unique<platform::SdlPlatform>(window);
         engine = std::make_unique<engine::Engine>();
         vm::Looks::LoadFromResources();
-        vm::preview::PreviewOptions options;
-        options.database = bench_support::PackagedDatabase();
-        const auto& largest = bench_support::LargestContentLevel();
-        options.level = largest.run.dungeonLevel;
-        vm::RegisterMapTemplates(engine->templates());
-        vm::Looks::RegisterTemplates(engine->templates());
-        vm::preview::BuildPreview(*engine, options, largest.run);
+        run.playerData = std::make_shared<vm::CharacterDynamicData>();
+        run.playerData->Job = vm::DataManager::Job::FIGHTER;
+        run.playerData->ResetPlayerData(*database);
+        run.playerData->InitPlayerData(*database);
+        run.playerData->Index = run.mapData->startIndex;
+        vm::BattleSceneOptions options;
+        options.database = database.get();
+        vm::RegisterBattleTemplates(*engine, options);
+        vm::BuildBattleScene(*engine, options, run, false);
+        // The level is built as the scene starts.
+        engine->Tick(1.0f / 60.0f);
         if (orthographicSize > 0) {
             engine::Camera::main()->orthographicSize = orthographicSize;
         }
@@ -54,7 +61,7 @@ void Counters(benchmark::State& state, const platform::SdlPlatform& screen) {
     state.counters["labels"] = static_cast<double>(s.labels);
 }
 
-// Argument: the camera's orthographic size (0: the preview's own, 9).
+// Argument: the camera's orthographic size (0: the battle's own, 9).
 void BM_PrepareLargestLevel(benchmark::State& state) {
     LargestLevel level(static_cast<float>(state.range(0)));
     for (auto _ : state) {

@@ -1,10 +1,13 @@
-// The game's entry point: the SDL platform, the services, the looks, the game database and the
-// first scene. Until the start scene exists the first scene is the preview of a level.
+// The game's entry point: the SDL platform, the services, the looks, the game database, the
+// saved state and the first scene. Until the start scene exists the first scene is the battle:
+// the run in progress resumed, or a new run from the saved player.
 #include "BuildSettings.h"
-#include "app/PreviewScene.h"
+#include "battle/BattleScene.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
+#include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -15,6 +18,7 @@
 #include "platform/OpenSslCipher.h"
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPlatform.h"
+#include "platform/SqliteSaveStore.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,17 +32,18 @@
 namespace {
 
 void Usage() {
-    std::printf(
-        "Usage: vandermoot [options]\n"
-        "  --frames N          run N frames, then exit (0 runs until the window closes)\n"
-        "  --timings           print the time to the first frame and the frame CPU times\n"
-        "  --screenshot-at N   save a screenshot in frame N, as F12 does\n"
-        "  --size WxH          window size (default 1280x720)\n"
-        "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
-        "  --no-vsync          do not wait for the display\n"
-        "  --level N           dungeon level to show, counted from 0 (default 0)\n"
-        "  --map TYPE          tile set instead of the level's (Crypt, Cave, Fortress, Molten)\n"
-        "  --version           print the version\n");
+    std::printf("Usage: vandermoot [options]\n"
+                "  --frames N          run N frames, then exit (0 runs until the window closes)\n"
+                "  --timings           print the time to the first frame and the frame CPU times\n"
+                "  --screenshot-at N   save a screenshot in frame N, as F12 does\n"
+                "  --size WxH          window size (default 1280x720)\n"
+                "  --fullscreen        start in fullscreen (F11 or Alt+Enter toggles)\n"
+                "  --no-vsync          do not wait for the display\n"
+                "  --level N           start a new run on dungeon level N, counted from 0\n"
+                "  --job JOB           start a new run as FIGHTER, MAGE or ARCHER\n"
+                "  --version           print the version\n"
+                "Without --level and --job the run in progress is resumed, or a new run starts on\n"
+                "level 0 with the saved player's job. A new run replaces the one in progress.\n");
 }
 
 // A command line the game cannot follow: the message names the option and its value.
@@ -63,10 +68,32 @@ T NumberOption(std::string_view option, std::string_view text, T lo, T hi) {
     return value;
 }
 
+// What the battle starts with: a new run when asked for one or when none is saved.
+struct RunChoice {
+    bool newRun = false;
+    int level = 0;
+    vm::DataManager::Job job = vm::DataManager::Job::NONE;
+};
+
+vm::DataManager::Job JobOption(std::string_view text) {
+    using Job = vm::DataManager::Job;
+    if (text == "FIGHTER") {
+        return Job::FIGHTER;
+    }
+    if (text == "MAGE") {
+        return Job::MAGE;
+    }
+    if (text == "ARCHER") {
+        return Job::ARCHER;
+    }
+    throw UsageError{"--job needs FIGHTER, MAGE or ARCHER, not '" + vm::EscapeForMessage(text) +
+                     "'"};
+}
+
 struct CommandLine {
     platform::WindowOptions window;
     platform::SdlPlatform::RunOptions run;
-    vm::preview::PreviewOptions preview;
+    RunChoice start;
     bool version = false;
     bool help = false;
 };
@@ -105,9 +132,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--no-vsync") {
             line.window.vsync = false;
         } else if (arg == "--level") {
-            line.preview.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxLevel - 1);
-        } else if (arg == "--map") {
-            line.preview.mapType = std::string(value());
+            line.start.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxLevel - 1);
+            line.start.newRun = true;
+        } else if (arg == "--job") {
+            line.start.job = JobOption(value());
+            line.start.newRun = true;
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -153,12 +182,19 @@ int main(int argc, char** argv) {
     platform::WindowOptions window = line.window;
     platform::SdlPlatform::RunOptions run = line.run;
     run.started = started;
-    vm::preview::PreviewOptions preview = line.preview;
 
     engine::Resources::SetRoot(AssetRoot(argv[0]));
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     try {
+        auto store =
+            std::make_unique<platform::SqliteSaveStore>(platform::SqliteSaveStore::DefaultFile());
+        if (const auto& damage = store->KeptAside()) {
+            std::fprintf(stderr, "vandermoot: %s; it was kept as '%s' and a new save was started\n",
+                         vm::EscapeForMessage(damage->reason).c_str(),
+                         vm::EscapeForMessage(damage->keptAs.string()).c_str());
+        }
+        engine::Services::SetSaveStore(std::move(store));
         platform::SdlPlatform screen(window);
         engine::Services::SetAudio(platform::SdlAudioOutput::Open());
         screen.MarkStartup("audio");
@@ -166,26 +202,29 @@ int main(int argc, char** argv) {
         {
             engine::Engine engine;
             vm::Looks::LoadFromResources();
+            engine::Animator::LoadClipTable("clips");
             screen.MarkStartup("looks");
-            if (!vm::Looks::MapTypes().empty() && !preview.mapType.empty()) {
-                auto types = vm::Looks::MapTypes();
-                if (std::find(types.begin(), types.end(), preview.mapType) == types.end()) {
-                    std::fprintf(stderr, "vandermoot: no map type '%s'\n", preview.mapType.c_str());
-                    engine::Services::SetAudio(nullptr);
-                    return 2;
-                }
-            }
-            preview.database = vm::DatabaseLoader::LoadPackaged();
+            vm::GameManager& game = vm::GameManager::Instance();
+            game.dataManager = vm::DatabaseLoader::LoadPackaged();
             screen.MarkStartup("database");
-            auto level =
-                std::make_shared<const vm::DungeonData>(vm::preview::MakePreviewRun(preview));
-            screen.MarkStartup("level generated");
-            preview.uiScale = screen.PixelDensity();
-            preview.quit = [&screen] {
+            game.Config();
+            game.LoadGame();
+            const bool fresh = line.start.newRun || !game.dungeonData;
+            if (fresh) {
+                game.NewDungeon(line.start.job, line.start.level);
+                game.PrepareLevel(line.start.level);
+                screen.MarkStartup("level prepared");
+            }
+            vm::SetNextBattleEntry(fresh);
+            vm::BattleSceneOptions options;
+            options.database = game.dataManager.get();
+            options.purchases = &game;
+            options.uiScale = screen.PixelDensity();
+            options.quit = [&screen] {
                 screen.RequestQuit();
             };
-            vm::preview::RegisterPreviewScene(engine, preview, std::move(level));
-            engine.scenes().LoadScene(vm::preview::PreviewSceneName);
+            vm::RegisterBattleScene(engine, options);
+            engine.scenes().LoadScene(vm::BattleScene::SceneName);
             code = screen.Run(engine, run);
         }
         // The mixer closes before SDL does.

@@ -5,8 +5,20 @@
 // slots) enabled only while the player may act. A scene without them simply skips that part.
 
 #include "actors/RoguelikeMovementController.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+#include <functional>
+#include <string>
 
 namespace vm {
+
+// The part T of the HUD's object "GUI", or none (no HUD in the scene, or none of that kind).
+template <class T>
+T* GuiPart() {
+    engine::GameObject* gui = engine::Find("GUI");
+    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
+}
 
 // The battle HUD (under the scene object "GUI").
 class IPlayerControls {
@@ -19,13 +31,35 @@ public:
     virtual void ShowChannelingUI() {}
     // The spell slots after an attack: no selection, and their cool-downs and costs redrawn.
     virtual void RefreshSkillSlots() {}
+    // The selection effect of the spell slots goes when a target choice ends.
+    virtual void ClearSkillSlotEffect() {}
+    // A spell slot pressed from the keyboard (0 to 4): true when the HUD took it as a click of
+    // its slot, which then selects the skill itself.
+    virtual bool PressSkillSlot(int /*slot*/) { return false; }
+    // The first target choice of a player shows how to choose a tile.
+    virtual void ShowSkillTutorial() {}
+    // The level's name over the screen as the player first enters the boss room.
+    virtual void ShowBossName(const std::string& /*name*/) {}
 };
 
-// The direction pad: which of its buttons are held down this frame (keys or pointer).
+// The next-level window, shown as the player steps onto the exit tile: its Wait runs
+// `endTurnHandler`; its Next and Town buttons end the level.
+class INextLevelWindow {
+public:
+    virtual ~INextLevelWindow() = default;
+    virtual void Show(bool showTown, std::function<void()> endTurnHandler) = 0;
+};
+
+// The direction pad: which of its buttons are held down this frame (keys or pointer), and what
+// a step in each direction would do, shown on its button.
 class IDirectionPad {
 public:
+    enum class ActionType { NO_ACTION = 0, MOVE = 1, ATTACK = 2, INTERACT = 3 };
+
     virtual ~IDirectionPad() = default;
     virtual bool IsHeld(RoguelikeMovementController::MoveDirection direction) const = 0;
+    virtual void SetActionType(RoguelikeMovementController::MoveDirection /*direction*/,
+                               ActionType /*type*/) {}
 };
 
 // The inventory window's equipment slots.

@@ -18,20 +18,6 @@
 
 namespace vm {
 
-namespace {
-
-engine::GameObject* Gui() {
-    return engine::Find("GUI");
-}
-
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = Gui();
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
-} // namespace
-
 const char* DungeonManager::ToString(EndTurnAction action) {
     switch (action) {
     case EndTurnAction::None:
@@ -50,6 +36,7 @@ const char* DungeonManager::ToString(EndTurnAction action) {
 
 void DungeonManager::Update() {
     promiseTimer.Update(engine::Time::deltaTime());
+    ReadKeys();
     if (ReadyForInput()) {
         moveDirection = MovementDirection();
         if (moveDirection != MoveDirection::NONE) {
@@ -188,7 +175,13 @@ engine::Promise<void> DungeonManager::StartTurn() {
         return engine::Promise<void>::Resolved();
     }
     engine::Handle<DungeonManager> self(this);
-    return controller->StartTurn().Then([self]() {
+    turnOpening_ = true;
+    auto opened = controller->StartTurn().Finally([self]() {
+        if (DungeonManager* manager = self.Get()) {
+            manager->turnOpening_ = false;
+        }
+    });
+    return opened.Then([self]() {
         DungeonManager* manager = self.Get();
         if (manager == nullptr) {
             return;
@@ -198,6 +191,7 @@ engine::Promise<void> DungeonManager::StartTurn() {
             if (player != nullptr && player->IsChanneling()) {
                 controls->ShowChannelingUI();
             } else {
+                manager->CheckPlayerNearBy();
                 controls->ShowPlayerUI();
             }
         }

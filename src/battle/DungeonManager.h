@@ -5,6 +5,7 @@
 #include "dungeon/MapHandler.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
+#include "engine/AudioClip.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Promise.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +40,9 @@ class DataManager;
 class EnemyData;
 class IShopPurchases;
 class PlayerData;
+class PathNode;
 class RoguelikeMapController;
+class SkillData;
 class MapObjectController;
 class RoguelikeCharacterController;
 class MiniMap;
@@ -125,9 +129,50 @@ public:
     void MoveDownLeft() { Move(MoveDirection::DOWN_LEFT); }
     void MoveDownRight() { Move(MoveDirection::DOWN_RIGHT); }
     engine::Promise<void> AfterMove();
+    // The pad's icons: for each direction with a tile, what a step there would do.
+    void CheckPlayerNearBy();
     void AttackEnemy(PathNode& tile) override;
     void SkipTurn();
     void InventoryActionFinished();
+
+    // Skill targeting (DungeonManagerSkills.cpp). A tap on a tile: with no target choice
+    // pending it attacks or interacts with the default attack; with one pending it chooses that
+    // tile, or refuses the choice when it is the player's own tile.
+    void SelectTile(PathNode& tile);
+    // A skill from a slot or an item: a SELF skill is used at once; any other opens a target
+    // choice, and the promise settles with it (rejected when the choice is refused). A press
+    // while a choice is pending only cancels that choice.
+    engine::Promise<void> SelectSkill(const std::shared_ptr<SkillData>& data);
+    engine::Promise<engine::Handle<PathNode>> ShowSkillGrid(const std::shared_ptr<SkillData>& data);
+    void ClearSkillSelection(bool isCancel);
+    bool IsGridShown() const { return skillTargetPromise_.has_value(); }
+    void PrePlayerAction() { ClearSkillSelection(true); }
+    // The spell slot `slot` (0 to 4) pressed from the keyboard: the HUD's slot when the HUD takes
+    // it, else the player's menu skill of that place.
+    void SkillSlotPressed(int slot);
+
+    // The keyboard's target cursor while a choice is pending: the tile it is on (none without a
+    // choice), a step of it, and the choice of its tile.
+    PathNode* CursorTile() const;
+    void MoveCursor(MoveDirection direction);
+    void ConfirmCursor();
+
+    // What AfterMove tests on the new tile.
+    bool shownBoosName = true;
+    // The charged town portal (its AI sets it); none until one is charged.
+    engine::Handle<MapObject> townObject;
+    engine::AudioClip bossAudioClip;
+    // Esc with no target choice pending (the scene's settings and quit).
+    std::function<void()> onEscape;
+    // The exit to town starts: the input stays locked until the scene changes.
+    void ExitDungeon();
+    // The next-level window's Wait: the player stays on the exit tile and the turn ends as a
+    // move. Nothing while no next-level choice is open.
+    void WaitAtExit();
+    bool AtExit() const { return static_cast<bool>(exitWaitHandler_); }
+    // The player's turn is being opened: the input is not the player's yet, even where the last
+    // action did not lock it (skip, an item).
+    bool TurnOpening() const { return turnOpening_; }
 
     int Truns() const;
     void SetTruns(int value);
@@ -225,8 +270,18 @@ private:
     using Hook = engine::Promise<void> (MapObjectController::*)();
     static engine::Promise<void> RunPhase(const Group& members, Hook hook, const char* phase);
 
+    // The keyboard's keys for the pad, the skills, the cursor and skip, read once a frame.
+    void ReadKeys();
+    // Settles a pending target choice, after which none is pending.
+    void SettleTargetChoice(PathNode* tile);
+
     bool playerTurn_ = false;
+    bool turnOpening_ = false;
     EndTurnAction playerEndTurnAction_ = EndTurnAction::None;
+    std::optional<engine::Promise<engine::Handle<PathNode>>> skillTargetPromise_;
+    GridIndex cursor_;
+    engine::Handle<engine::GameObject> cursorMarker_;
+    std::function<void()> exitWaitHandler_;
     engine::Handle<engine::GameObject> player_;
     std::shared_ptr<PlayerData> playerData_;
     int localTruns_ = 0;

@@ -1,40 +1,75 @@
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
+#include "battle/BattleKeys.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
+#include "data/DataManager.h"
 #include "data/SkillData.h"
+#include "dungeon/DungeonData.h"
+#include "dungeon/LevelConfigData.h"
 #include "dungeon/MovementException.h"
 #include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
 
+#include <map>
+
 namespace vm {
-
-namespace {
-
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = engine::Find("GUI");
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
-} // namespace
 
 DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
     const auto* pad = GuiPart<IDirectionPad>();
-    if (pad == nullptr) {
-        return MoveDirection::NONE;
-    }
+    // While a target is chosen the direction keys move the cursor, not the player.
+    const bool keys = !IsGridShown();
     for (MoveDirection direction : moveDirections) {
-        if (pad->IsHeld(direction)) {
+        if (pad != nullptr && pad->IsHeld(direction)) {
             return direction;
+        }
+        if (!keys) {
+            continue;
+        }
+        for (const auto& binding : BattleKeys::Directions) {
+            // A tap that went down and up between two frames still counts once.
+            if (binding.direction == direction &&
+                (BattleKeys::Held(binding) || BattleKeys::Down(binding))) {
+                return direction;
+            }
         }
     }
     return MoveDirection::NONE;
+}
+
+void DungeonManager::ReadKeys() {
+    if (IsGridShown()) {
+        for (const auto& binding : BattleKeys::Directions) {
+            if (BattleKeys::Down(binding)) {
+                MoveCursor(binding.direction);
+            }
+        }
+        if (BattleKeys::AnyDown(BattleKeys::Confirm)) {
+            ConfirmCursor();
+        } else if (engine::Input::GetKeyDown(BattleKeys::Cancel)) {
+            ClearSkillSelection(true);
+            return;
+        }
+    } else if (engine::Input::GetKeyDown(BattleKeys::Cancel) && onEscape) {
+        onEscape();
+        return;
+    }
+    for (std::size_t slot = 0; slot < BattleKeys::SpellSlots.size(); ++slot) {
+        if (engine::Input::GetKeyDown(BattleKeys::SpellSlots[slot])) {
+            SkillSlotPressed(static_cast<int>(slot));
+        }
+    }
+    if (BattleKeys::AnyDown(BattleKeys::Skip) && ReadyForInput()) {
+        PrePlayerAction();
+        SkipTurn();
+    }
 }
 
 void DungeonManager::Move(MoveDirection direction) {
@@ -46,6 +81,7 @@ void DungeonManager::Move(MoveDirection direction) {
         return;
     }
     playerLock = true;
+    ClearSkillSelection(true);
     engine::Handle<DungeonManager> self(this);
     engine::Promise<void> step;
     try {
@@ -77,7 +113,95 @@ void DungeonManager::Move(MoveDirection direction) {
 }
 
 engine::Promise<void> DungeonManager::AfterMove() {
+    engine::GameObject* p = player();
+    auto* mapObject = p != nullptr ? p->GetComponent<MapObject>() : nullptr;
+    PathNode* tile = mapObject != nullptr ? mapObject->pathNode.Get() : nullptr;
+    RoguelikeMapController* grid = mapController.Get();
+    if (tile == nullptr) {
+        return EndTurn(EndTurnAction::Move);
+    }
+    if (grid != nullptr && tile == grid->endNode()) {
+        // The input stays locked while the next-level window is open; its Wait ends the turn.
+        engine::Handle<DungeonManager> self(this);
+        exitWaitHandler_ = [self]() {
+            if (DungeonManager* manager = self.Get()) {
+                manager->exitWaitHandler_ = nullptr;
+                manager->SetPlayerEndTurnAction(EndTurnAction::Move);
+                manager->EndTurn();
+            }
+        };
+        const bool showTown = dungeonData != nullptr && dungeonData->townPortal;
+        if (auto* window = gameObject().engine().FindObjectOfType<INextLevelWindow>()) {
+            window->Show(showTown, [self]() {
+                if (DungeonManager* manager = self.Get()) {
+                    manager->WaitAtExit();
+                }
+            });
+        }
+        return engine::Promise<void>::Resolved();
+    }
+    MapObject* portal = townObject.Get();
+    if (portal != nullptr && portal->pathNode.Get() == tile) {
+        ExitDungeon();
+    } else if (tile->roomType == Korvo::RoomType::Boss && shownBoosName) {
+        shownBoosName = false;
+        if (auto* controls = GuiPart<IPlayerControls>(); controls != nullptr && database) {
+            const int level = dungeonData != nullptr ? dungeonData->dungeonLevel : 0;
+            if (auto row = database->GetLevelConfigDataByLevel(level)) {
+                controls->ShowBossName(row->Name());
+            }
+        }
+        if (auto* source = gameObject().GetComponent<engine::AudioSource>();
+            source && bossAudioClip) {
+            source->clip = bossAudioClip;
+            source->Play();
+        }
+    } else if (dungeonData != nullptr) {
+        dungeonData->Visit(tile->Index());
+    }
     return EndTurn(EndTurnAction::Move);
+}
+
+void DungeonManager::CheckPlayerNearBy() {
+    auto* pad = GuiPart<IDirectionPad>();
+    engine::GameObject* p = player();
+    auto* movement = p != nullptr ? p->GetComponent<RoguelikeMovementController>() : nullptr;
+    if (pad == nullptr || movement == nullptr) {
+        return;
+    }
+    using ActionType = IDirectionPad::ActionType;
+    const std::map<MoveDirection, PathNode*> near = movement->GetNearByNodes();
+    for (MoveDirection direction : moveDirections) {
+        auto it = near.find(direction);
+        // Beyond the grid's edge the button keeps what it showed.
+        if (it == near.end() || it->second == nullptr) {
+            continue;
+        }
+        engine::GameObject* occupant = it->second->occupiedObject();
+        auto* other = occupant != nullptr ? occupant->GetComponent<MapObject>() : nullptr;
+        ActionType type = skipMove() ? ActionType::NO_ACTION : ActionType::MOVE;
+        if (other != nullptr && other->isInteractable) {
+            type = ActionType::INTERACT;
+        } else if (other != nullptr && other->isAttackable && !other->isStepOnAndDestory &&
+                   !skipAttack()) {
+            type = ActionType::ATTACK;
+        }
+        pad->SetActionType(direction, type);
+    }
+}
+
+void DungeonManager::ExitDungeon() {
+    // The exit sequence itself comes with the end of the level; until the scene changes the
+    // player acts no more.
+    playerLock = true;
+    exitRunning = true;
+}
+
+void DungeonManager::WaitAtExit() {
+    if (exitWaitHandler_) {
+        auto handler = exitWaitHandler_;
+        handler();
+    }
 }
 
 void DungeonManager::AttackEnemy(PathNode& tile) {
@@ -89,6 +213,7 @@ void DungeonManager::AttackEnemy(PathNode& tile) {
         return;
     }
     playerLock = true;
+    ClearSkillSelection(false);
     if (auto* movement = player()->GetComponent<RoguelikeMovementController>()) {
         movement->StopMove();
     }
@@ -118,6 +243,7 @@ void DungeonManager::AttackEnemy(PathNode& tile) {
             if (auto* status = manager->player()->GetComponent<RoguelikeStatusController>()) {
                 status->NonEndTrunSkillTriger();
             }
+            manager->CheckPlayerNearBy();
             manager->playerLock = false;
         },
         [self](const std::exception_ptr& error) {

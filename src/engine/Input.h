@@ -101,6 +101,7 @@ enum class KeyCode : std::uint16_t {
     LeftAlt,
     RightAlt,
     Backquote,
+    Period,
     Count
 };
 

@@ -110,6 +110,8 @@ KeyCode KeyFromScancode(SDL_Scancode scancode) {
         return KeyCode::RightAlt;
     case SDL_SCANCODE_GRAVE:
         return KeyCode::Backquote;
+    case SDL_SCANCODE_PERIOD:
+        return KeyCode::Period;
     default:
         return KeyCode::None;
     }

@@ -23,6 +23,8 @@ TEST(CommandLine, ABadValueIsNamedAndNothingStarts) {
         {"--size wide", "--size needs WIDTHxHEIGHT"},
         {"--frames", "--frames needs a value"},
         {"--framez 3", "unknown option '--framez'"},
+        {"--job KNIGHT", "--job needs FIGHTER, MAGE or ARCHER, not 'KNIGHT'"},
+        {"--job", "--job needs a value"},
     };
     for (const auto& c : cases) {
         auto run = testing_support::RunTool("vandermoot", c.args);

@@ -1,0 +1,95 @@
+#pragma once
+
+// The battle scene: one dungeon level of the active run, built from the saved run and played.
+// Its objects are found by name as the rest of the game expects: "DungeonManager" (the turn
+// loop and the player's input), "RoguelikeMap" (the tile grid), "CharacterContainer" (every
+// character and map object), "Camera" and "GUI" (the root of the HUD's canvas).
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace engine {
+class Camera;
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace vm {
+
+struct DungeonData;
+class DataManager;
+class DungeonManager;
+class IShopPurchases;
+class RoguelikeMapController;
+
+struct BattleSceneOptions {
+    // What the characters are made from; both must outlive the scene.
+    const DataManager* database = nullptr;
+    const IShopPurchases* purchases = nullptr;
+    // Characters play their clips (off where a test's stand-in plays them).
+    bool animated = true;
+    // Pixels per window unit, so that the labels keep their size on high-DPI screens.
+    float uiScale = 1;
+    // Esc with nothing to cancel.
+    std::function<void()> quit;
+};
+
+// The scene's own component, on the object "BattleScene": it builds the level when the scene
+// starts and is where the HUD and the tools find the scene's parts.
+class BattleScene : public engine::Component {
+public:
+    static constexpr const char* SceneName = "BattleScene";
+    static constexpr const char* ObjectName = "BattleScene";
+
+    // The battle scene of the current engine, or none.
+    static BattleScene* Current();
+
+    // The turn loop, the level's registry and the player's input.
+    DungeonManager* dungeonManager() const { return dungeonManager_.Get(); }
+    // The player's object; none until the level is built (the first frame of the scene).
+    engine::GameObject* player() const;
+    // The camera that follows the player and turns a click on a tile into SelectTile.
+    engine::Camera* camera() const { return camera_.Get(); }
+    // The object "GUI": a screen canvas for the HUD to build under. The HUD's controller goes
+    // on this object itself, where the turn loop looks for the player's controls and the pad.
+    engine::GameObject* hudRoot() const { return hudRoot_.Get(); }
+    RoguelikeMapController* map() const;
+    // True once the level has been built.
+    bool built() const { return built_; }
+
+    void Start() override;
+    // The scene plays its run for as long as it lives, even when the active run is replaced.
+    void KeepRun(std::shared_ptr<DungeonData> run) { keepRun_ = std::move(run); }
+
+private:
+    friend BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
+                                         DungeonData& run, bool enteredFresh);
+
+    engine::Handle<DungeonManager> dungeonManager_;
+    engine::Handle<engine::Camera> camera_;
+    engine::Handle<engine::GameObject> hudRoot_;
+    DungeonData* run_ = nullptr;
+    std::shared_ptr<DungeonData> keepRun_;
+    bool enteredFresh_ = false;
+    bool built_ = false;
+};
+
+// Registers the templates the scene's level needs (map, characters, looks) and the scene
+// under its name and index, playing the active run of GameManager. Looks must be loaded.
+void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
+// How the next load of the battle scene enters its level: fresh (just prepared, so the
+// player takes the automatic first step) or resumed from the saved run (nobody moves).
+void SetNextBattleEntry(bool enteredFresh);
+
+// Builds the scene's objects for `run` into the current scene at once; the level itself is
+// built when the scene starts, in the next frame. `run` must outlive the scene. The templates
+// must be registered (RegisterBattleTemplates).
+BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
+                              DungeonData& run, bool enteredFresh);
+void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& options);
+
+} // namespace vm

@@ -1,0 +1,317 @@
+#include "battle/HeadlessDriver.h"
+
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeMovementController.h"
+#include "dungeon/DungeonData.h"
+#include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "foundation/InputChecks.h"
+
+#include <array>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <utility>
+
+namespace vm {
+
+namespace {
+
+using Dir = DungeonManager::MoveDirection;
+
+constexpr std::array<std::pair<std::string_view, Dir>, 8> DirectionNames = {{
+    {"UP", Dir::UP},
+    {"UP_LEFT", Dir::UP_LEFT},
+    {"UP_RIGHT", Dir::UP_RIGHT},
+    {"LEFT", Dir::LEFT},
+    {"RIGHT", Dir::RIGHT},
+    {"DOWN", Dir::DOWN},
+    {"DOWN_LEFT", Dir::DOWN_LEFT},
+    {"DOWN_RIGHT", Dir::DOWN_RIGHT},
+}};
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    while (!(text = Trim(text)).empty()) {
+        auto end = text.find_first_of(" \t");
+        words.push_back(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end);
+    }
+    return words;
+}
+
+std::invalid_argument BadAction(std::string_view text, const std::string& why) {
+    return std::invalid_argument("Not an action: '" + EscapeForMessage(text) + "' (" + why + ")");
+}
+
+bool WholeNumber(std::string_view text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+GridIndex TileOf(std::string_view action, std::string_view text) {
+    auto comma = text.find(',');
+    int x = 0, y = 0;
+    if (comma == std::string_view::npos || !WholeNumber(text.substr(0, comma), x) ||
+        !WholeNumber(text.substr(comma + 1), y)) {
+        throw BadAction(action, "a tile is written x,y");
+    }
+    return {x, y};
+}
+
+HeadlessDriver::Character Describe(engine::GameObject& object) {
+    HeadlessDriver::Character character;
+    character.name = object.name;
+    if (auto* movement = object.GetComponent<RoguelikeMovementController>()) {
+        character.tile = movement->index();
+    }
+    if (auto* ability = object.GetComponent<RoguelikeAbilityController>();
+        ability != nullptr && ability->ability() != nullptr) {
+        character.hp = ability->HP();
+    }
+    if (auto* controller = object.GetComponent<RoguelikeCharacterController>()) {
+        character.dead = controller->IsDead();
+    }
+    return character;
+}
+
+std::vector<HeadlessDriver::Character> DescribeAll(const DungeonManager::Group& group) {
+    std::vector<HeadlessDriver::Character> all;
+    for (const auto& member : group) {
+        if (engine::GameObject* object = member.Get()) {
+            all.push_back(Describe(*object));
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+void to_json(nlohmann::json& j, const HeadlessDriver::Character& c) {
+    j = {{"name", c.name}, {"tile", c.tile}, {"hp", c.hp}, {"dead", c.dead}};
+}
+
+HeadlessDriver::Action HeadlessDriver::Action::Parse(std::string_view text) {
+    const std::vector<std::string_view> words = Words(text);
+    if (words.empty()) {
+        throw BadAction(text, "it is empty");
+    }
+    const std::string_view verb = words[0];
+    auto expect = [&](std::size_t count, const char* form) {
+        if (words.size() != count) {
+            throw BadAction(text, std::string("write ") + form);
+        }
+    };
+    if (verb == "step") {
+        expect(2, "step DIRECTION");
+        for (const auto& [name, direction] : DirectionNames) {
+            if (words[1] == name) {
+                return Step(direction);
+            }
+        }
+        throw BadAction(text, "directions are UP, UP_LEFT, UP_RIGHT, LEFT, RIGHT, DOWN, "
+                              "DOWN_LEFT, DOWN_RIGHT");
+    }
+    if (verb == "attack") {
+        expect(2, "attack x,y");
+        return Attack(TileOf(text, words[1]));
+    }
+    if (verb == "skill") {
+        expect(3, "skill SLOT x,y");
+        int slot = 0;
+        if (!WholeNumber(words[1], slot) || slot < 1 || slot > 5) {
+            throw BadAction(text, "the slot is 1 to 5");
+        }
+        return Skill(slot, TileOf(text, words[2]));
+    }
+    if (verb == "skip") {
+        expect(1, "skip");
+        return Skip();
+    }
+    if (verb == "wait") {
+        expect(1, "wait");
+        return Wait();
+    }
+    throw BadAction(text, "actions are step, attack, skill, skip and wait");
+}
+
+std::vector<HeadlessDriver::Action> HeadlessDriver::Action::ParseList(std::string_view text) {
+    std::vector<Action> actions;
+    while (!Trim(text).empty()) {
+        auto end = text.find(';');
+        actions.push_back(Parse(text.substr(0, end)));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    return actions;
+}
+
+HeadlessDriver::HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene, Options options)
+    : engine_(engine), scene_(std::move(scene)), options_(options) {
+    if (options_.frameSeconds <= 0 || options_.settleLimitSeconds <= 0) {
+        throw std::invalid_argument("The driver needs a frame and a settle limit above 0 s");
+    }
+    RegisterBattleTemplates(engine_, scene_);
+}
+
+HeadlessDriver::Result HeadlessDriver::Load(DungeonData& run, bool enteredFresh) {
+    BattleScene& scene = BuildBattleScene(engine_, scene_, run, enteredFresh);
+    // The level is built as the scene starts, before its first update.
+    for (int frame = 0; frame < 3 && !scene.built(); ++frame) {
+        engine_.Tick(options_.frameSeconds);
+    }
+    if (manager().player() == nullptr) {
+        Result failed;
+        failed.error = "The level was built without a player";
+        return failed;
+    }
+    return Settle();
+}
+
+DungeonManager& HeadlessDriver::manager() const {
+    BattleScene* scene = BattleScene::Current();
+    DungeonManager* manager = scene != nullptr ? scene->dungeonManager() : nullptr;
+    if (manager == nullptr) {
+        throw std::logic_error("The driver has no battle scene loaded");
+    }
+    return *manager;
+}
+
+bool HeadlessDriver::Settled() const {
+    DungeonManager& m = manager();
+    if (!m.playerTurn() || m.TurnOpening()) {
+        return false;
+    }
+    if (m.ReadyForInput() || m.AtExit()) {
+        return true;
+    }
+    auto* controller =
+        m.player() != nullptr ? m.player()->GetComponent<RoguelikeCharacterController>() : nullptr;
+    return controller == nullptr || controller->IsDead();
+}
+
+HeadlessDriver::Result HeadlessDriver::Settle() {
+    Result result;
+    const int turnsBefore = manager().Truns();
+    while (!Settled()) {
+        if (result.seconds >= options_.settleLimitSeconds) {
+            result.stalled = true;
+            result.error = "The turn did not settle within " +
+                           std::to_string(options_.settleLimitSeconds) + " s of game time";
+            return result;
+        }
+        engine_.Tick(options_.frameSeconds);
+        result.seconds += options_.frameSeconds;
+    }
+    result.settled = true;
+    result.turnEnded = manager().Truns() != turnsBefore;
+    return result;
+}
+
+HeadlessDriver::Result HeadlessDriver::Do(const Action& action) {
+    DungeonManager& m = manager();
+    Result refused;
+    if (!m.ReadyForInput() && action.kind != Action::Kind::Wait) {
+        refused.error = "The input is not the player's now";
+        return refused;
+    }
+    const int turnsBefore = m.Truns();
+    switch (action.kind) {
+    case Action::Kind::Step:
+        m.Move(action.direction);
+        break;
+    case Action::Kind::Attack:
+    case Action::Kind::Skill: {
+        RoguelikeMapController* grid = m.mapController.Get();
+        PathNode* tile = grid != nullptr ? grid->PathNodeIndex(action.tile) : nullptr;
+        if (tile == nullptr) {
+            refused.error = "There is no tile " + action.tile.Name();
+            return refused;
+        }
+        if (action.kind == Action::Kind::Skill) {
+            m.SkillSlotPressed(action.slot - 1);
+            // A skill on oneself is used at once; any other waits for its tile.
+            if (!m.IsGridShown()) {
+                break;
+            }
+        }
+        m.SelectTile(*tile);
+        break;
+    }
+    case Action::Kind::Skip:
+        m.SkipTurn();
+        break;
+    case Action::Kind::Wait:
+        if (!m.AtExit()) {
+            refused.error = "Wait is only there on the exit tile";
+            return refused;
+        }
+        m.WaitAtExit();
+        break;
+    }
+    Result result = Settle();
+    result.turnEnded = manager().Truns() != turnsBefore;
+    return result;
+}
+
+void HeadlessDriver::Idle(float seconds) {
+    for (float passed = 0; passed < seconds; passed += options_.frameSeconds) {
+        engine_.Tick(options_.frameSeconds);
+    }
+}
+
+HeadlessDriver::State HeadlessDriver::Read() const {
+    DungeonManager& m = manager();
+    State state;
+    state.turns = m.Truns();
+    state.level = m.dungeonData != nullptr ? m.dungeonData->dungeonLevel : 0;
+    state.ready = m.ReadyForInput();
+    state.atExit = m.AtExit();
+    if (engine::GameObject* p = m.player()) {
+        Character player = Describe(*p);
+        state.player = player.tile;
+        state.hp = player.hp;
+        state.dead = player.dead;
+        if (auto* ability = p->GetComponent<RoguelikeAbilityController>();
+            ability != nullptr && ability->ability() != nullptr) {
+            state.mp = ability->MP();
+            state.maxHp = ability->MaxHP();
+            state.maxMp = ability->MaxMP();
+        }
+    }
+    state.enemies = DescribeAll(m.enemies);
+    state.mapObjects = DescribeAll(m.mapObjects);
+    return state;
+}
+
+void to_json(nlohmann::json& j, const HeadlessDriver::State& s) {
+    j = {{"level", s.level},   {"player", s.player},   {"hp", s.hp},
+         {"mp", s.mp},         {"maxHp", s.maxHp},     {"maxMp", s.maxMp},
+         {"turns", s.turns},   {"ready", s.ready},     {"dead", s.dead},
+         {"atExit", s.atExit}, {"enemies", s.enemies}, {"mapObjects", s.mapObjects}};
+}
+
+void to_json(nlohmann::json& j, const HeadlessDriver::Result& r) {
+    j = {{"settled", r.settled},
+         {"stalled", r.stalled},
+         {"turnEnded", r.turnEnded},
+         {"seconds", r.seconds}};
+    if (!r.error.empty()) {
+        j["error"] = r.error;
+    }
+}
+
+} // namespace vm

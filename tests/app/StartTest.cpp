@@ -1,0 +1,40 @@
+// The game started without a window: the first start makes a run from a new player and saves it
+// in the data folder; the next start resumes that run instead of making another.
+
+#include "dungeon/ToolRun.h"
+#include "platform/TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+nlohmann::json SavedRun(const std::filesystem::path& store) {
+    auto run = testing_support::RunTool("battleplay", "--store '" + store.string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    auto lines = run.Lines();
+    return lines.size() == 1 ? nlohmann::json::parse(lines[0]) : nlohmann::json::object();
+}
+
+TEST(GameStart, TheFirstStartSavesANewRunAndTheNextResumesIt) {
+    testing_support::TempFolder data;
+    const std::string runner = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" +
+                               data.path().string() + "'";
+    auto first = testing_support::RunTool("vandermoot", "--frames 20 --level 1", runner);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const auto store = data / "vandermoot" / "saves.db";
+    ASSERT_TRUE(std::filesystem::exists(store));
+
+    // Without --level the saved run goes on: still the second floor.
+    auto second = testing_support::RunTool("vandermoot", "--frames 20", runner);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    nlohmann::json saved = SavedRun(store);
+    ASSERT_TRUE(saved.contains("fresh")) << saved.dump();
+    EXPECT_FALSE(saved["fresh"].get<bool>()) << "the game left a run to resume";
+    EXPECT_EQ(saved["state"]["level"], 1);
+    EXPECT_FALSE(saved["state"]["enemies"].empty());
+}
+
+} // namespace
