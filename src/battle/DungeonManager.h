@@ -164,8 +164,6 @@ public:
     engine::AudioClip bossAudioClip;
     // Esc with no target choice pending (the scene's settings and quit).
     std::function<void()> onEscape;
-    // The exit to town starts: the input stays locked until the scene changes.
-    void ExitDungeon();
     // The next-level window's Wait: the player stays on the exit tile and the turn ends as a
     // move. Nothing while no next-level choice is open.
     void WaitAtExit();

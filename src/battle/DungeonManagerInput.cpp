@@ -190,13 +190,6 @@ void DungeonManager::CheckPlayerNearBy() {
     }
 }
 
-void DungeonManager::ExitDungeon() {
-    // The exit sequence itself comes with the end of the level; until the scene changes the
-    // player acts no more.
-    playerLock = true;
-    exitRunning = true;
-}
-
 void DungeonManager::WaitAtExit() {
     if (exitWaitHandler_) {
         auto handler = exitWaitHandler_;

@@ -56,12 +56,6 @@ void DestroyChildren(engine::GameObject* parent) {
     }
 }
 
-template <class T>
-T* GuiPart() {
-    engine::GameObject* gui = engine::Find("GUI");
-    return gui != nullptr ? gui->GetComponent<T>() : nullptr;
-}
-
 // The effects every level uses at once, and how many of each stand ready.
 constexpr std::pair<const char*, int> WarmPools[] = {
     {"FX/DualHit1", 5}, {"FX/ArrowHit1", 5}, {"UI/DamageText", 5}, {"FX/Exponential", 3}};
