@@ -1,7 +1,9 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
-// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen].
+// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
+// --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead.
 
 #include "BuildSettings.h"
+#include "HudScene.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
@@ -298,7 +300,8 @@ bool ParseSize(const char* text, int& w, int& h) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen]\n");
+    std::fprintf(stderr,
+                 "usage: uigallery --out FILE.png [--size WxH] [--offscreen] [--hud [LEVEL]]\n");
 }
 
 } // namespace
@@ -308,6 +311,7 @@ int main(int argc, char** argv) {
     window.title = "Vandermoot interface gallery";
     window.vsync = false;
     std::string out;
+    int hudLevel = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -315,6 +319,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
                    ParseSize(argv[i + 1], window.width, window.height)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--hud") == 0) {
+            hudLevel = 0;
+            if (hasValue && std::sscanf(argv[i + 1], "%d", &hudLevel) == 1) {
+                ++i;
+            }
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
             window.offscreen = true;
         } else {
@@ -332,6 +341,21 @@ int main(int argc, char** argv) {
         Theme theme = Theme::Load();
         platform::SdlPlatform screen(window);
         engine::Engine engine;
+        gallery::HudScene hudScene;
+        if (hudLevel >= 0) {
+            hudScene.Build(engine, theme, hudLevel);
+            // Let the texts rise a little and the hint fade in.
+            for (int f = 0; f < 20; ++f) {
+                engine.Tick(1.0f / 60.0f);
+            }
+            screen.DrawScene(engine);
+            if (!screen.SaveScreenshotTo(out)) {
+                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+                return 1;
+            }
+            std::printf("uigallery: HUD over level %d written to %s\n", hudLevel, out.c_str());
+            return 0;
+        }
         GameObject& cam = engine.CreateObject("Camera");
         cam.tag = "MainCamera";
         cam.AddComponent<engine::Camera>().backgroundColor = {0.10f, 0.12f, 0.11f, 1};
