@@ -78,7 +78,7 @@ void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui:
             auto& text = o.AddComponent<InteractTextController>();
             text.label = FloatingLabel(r, t->damage);
             // The element's glyph beside the number: the colour alone never tells it.
-            RectTransform& mark = Child(r, "Icon", {0, 0.5f}, {40, 40}, {-10, 0});
+            RectTransform& mark = Child(r, "Icon", {0.5f, 0.5f}, {40, 40}, {-62, 0});
             Image& icon = mark.gameObject().AddComponent<Image>();
             icon.color = engine::Color::clear();
             icon.raycastTarget = false;

@@ -26,7 +26,7 @@ public:
     static constexpr float DefaultFOWVision = 3.98f;
 
     engine::Handle<engine::GameObject> cameraTarget;
-    engine::Vector3 offset{0, 10, -6};
+    engine::Vector3 offset{0, 10, 0};
     engine::Handle<engine::GameObject> fogOfWar;
     engine::Handle<engine::Camera> mainCamera;
     float FOWVision = DefaultFOWVision;

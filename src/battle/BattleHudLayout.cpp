@@ -330,7 +330,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         RectTransform& s = Make("UI/EquipSlot", row);
         auto* slot = s.GetComponent<engine::ui::UIEquipSlot>();
         slot->dragAndDropEnabled = false;
-        Text(s, "Key", {0, 0}, {30, 30}, {6, 4}, std::to_string(6 + i), theme.fontSmall,
+        Text(s, "Key", {0, 1}, {30, 30}, {6, -4}, std::to_string(6 + i), theme.fontSmall,
              theme.accent);
         (i == 0 ? item1 : item2) = slot;
     }

@@ -34,7 +34,7 @@ public:
         camera->SetPixelSize(1920, 1080);
         follow = &object.AddComponent<RoguelikeCameraController>();
         follow->cameraTarget = player;
-        follow->offset = {0, 10, -6};
+        follow->offset = {0, 10, 0};
         follow->selectTile = [this](vm::PathNode& tile) {
             selected.push_back(tile.Index());
         };

@@ -7,12 +7,14 @@
 #include "actors/CharacterPresentation.h"
 #include "actors/CharacterTemplates.h"
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeInventoryController.h"
 #include "actors/RoguelikeUIController.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
+#include "data/ItemData.h"
 #include "data/Locale.h"
 #include "data/SkillData.h"
 #include "dungeon/DungeonData.h"
@@ -30,15 +32,19 @@
 #include "skills/RoguelikeStatusController.h"
 #include "skills/SkillClasses.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace gallery {
 
 struct HudScene::Parts {
     std::shared_ptr<vm::DataManager> database;
-    vm::ClassRegistry<vm::ISkill> skills = vm::NewSkillRegistry();
-    vm::ClassRegistry<vm::IStatus> statuses = vm::NewStatusRegistry();
+    // The game's classes, with the plain attack and the first status class standing in for the
+    // families that have no classes yet: the picture is of the HUD, not of the skills.
+    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
+    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
     vm::DungeonData run;
 };
 
@@ -50,7 +56,15 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     parts_->database = vm::DatabaseLoader::LoadPackaged();
     const vm::DataManager& db = *parts_->database;
+    for (const std::string& name : parts_->skills.Unregistered()) {
+        parts_->skills.Register(name,
+                                [] { return vm::SkillClassRegistry().Create("NormalAttack"); });
+    }
+    for (const std::string& name : parts_->statuses.Unregistered()) {
+        parts_->statuses.Register(name, [] { return vm::StatusClassRegistry().Create("Stun"); });
+    }
     engine::Random::Seed(7);
+    vm::Locale::SetLanguage(10);
     vm::Looks::LoadFromResources();
     vm::RegisterCharacterTemplates(
         engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
@@ -74,6 +88,8 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     run.playerData->ResetPlayerData(db);
     run.playerData->InitPlayerData(db);
     vm::PrepareLevel(run, db, level, 2);
+    // The map objects' templates come with another part of the battle scene.
+    run.objectData.clear();
     dm.GenerateLevel(run, false);
     engine::GameObject* player = dm.player();
     if (player == nullptr) {
@@ -88,7 +104,7 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     }
     vm::AttachCharacterPresentation(*player, theme, &db, vm::Global::InventroyPageSlot);
     cameraObject.transform().SetPosition(player->transform().position() +
-                                         engine::Vector3{0, 12, -7});
+                                         engine::Vector3{0, 12, 0});
     hud_ = &vm::BattleUIController::Attach({.theme = &theme,
                                             .dungeonManager = &dm,
                                             .player = player,
@@ -115,26 +131,48 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     hud_->ReloadSpellSlots();
     hud_->RefreshStatus();
     player->GetComponent<vm::RoguelikeUIController>()->ReloadUIStatus();
-    int hit = 0;
+    // The numbers go to the enemies nearest the player, where the camera looks.
+    std::vector<engine::GameObject*> near;
     for (const auto& member : dm.enemies) {
-        engine::GameObject* enemy = member.Get();
-        auto* ui = enemy != nullptr ? enemy->GetComponent<vm::RoguelikeUIController>() : nullptr;
-        auto* enemyAbility =
-            enemy != nullptr ? enemy->GetComponent<vm::RoguelikeAbilityController>() : nullptr;
+        if (engine::GameObject* enemy = member.Get()) {
+            near.push_back(enemy);
+        }
+    }
+    const engine::Vector3 at = player->transform().position();
+    std::sort(near.begin(), near.end(), [at](engine::GameObject* a, engine::GameObject* b) {
+        return (a->transform().position() - at).sqrMagnitude() <
+               (b->transform().position() - at).sqrMagnitude();
+    });
+    // The picture stands them around the player (only the picture: the grid is not told).
+    const engine::Vector3 around[] = {{1.5f, 0, 1}, {-1.5f, 0, 1.2f}, {0.3f, 0, -1.6f}};
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i) {
+        near[i]->transform().SetPosition(at + around[i]);
+        auto* ui = near[i]->GetComponent<vm::RoguelikeUIController>();
+        auto* enemyAbility = near[i]->GetComponent<vm::RoguelikeAbilityController>();
         if (ui == nullptr || enemyAbility == nullptr || enemyAbility->ability() == nullptr) {
             continue;
         }
-        enemyAbility->SetHP(enemyAbility->MaxHP() / 2);
+        enemyAbility->SetHP(enemyAbility->MaxHP() / (static_cast<int>(i) + 2));
         ui->ReloadUIStatus();
-        if (hit == 0) {
+        if (i == 0) {
             ui->CreateHPDamage(128, false);
-        } else if (hit == 1) {
+        } else if (i == 1) {
             ui->CreateHPDamage(512, true);
-        } else if (hit == 2) {
+        } else {
             ui->CreateElementDamage(64, vm::MagicElement::Water);
         }
-        ++hit;
     }
+    // Three potions in the first quick-use slot.
+    auto& inventory = *player->GetComponent<vm::RoguelikeInventoryController>();
+    for (const auto& row : db.Items) {
+        if (row.Stackable && row.ItemType() == vm::UIItemType::Consumable) {
+            auto saved = std::make_shared<vm::ItemDynamicData>(vm::ItemDynamicData::Create(row.ID));
+            saved->Qty = 3;
+            inventory.SetItem1(vm::ItemData::BuildFromDynamic(db, saved));
+            break;
+        }
+    }
+    hud_->ReloadItemShortcut();
     hud_->ShowHints(vm::Locale::InventoryIsFull());
     hud_->ShowBossName("Warden of the Crypt");
 }
