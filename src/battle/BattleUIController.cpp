@@ -266,44 +266,9 @@ void BattleUIController::SkillPressed(int n) {
                                 : nullptr);
 }
 
-void BattleUIController::MoveUp() {
+void BattleUIController::Forward(void (DungeonManager::*move)()) {
     if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveUp();
-    }
-}
-void BattleUIController::MoveUpLeft() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveUpLeft();
-    }
-}
-void BattleUIController::MoveUpRight() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveUpRight();
-    }
-}
-void BattleUIController::MoveDown() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveDown();
-    }
-}
-void BattleUIController::MoveDownLeft() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveDownLeft();
-    }
-}
-void BattleUIController::MoveDownRight() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveDownRight();
-    }
-}
-void BattleUIController::MoveLeft() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveLeft();
-    }
-}
-void BattleUIController::MoveRight() {
-    if (DungeonManager* dm = dungeonManager.Get()) {
-        dm->MoveRight();
+        (dm->*move)();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeMovementController.h"
 #include "battle/BattleSeams.h"
+#include "battle/DungeonManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Promise.h"
@@ -42,7 +43,6 @@ class Window;
 namespace vm {
 
 class ActionButtonController;
-class DungeonManager;
 class GameManager;
 class ISkill;
 class PathNode;
@@ -144,14 +144,14 @@ public:
     void Skill4Pressed() { SkillPressed(4); }
     void Skill5Pressed() { SkillPressed(5); }
     void ItemPressed() {}
-    void MoveUp();
-    void MoveUpLeft();
-    void MoveUpRight();
-    void MoveDown();
-    void MoveDownLeft();
-    void MoveDownRight();
-    void MoveLeft();
-    void MoveRight();
+    void MoveUp() { Forward(&DungeonManager::MoveUp); }
+    void MoveUpLeft() { Forward(&DungeonManager::MoveUpLeft); }
+    void MoveUpRight() { Forward(&DungeonManager::MoveUpRight); }
+    void MoveDown() { Forward(&DungeonManager::MoveDown); }
+    void MoveDownLeft() { Forward(&DungeonManager::MoveDownLeft); }
+    void MoveDownRight() { Forward(&DungeonManager::MoveDownRight); }
+    void MoveLeft() { Forward(&DungeonManager::MoveLeft); }
+    void MoveRight() { Forward(&DungeonManager::MoveRight); }
     void ShowHints(const std::string& message);
     void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
     void ShowBossName(const std::string& msg);
@@ -167,6 +167,8 @@ public:
     std::vector<engine::GameObject*> ShownHints() const;
 
 private:
+    // The pad's buttons go straight to the scene controller.
+    void Forward(void (DungeonManager::*move)());
     void ShowNextHint();
     void Build(const engine::ui::Theme& theme);
 
