@@ -19,6 +19,7 @@
 #include "data/SkillData.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/LevelPreparation.h"
+#include "dungeon/MapObject.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Camera.h"
@@ -91,6 +92,9 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     // The map objects' templates come with another part of the battle scene.
     run.objectData.clear();
     dm.GenerateLevel(run, false);
+    levelBuilt_ = std::chrono::steady_clock::now();
+    engine::Debug::Log("gallery: level " + std::to_string(level) + " of the map type " +
+                       run.MapType + ", " + std::to_string(dm.enemies.size()) + " enemies");
     engine::GameObject* player = dm.player();
     if (player == nullptr) {
         throw std::runtime_error("the level build placed no player");
@@ -139,7 +143,15 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
         }
     }
     const engine::Vector3 at = player->transform().position();
-    std::sort(near.begin(), near.end(), [at](engine::GameObject* a, engine::GameObject* b) {
+    auto isBoss = [](engine::GameObject* o) {
+        auto* m = o->GetComponent<vm::MapObject>();
+        return m != nullptr && m->roguelikeObjectType == vm::MapObject::RoguelikeObjectType::Boss;
+    };
+    // A boss first, so that a boss floor shows it.
+    std::sort(near.begin(), near.end(), [at, isBoss](engine::GameObject* a, engine::GameObject* b) {
+        if (isBoss(a) != isBoss(b)) {
+            return isBoss(a);
+        }
         return (a->transform().position() - at).sqrMagnitude() <
                (b->transform().position() - at).sqrMagnitude();
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace engine {
@@ -22,11 +23,14 @@ public:
     // level: 0-based, as the run counts its levels.
     void Build(engine::Engine& engine, const engine::ui::Theme& theme, int level);
     vm::BattleUIController* hud() const { return hud_; }
+    // When the level build was done.
+    std::chrono::steady_clock::time_point levelBuilt() const { return levelBuilt_; }
 
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
     vm::BattleUIController* hud_ = nullptr;
+    std::chrono::steady_clock::time_point levelBuilt_;
 };
 
 } // namespace gallery

@@ -20,6 +20,7 @@
 #include "engine/ui/Window.h"
 #include "platform/SdlPlatform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -344,6 +345,13 @@ int main(int argc, char** argv) {
         gallery::HudScene hudScene;
         if (hudLevel >= 0) {
             hudScene.Build(engine, theme, hudLevel);
+            // The first frame of the scene, HUD and characters' bars included.
+            engine.Tick(1.0f / 60.0f);
+            screen.DrawScene(engine);
+            auto firstFrame = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - hudScene.levelBuilt());
+            std::printf("uigallery: first frame %.1f ms after the level build\n",
+                        firstFrame.count());
             // Let the texts rise a little and the hint fade in.
             for (int f = 0; f < 20; ++f) {
                 engine.Tick(1.0f / 60.0f);
