@@ -1,4 +1,5 @@
 #include "actors/CharacterPresentation.h"
+#include "actors/InteractTextController.h"
 #include "actors/RoguelikeUIController.h"
 #include "actors/UIUnitFrame_Bar.h"
 #include "battle/BattleHudParts.h"
@@ -10,9 +11,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Window.h"
+#include "foundation/Global.h"
 #include "support/CombatFixture.h"
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -278,6 +282,55 @@ TEST_F(BattleHud, ThePadIsHeldWhileThePointerIsDownAndShowsOneIconOfItsAction) {
         for (const auto& [other, icon] : icons) {
             EXPECT_EQ((up.*icon)->activeSelf(), icon == shown) << static_cast<int>(type);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct FloatCase {
+    const char* name;
+    std::function<void(vm::RoguelikeUIController&)> create;
+    const char* text;
+    engine::Color colour;
+    const char* glyph; // the element mark; none for the plain texts
+};
+
+TEST_F(BattleHud, FloatingTextsShowTheirNumberInTheirColourScatterAndGoBackToThePool) {
+    engine::GameObject& rat = PutEnemy(3, 1, 10100);
+    vm::AttachCharacterPresentation(rat, theme, &db, 0);
+    auto& ui = Part<vm::RoguelikeUIController>(rat);
+    const FloatCase cases[] = {
+        {"damage", [](auto& u) { u.CreateHPDamage(12, false); }, "12", vm::Global::DamageColor, ""},
+        {"a critical", [](auto& u) { u.CreateHPDamage(40, true); }, "40", vm::Global::CritColor,
+         ""},
+        {"MP", [](auto& u) { u.CreateMPDamage(7, false); }, "7", vm::Global::DamageMPColor, ""},
+        {"heal", [](auto& u) { u.CreateHeal(9); }, "9", vm::Global::HealColor, ""},
+        {"miss", [](auto& u) { u.CreateMiss(); }, "Miss", vm::Global::DamageColor, ""},
+        {"break", [](auto& u) { u.CreateBreak(); }, "Break!", vm::Global::DamageColor, ""},
+        {"water", [](auto& u) { u.CreateElementDamage(5, vm::MagicElement::Water); }, "5",
+         vm::Global::DamageWaterColor, "水"},
+        {"an element out of range shows fire in the plain colour",
+         [](auto& u) { u.CreateElementDamage(6, static_cast<vm::MagicElement>(9)); }, "6",
+         vm::Global::DamageColor, "火"},
+    };
+    for (const FloatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.create(ui);
+        auto texts = ui.camvas->GetComponentsInChildren<vm::InteractTextController>();
+        ASSERT_EQ(texts.size(), 1u);
+        vm::InteractTextController& shown = *texts[0];
+        EXPECT_EQ(shown.label->text, c.text);
+        EXPECT_FLOAT_EQ(shown.label->color.r, c.colour.r);
+        EXPECT_FLOAT_EQ(shown.label->color.g, c.colour.g);
+        if (*c.glyph != '\0') {
+            EXPECT_EQ(shown.icon->glyph, c.glyph);
+        }
+        EXPECT_LE(std::abs(shown.scatter().x), shown.xOffset * shown.PixelsPerUnit);
+        EXPECT_LE(std::abs(shown.scatter().y), shown.yOffset * shown.PixelsPerUnit);
+        clock().Advance(vm::InteractTextController::LifeSeconds + 0.1f);
+        EXPECT_TRUE(ui.camvas->GetComponentsInChildren<vm::InteractTextController>().empty());
     }
 }
 
