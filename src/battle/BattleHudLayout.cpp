@@ -303,6 +303,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         auto* kit = o.GetComponent<engine::ui::UISpellSlot>();
         engine::Handle<Image> iconImage = kit->icon;
         engine::Handle<Label> cooldown = kit->cooldownLabel;
+        // The battle's own slot takes the kit's place: the kit's takes no event meanwhile.
+        kit->SetEnabled(false);
         o.engine().Destroy(*kit);
         auto& slot = o.AddComponent<UISpellSlot>();
         slot.icon = iconImage;

@@ -7,6 +7,7 @@
 #include "data/SkillData.h"
 #include "data/StatusData.h"
 #include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
@@ -332,6 +333,68 @@ TEST_F(BattleHud, FloatingTextsShowTheirNumberInTheirColourScatterAndGoBackToThe
         clock().Advance(vm::InteractTextController::LifeSeconds + 0.1f);
         EXPECT_TRUE(ui.camvas->GetComponentsInChildren<vm::InteractTextController>().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BattleHud, TheSkillTitleNamesOnlyTheSkillsOfEnemiesBossesAndSummonsThatAskForIt) {
+    engine::GameObject& rat = PutEnemy(3, 1, 10100);
+    auto row = std::make_shared<vm::SkillConfigData>(*db.FindSkillConfigData(20001));
+    row->NameEn = row->NameCn = row->NameTw = "Gnaw";
+    combat_test::TestStrike strike;
+    strike.SetData(std::make_shared<vm::SkillData>(db, row));
+
+    row->DisplayName = false;
+    hud->ShowSkill(strike, rat);
+    EXPECT_EQ(hud->skillNameText->text, "") << "a skill without DisplayName keeps quiet";
+    row->DisplayName = true;
+    hud->ShowSkill(strike, *player);
+    EXPECT_EQ(hud->skillNameText->text, "") << "the player's own skills are not announced";
+    hud->ShowSkill(strike, rat);
+    EXPECT_EQ(hud->skillNameText->text, strike.data()->Name);
+    clock().Advance(1.5f);
+    hud->ShowBossName("Warden");
+    clock().Advance(0.6f);
+    EXPECT_EQ(hud->skillNameText->text, "") << "two seconds after its show";
+    EXPECT_EQ(hud->bossNameText->text, "Warden") << "the titles clear on their own";
+}
+
+TEST_F(BattleHud, SettingsDisableTheBattleControlsAndQuittingAsksFirst) {
+    int wentToTown = 0;
+    hud->goTown = [&wentToTown]() {
+        ++wentToTown;
+    };
+    hud->ShowSettings();
+    EXPECT_TRUE(hud->settingsWindow->IsOpen());
+    EXPECT_FALSE(hud->battleGroup->interactable);
+    EXPECT_FALSE(hud->battleGroup->blocksRaycasts);
+    hud->QuitGame();
+    EXPECT_TRUE(hud->quitDialog->IsOpen());
+    EXPECT_EQ(wentToTown, 0);
+    hud->quitDialog->onConfirm();
+    EXPECT_EQ(wentToTown, 1);
+    EXPECT_FALSE(hud->quitDialog->IsOpen());
+    hud->HideSettings();
+    EXPECT_FALSE(hud->settingsWindow->IsOpen());
+    EXPECT_TRUE(hud->battleGroup->interactable);
+
+    // Closing the window another way (Esc) gives the controls back too.
+    hud->ShowSettings();
+    hud->settingsWindow->Cancel();
+    EXPECT_TRUE(hud->battleGroup->interactable);
+}
+
+TEST_F(BattleHud, ChannellingReplacesThePadAndTheSpellsUntilThePlayersNextTurn) {
+    hud->ChannelingUI();
+    EXPECT_TRUE(hud->channelingPanel->activeSelf());
+    EXPECT_FALSE(hud->movementContainer->activeSelf());
+    EXPECT_FALSE(hud->skillSlotsContainer->activeSelf());
+    hud->ShowPlayerUI();
+    EXPECT_FALSE(hud->channelingPanel->activeSelf());
+    EXPECT_TRUE(hud->movementContainer->activeSelf());
+    EXPECT_TRUE(hud->skillSlotsContainer->activeSelf());
 }
 
 } // namespace
