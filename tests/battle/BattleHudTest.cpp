@@ -11,6 +11,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
 #include "support/CombatFixture.h"
@@ -395,6 +396,47 @@ TEST_F(BattleHud, ChannellingReplacesThePadAndTheSpellsUntilThePlayersNextTurn) 
     EXPECT_FALSE(hud->channelingPanel->activeSelf());
     EXPECT_TRUE(hud->movementContainer->activeSelf());
     EXPECT_TRUE(hud->skillSlotsContainer->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+bool Inside(const engine::ui::Rect& r, engine::Vector2 screen) {
+    return r.x >= 0 && r.y >= 0 && r.xMax() <= screen.x + 0.01f && r.yMax() <= screen.y + 0.01f;
+}
+
+// Wide, narrow and tall windows: the pad, the slots and the bars stay on the screen and apart.
+TEST_F(BattleHud, EveryWindowSizeKeepsTheControlsOnScreenAndApart) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1280, 720}, {1920, 1080}, {2560, 1080}, {1024, 768}, {1600, 1200}};
+    auto& ui = engine::ui::UiSystem::Of(engine());
+    auto rectOf = [](const engine::Handle<engine::GameObject>& o) {
+        return o->GetComponent<engine::ui::RectTransform>()->rect();
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        ui.SetScreen(size.w, size.h);
+        ui.Layout();
+        const engine::Vector2 screen = ui.referenceSize();
+        const engine::ui::Rect pad = rectOf(hud->movementContainer);
+        const engine::ui::Rect slots = rectOf(hud->skillSlotsContainer);
+        EXPECT_FALSE(Overlap(pad, slots));
+        EXPECT_TRUE(Inside(pad, screen));
+        EXPECT_TRUE(Inside(slots, screen));
+        EXPECT_TRUE(Inside(hud->HPBar->GetComponent<engine::ui::RectTransform>()->rect(), screen));
+        EXPECT_TRUE(Inside(rectOf(hud->statusIconsContainer), screen));
+        hud->ChannelingUI();
+        ui.Layout();
+        EXPECT_FALSE(Overlap(pad, rectOf(hud->channelingPanel)));
+        hud->ShowPlayerUI();
+    }
 }
 
 } // namespace
