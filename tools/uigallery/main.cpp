@@ -1,9 +1,11 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
-// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]; --windows
-// shows the battle windows instead, in the --language asked for.
+// at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
+// --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
+// --windows shows the battle windows; --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BuildSettings.h"
+#include "HudScene.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/Window.h"
 #include "platform/SdlPlatform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -315,8 +318,8 @@ bool ParseLanguage(const char* text, int& language) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] [--windows] "
-                         "[--language en|cn|tw]\n");
+    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
+                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -328,6 +331,7 @@ int main(int argc, char** argv) {
     std::string out;
     bool battleWindows = false;
     int language = vm::Locale::English;
+    int hudLevel = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -335,6 +339,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
                    ParseSize(argv[i + 1], window.width, window.height)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--hud") == 0) {
+            hudLevel = 0;
+            if (hasValue && std::sscanf(argv[i + 1], "%d", &hudLevel) == 1) {
+                ++i;
+            }
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
@@ -357,13 +366,35 @@ int main(int argc, char** argv) {
         Theme theme = Theme::Load();
         platform::SdlPlatform screen(window);
         engine::Engine engine;
+        gallery::HudScene hudScene;
+        vm::Locale::SetLanguage(language);
+        if (hudLevel >= 0) {
+            hudScene.Build(engine, theme, hudLevel);
+            // The first frame of the scene, HUD and characters' bars included.
+            engine.Tick(1.0f / 60.0f);
+            screen.DrawScene(engine);
+            auto firstFrame = std::chrono::duration<double, std::milli>(
+                std::chrono::steady_clock::now() - hudScene.levelBuilt());
+            std::printf("uigallery: first frame %.1f ms after the level build\n",
+                        firstFrame.count());
+            // Let the texts rise a little and the hint fade in.
+            for (int f = 0; f < 20; ++f) {
+                engine.Tick(1.0f / 60.0f);
+            }
+            screen.DrawScene(engine);
+            if (!screen.SaveScreenshotTo(out)) {
+                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+                return 1;
+            }
+            std::printf("uigallery: HUD over level %d written to %s\n", hudLevel, out.c_str());
+            return 0;
+        }
         GameObject& cam = engine.CreateObject("Camera");
         cam.tag = "MainCamera";
         cam.AddComponent<engine::Camera>().backgroundColor = {0.10f, 0.12f, 0.11f, 1};
         RegisterKitTemplates(engine.templates(), theme);
         RectTransform& canvas = CreateElement("GUI", nullptr);
         canvas.gameObject().AddComponent<Canvas>();
-        vm::Locale::SetLanguage(language);
         if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
         } else {

@@ -1,0 +1,165 @@
+#include "actors/CharacterPresentation.h"
+
+#include "actors/InteractTextController.h"
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeCharacterSoundController.h"
+#include "actors/RoguelikeInventoryController.h"
+#include "actors/RoguelikeUIController.h"
+#include "dungeon/MapObject.h"
+#include "engine/GameObject.h"
+#include "engine/Templates.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Theme.h"
+
+#include <memory>
+
+namespace vm {
+
+namespace {
+
+using engine::ui::Image;
+using engine::ui::Label;
+using engine::ui::RectTransform;
+
+RectTransform& Child(RectTransform& parent, const char* name, engine::Vector2 anchor,
+                     engine::Vector2 size, engine::Vector2 offset = {0, 0}) {
+    RectTransform& r = engine::ui::CreateElement(name, &parent);
+    r.Place(anchor, size, offset);
+    return r;
+}
+
+Image& AddImage(RectTransform& r, engine::Color color) {
+    Image& image = r.gameObject().AddComponent<Image>();
+    image.color = color;
+    image.raycastTarget = false;
+    return image;
+}
+
+Label& FloatingLabel(RectTransform& root, const engine::ui::TextStyle& style) {
+    RectTransform& r = Child(root, "Text", {0.5f, 0.5f}, {220, 56});
+    Label& l = r.gameObject().AddComponent<Label>();
+    l.fontSize = style.size;
+    l.bold = style.bold;
+    l.outline = true;
+    l.color = style.color;
+    l.alignment = engine::TextAlign::Center;
+    return l;
+}
+
+// A bar over the character: its track and the fill that shows the share.
+Image& InWorldBar(RectTransform& parent, const char* name, engine::Vector2 size, float y,
+                  engine::Color fill, engine::GameObject*& container) {
+    RectTransform& track = Child(parent, name, {0.5f, 0}, size, {0, y});
+    AddImage(track, {0.05f, 0.05f, 0.06f, 0.85f});
+    RectTransform& bar = Child(track, "Fill", {0, 0}, {size.x - 2, size.y - 2}, {1, 1});
+    Image& image = AddImage(bar, fill);
+    container = &track.gameObject();
+    return image;
+}
+
+} // namespace
+
+void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui::Theme& theme) {
+    auto t = std::make_shared<const engine::ui::Theme>(theme);
+    {
+        templates.Register(RoguelikeUIController::DamageTextPath, [t](engine::GameObject& o) {
+            RectTransform& r = o.AddComponent<RectTransform>();
+            r.Place({0.5f, 0.5f}, {220, 56});
+            auto& text = o.AddComponent<InteractTextController>();
+            text.label = FloatingLabel(r, t->damage);
+        });
+    }
+    {
+        templates.Register(RoguelikeUIController::ElementTextPath, [t](engine::GameObject& o) {
+            RectTransform& r = o.AddComponent<RectTransform>();
+            r.Place({0.5f, 0.5f}, {220, 56});
+            auto& text = o.AddComponent<InteractTextController>();
+            text.label = FloatingLabel(r, t->damage);
+            // The element's glyph beside the number: the colour alone never tells it.
+            RectTransform& mark = Child(r, "Icon", {0.5f, 0.5f}, {40, 40}, {-62, 0});
+            Image& icon = mark.gameObject().AddComponent<Image>();
+            icon.color = engine::Color::clear();
+            icon.raycastTarget = false;
+            text.icon = icon;
+            text.fireIcon = t->elements[0].glyph;
+            text.waterIcon = t->elements[1].glyph;
+            text.thunderIcon = t->elements[2].glyph;
+            text.chaosIcon = t->elements[3].glyph;
+            text.voidIcon = t->elements[4].glyph;
+        });
+    }
+}
+
+void AttachCharacterPresentation(engine::GameObject& character, const engine::ui::Theme& theme,
+                                 const DataManager* database, int usedInventorySlots) {
+    const bool player = character.CompareTag("Player");
+    auto* ability = character.GetComponent<RoguelikeAbilityController>();
+    const bool hasData = ability != nullptr && ability->ability() != nullptr;
+
+    if (character.GetComponent<RoguelikeUIController>() == nullptr) {
+        auto& ui = character.AddComponent<RoguelikeUIController>();
+        character.AddComponent<RoguelikeUIBars>();
+        RectTransform& root = engine::ui::CreateElement("Bars", nullptr);
+        root.transform().SetParent(&character.transform(), false);
+        root.anchorMin = root.anchorMax = {0, 0};
+        root.pivot = {0.5f, 1};
+        root.sizeDelta = {120, 40};
+        auto& canvas = root.gameObject().AddComponent<engine::ui::Canvas>();
+        canvas.renderMode = engine::ui::RenderMode::WorldSpace;
+        canvas.follow = character;
+        canvas.worldOffset = {0, 1.9f, 0};
+        ui.camvas = root.gameObject();
+        engine::GameObject* hpContainer = nullptr;
+        engine::GameObject* breakContainer = nullptr;
+        ui.InCharacterHPBar =
+            InWorldBar(root, "HP", {100, 12}, 0, {0.86f, 0.20f, 0.20f, 1}, hpContainer);
+        ui.InCharacterBreakBar =
+            InWorldBar(root, "Break", {100, 8}, 14, theme.accent, breakContainer);
+        ui.HPBarContainer = hpContainer;
+        ui.BreakBarContainer = breakContainer;
+        if (!player) {
+            RectTransform& level = Child(root, "Level", {0, 0}, {40, 24}, {-30, -6});
+            Label& label = level.gameObject().AddComponent<Label>();
+            label.fontSize = theme.fontSmall;
+            label.color = theme.text;
+            label.outline = true;
+            label.alignment = engine::TextAlign::Right;
+            ui.LevelText = label;
+        }
+        auto* mapObject = character.GetComponent<MapObject>();
+        if (player || (mapObject != nullptr && mapObject->roguelikeObjectType ==
+                                                   MapObject::RoguelikeObjectType::PlayerSummon)) {
+            ui.SetAllienceColor();
+        } else {
+            ui.SetEnemyColor();
+        }
+        ui.abilityController = ability;
+        if (hasData) {
+            ui.ReloadUIStatus();
+        }
+    }
+    if (character.GetComponent<RoguelikeCharacterSoundController>() == nullptr) {
+        character.AddComponent<RoguelikeCharacterSoundController>();
+    }
+    if (player) {
+        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
+            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
+            inventory.database = database;
+            inventory.usedSlots = usedInventorySlots;
+            inventory.abilityController = ability;
+            if (hasData && database != nullptr) {
+                inventory.BuildInventory();
+            }
+        }
+    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
+        auto& drops = character.AddComponent<RoguelikeDropsController>();
+        drops.database = database;
+        if (hasData && database != nullptr) {
+            drops.BuildDrops();
+        }
+    }
+}
+
+} // namespace vm

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dungeon/MapSeams.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+#include <functional>
+
+namespace engine {
+class Camera;
+}
+
+namespace vm {
+
+class PathNode;
+
+// The battle scene's camera (the object "Camera"): it follows the player at a fixed offset,
+// shakes on demand, and turns a tap on the map into a tile selection. A tap on the interface
+// never reaches the map.
+//
+// The shake jitters the camera's world position around where it stood when the shake began;
+// the follow resumes the frame after and puts it back at the target's position + offset.
+class RoguelikeCameraController : public engine::Component, public ICameraShake {
+public:
+    static constexpr float DefaultFOWVision = 3.98f;
+
+    engine::Handle<engine::GameObject> cameraTarget;
+    engine::Vector3 offset{0, 10, 0};
+    engine::Handle<engine::GameObject> fogOfWar;
+    engine::Handle<engine::Camera> mainCamera;
+    float FOWVision = DefaultFOWVision;
+    float shakeDuration = 0;
+    float shakeAmount = 0.05f;
+    float decreaseFactor = 1;
+    engine::Vector3 originalPos;
+    // The battle scene's tile selection (DungeonManager.SelectTile); none ignores taps.
+    std::function<void(PathNode&)> selectTile;
+
+    void Awake() override;
+    void Update() override;
+
+    void Shake(float duration) override;
+    // The tile under a screen point (window pixels), through the camera's ray against the
+    // ground and the interface layers; none off the map.
+    PathNode* TileAt(engine::Vector2 screen) const;
+};
+
+} // namespace vm

@@ -1,0 +1,180 @@
+#pragma once
+
+// The battle HUD. A scene attaches it with one call, after the level is built (or before; the
+// player and the camera can be handed over later with SetPlayer):
+//
+//     vm::BattleUIController& hud = vm::BattleUIController::Attach(
+//         {.theme = &theme, .dungeonManager = &dungeonManager,
+//          .player = dungeonManager.player(), .camera = engine::Find("Camera")});
+//
+// It makes the screen-space canvas "GUI" (the name the turn loop, the characters and the
+// statuses look for), lays out the pad, the slots, the bars, the status icons, the titles, the
+// hints and the windows, hands the HP and MP bars and the level text to the player's character
+// UI, and gives the camera its follow and tap selection (RoguelikeCameraController).
+// What the scene's controller does not offer yet it wires through the callbacks below.
+
+#include "actors/CombatSeams.h"
+#include "actors/RoguelikeMovementController.h"
+#include "battle/BattleSeams.h"
+#include "battle/DungeonManager.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Promise.h"
+#include "engine/PromiseTimer.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class CanvasGroup;
+class Label;
+class Theme;
+class UIEquipSlot;
+class Window;
+} // namespace engine::ui
+
+namespace vm {
+
+class ActionButtonController;
+class GameManager;
+class ISkill;
+class PathNode;
+class SkillData;
+class StatusIcon;
+class UIUnitFrame_Bar;
+class UISpellSlot;
+
+class BattleUIController : public engine::Component,
+                           public IBattleHUD,
+                           public IPlayerControls,
+                           public IDirectionPad {
+public:
+    using MoveDirection = RoguelikeMovementController::MoveDirection;
+    static constexpr const char* ObjectName = "GUI";
+    static constexpr const char* HintTemplate = "UI/Hints";
+    static constexpr int SpellSlotCount = 5;
+    static constexpr int StatusIconCount = 10;
+    // The hint's rise in reference pixels, and the spacing of a queue of hints in seconds.
+    static constexpr float HintRise = 150;
+    static constexpr float HintSpacing = 0.75f;
+    static constexpr float HintFade = 0.5f;
+    static constexpr float TitleSeconds = 2;
+
+    struct Setup {
+        const engine::ui::Theme* theme = nullptr;
+        DungeonManager* dungeonManager = nullptr;
+        engine::GameObject* player = nullptr;
+        engine::GameObject* camera = nullptr;
+        // The floor shown as "F{n}": the run's level + 1.
+        int dungeonLevel = 0;
+    };
+    // Builds the HUD object "GUI" with everything on it; see the top of this header.
+    static BattleUIController& Attach(const Setup& setup);
+    // The templates the HUD and the characters' texts use ("UI/Hints", "UI/DamageText",
+    // "UI/ElementText", "UI/SpellSelected", the kit's own). The texts' paths replace the plain
+    // text looks of the content; the kit's templates are kept where registered already.
+    static void RegisterTemplates(const engine::ui::Theme& theme);
+
+    engine::Handle<DungeonManager> dungeonManager;
+    // The game manager of the scene; none in a scene without one.
+    GameManager* gameManager = nullptr;
+    engine::Handle<engine::GameObject> skillSlotsContainer;
+    engine::Handle<engine::GameObject> channelingPanel;
+    engine::Handle<engine::ui::Window> dieMenu;
+    std::array<engine::Handle<UISpellSlot>, SpellSlotCount> spellSlots;
+    engine::Handle<engine::ui::UIEquipSlot> item1, item2;
+    engine::Handle<engine::GameObject> movementContainer;
+    engine::Handle<ActionButtonController> arrowUpLeftController, arrowUpController,
+        arrowUpRightController, arrowLeftController, arrowRightController, arrowMiddleController,
+        arrowDownLeftController, arrowDownController, arrowDownRightController;
+    std::vector<engine::Handle<StatusIcon>> statusIcons;
+    engine::Handle<engine::GameObject> statusIconsContainer;
+    engine::Handle<UIUnitFrame_Bar> HPBar, MPBar;
+    engine::Handle<engine::ui::Label> LevelText;
+    engine::Handle<engine::ui::Label> dungeonLevelLabel;
+    engine::Handle<engine::GameObject> hintsContainer;
+    engine::Handle<engine::ui::Label> skillNameText, bossNameText;
+    engine::Handle<engine::ui::Window> settingsWindow;
+    engine::Handle<engine::ui::Window> quitDialog;
+    engine::Handle<engine::ui::CanvasGroup> battleGroup;
+    engine::PromiseTimer promiseTimer;
+    engine::Promise<void> hintQuenePromise = engine::Promise<void>::Resolved();
+    float hintsDuration = 4;
+    std::deque<std::string> hintsMsgQueue;
+
+    // The scene controller's selection of a skill (DungeonManager.SelectSkill) and the way back
+    // to town (DungeonManager.GoTown); none does nothing.
+    std::function<void(SkillData&)> selectSkill;
+    std::function<void()> goTown;
+
+    void Update() override;
+
+    // The player whose skills, items, statuses and bars the HUD shows.
+    void SetPlayer(engine::GameObject* player);
+    engine::GameObject* player() const { return player_.Get(); }
+    void SetDungeonLevel(int dungeonLevel);
+
+    ActionButtonController* FindActionButton(MoveDirection d) const;
+    void ReloadSpellSlots();
+    void Refresh();
+    void RefreshStatus() override;
+    void ShowPlayerUI() override;
+    void HidePlayerUI() override {}
+    void ChannelingUI();
+    void ShowChannelingUI() override { ChannelingUI(); }
+    void RefreshSkillSlots() override;
+    void ReloadItemShortcut();
+    void SetEnableBattleActions(bool value) override;
+    void ShowSelectedEffect(UISpellSlot* selected);
+    void ClearSkillSlotEffect() { ShowSelectedEffect(nullptr); }
+    void ResetSelectedSkill();
+    void SelectSkill(const std::shared_ptr<SkillData>& data);
+    // n from 1 to 5.
+    void SkillPressed(int n);
+    void Skill1Pressed() { SkillPressed(1); }
+    void Skill2Pressed() { SkillPressed(2); }
+    void Skill3Pressed() { SkillPressed(3); }
+    void Skill4Pressed() { SkillPressed(4); }
+    void Skill5Pressed() { SkillPressed(5); }
+    void ItemPressed() {}
+    void MoveUp() { Forward(&DungeonManager::MoveUp); }
+    void MoveUpLeft() { Forward(&DungeonManager::MoveUpLeft); }
+    void MoveUpRight() { Forward(&DungeonManager::MoveUpRight); }
+    void MoveDown() { Forward(&DungeonManager::MoveDown); }
+    void MoveDownLeft() { Forward(&DungeonManager::MoveDownLeft); }
+    void MoveDownRight() { Forward(&DungeonManager::MoveDownRight); }
+    void MoveLeft() { Forward(&DungeonManager::MoveLeft); }
+    void MoveRight() { Forward(&DungeonManager::MoveRight); }
+    void ShowHints(const std::string& message);
+    void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
+    void ShowBossName(const std::string& msg);
+    void ShowDieMenu() override;
+    void HideDieMenu() override;
+    void ShowSettings();
+    void HideSettings();
+    void QuitGame();
+
+    bool IsHeld(MoveDirection direction) const override;
+
+    // The hints on screen, oldest first.
+    std::vector<engine::GameObject*> ShownHints() const;
+
+private:
+    // The pad's buttons go straight to the scene controller.
+    void Forward(void (DungeonManager::*move)());
+    void ShowNextHint();
+    void Build(const engine::ui::Theme& theme);
+
+    engine::Handle<engine::GameObject> player_;
+    float skillTitleLeft_ = 0, bossTitleLeft_ = 0;
+    std::vector<engine::Handle<engine::GameObject>> hints_;
+};
+
+} // namespace vm

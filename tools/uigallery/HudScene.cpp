@@ -1,0 +1,192 @@
+// The --hud picture: a real level of the packaged content built by the battle scene's level
+// build, its characters with their bars, the HUD attached, and a moment of a fight staged on it
+// (a spell cooling down, a status on the player, damage numbers, a hint, a boss title).
+
+#include "HudScene.h"
+
+#include "actors/CharacterPresentation.h"
+#include "actors/CharacterTemplates.h"
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeInventoryController.h"
+#include "actors/RoguelikeUIController.h"
+#include "battle/BattleUIController.h"
+#include "battle/DungeonManager.h"
+#include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
+#include "data/DatabaseLoader.h"
+#include "data/ItemData.h"
+#include "data/Locale.h"
+#include "data/SkillData.h"
+#include "dungeon/DungeonData.h"
+#include "dungeon/LevelPreparation.h"
+#include "dungeon/MapObject.h"
+#include "dungeon/MapTemplates.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Services.h"
+#include "foundation/Looks.h"
+#include "platform/OpenSslCipher.h"
+#include "skills/RoguelikeStatusController.h"
+#include "skills/SkillClasses.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace gallery {
+
+struct HudScene::Parts {
+    std::shared_ptr<vm::DataManager> database;
+    // The game's classes, with the plain attack and the first status class standing in for the
+    // families that have no classes yet: the picture is of the HUD, not of the skills.
+    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
+    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
+    vm::DungeonData run;
+};
+
+HudScene::HudScene() = default;
+HudScene::~HudScene() = default;
+
+void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int level) {
+    parts_ = std::make_unique<Parts>();
+    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+    parts_->database = vm::DatabaseLoader::LoadPackaged();
+    const vm::DataManager& db = *parts_->database;
+    for (const std::string& name : parts_->skills.Unregistered()) {
+        parts_->skills.Register(name,
+                                [] { return vm::SkillClassRegistry().Create("NormalAttack"); });
+    }
+    for (const std::string& name : parts_->statuses.Unregistered()) {
+        parts_->statuses.Register(name, [] { return vm::StatusClassRegistry().Create("Stun"); });
+    }
+    engine::Random::Seed(7);
+    vm::Locale::SetLanguage(10);
+    vm::Looks::LoadFromResources();
+    vm::RegisterCharacterTemplates(
+        engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
+    vm::RegisterMapTemplates(engine.templates());
+    vm::Looks::RegisterTemplates(engine.templates());
+
+    engine::GameObject& cameraObject = engine.CreateObject("Camera");
+    cameraObject.tag = "MainCamera";
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.orthographicSize = 7;
+    engine::GameObject& grid = engine.CreateObject(vm::RoguelikeMapController::ObjectName);
+    auto& map = grid.AddComponent<vm::RoguelikeMapController>();
+    engine::GameObject& dungeon = engine.CreateObject(vm::DungeonManager::ObjectName);
+    auto& dm = dungeon.AddComponent<vm::DungeonManager>();
+    dm.database = &db;
+    dm.mapController = map;
+
+    vm::DungeonData& run = parts_->run;
+    run.playerData = std::make_shared<vm::CharacterDynamicData>();
+    run.playerData->Job = vm::DataManager::Job::FIGHTER;
+    run.playerData->ResetPlayerData(db);
+    run.playerData->InitPlayerData(db);
+    vm::PrepareLevel(run, db, level, 2);
+    // The map objects' templates come with another part of the battle scene.
+    run.objectData.clear();
+    dm.GenerateLevel(run, false);
+    levelBuilt_ = std::chrono::steady_clock::now();
+    engine::Debug::Log("gallery: level " + std::to_string(level) + " of the map type " +
+                       run.MapType + ", " + std::to_string(dm.enemies.size()) + " enemies");
+    engine::GameObject* player = dm.player();
+    if (player == nullptr) {
+        throw std::runtime_error("the level build placed no player");
+    }
+    for (const auto* group : {&dm.enemies, &dm.mapObjects, &dm.summons}) {
+        for (const auto& member : *group) {
+            if (engine::GameObject* o = member.Get()) {
+                vm::AttachCharacterPresentation(*o, theme, &db, vm::Global::InventroyPageSlot);
+            }
+        }
+    }
+    vm::AttachCharacterPresentation(*player, theme, &db, vm::Global::InventroyPageSlot);
+    cameraObject.transform().SetPosition(player->transform().position() +
+                                         engine::Vector3{0, 12, 0});
+    hud_ = &vm::BattleUIController::Attach({.theme = &theme,
+                                            .dungeonManager = &dm,
+                                            .player = player,
+                                            .camera = &cameraObject,
+                                            .dungeonLevel = level});
+
+    // A moment of the fight: the second spell cooling down, the player hurt and poisoned, an
+    // enemy hit, a critical and an elemental number, a hint and the boss's name.
+    auto& ability = *player->GetComponent<vm::RoguelikeAbilityController>();
+    if (ability.userSkills.size() > 1) {
+        ability.userSkills[1]->dynamicData->Cooldown = 3;
+    }
+    ability.SetHP(ability.MaxHP() * 2 / 3);
+    ability.SetMP(ability.MaxMP() / 3);
+    auto& host = *player->GetComponent<vm::RoguelikeStatusController>();
+    for (std::size_t i = 0; i < db.Status.size() && host.status.size() < 2; ++i) {
+        try {
+            host.AddStatus(db.Status.Share(i), nullptr, true);
+        } catch (const std::exception& e) {
+            engine::Debug::LogWarning(std::string("gallery: status skipped: ") + e.what());
+        }
+    }
+    ability.ReloadData();
+    hud_->ReloadSpellSlots();
+    hud_->RefreshStatus();
+    player->GetComponent<vm::RoguelikeUIController>()->ReloadUIStatus();
+    // The numbers go to the enemies nearest the player, where the camera looks.
+    std::vector<engine::GameObject*> near;
+    for (const auto& member : dm.enemies) {
+        if (engine::GameObject* enemy = member.Get()) {
+            near.push_back(enemy);
+        }
+    }
+    const engine::Vector3 at = player->transform().position();
+    auto isBoss = [](engine::GameObject* o) {
+        auto* m = o->GetComponent<vm::MapObject>();
+        return m != nullptr && m->roguelikeObjectType == vm::MapObject::RoguelikeObjectType::Boss;
+    };
+    // A boss first, so that a boss floor shows it.
+    std::sort(near.begin(), near.end(), [at, isBoss](engine::GameObject* a, engine::GameObject* b) {
+        if (isBoss(a) != isBoss(b)) {
+            return isBoss(a);
+        }
+        return (a->transform().position() - at).sqrMagnitude() <
+               (b->transform().position() - at).sqrMagnitude();
+    });
+    // The picture stands them around the player (only the picture: the grid is not told).
+    const engine::Vector3 around[] = {{1.5f, 0, 1}, {-1.5f, 0, 1.2f}, {0.3f, 0, -1.6f}};
+    for (std::size_t i = 0; i < near.size() && i < 3; ++i) {
+        near[i]->transform().SetPosition(at + around[i]);
+        auto* ui = near[i]->GetComponent<vm::RoguelikeUIController>();
+        auto* enemyAbility = near[i]->GetComponent<vm::RoguelikeAbilityController>();
+        if (ui == nullptr || enemyAbility == nullptr || enemyAbility->ability() == nullptr) {
+            continue;
+        }
+        enemyAbility->SetHP(enemyAbility->MaxHP() / (static_cast<int>(i) + 2));
+        ui->ReloadUIStatus();
+        if (i == 0) {
+            ui->CreateHPDamage(128, false);
+        } else if (i == 1) {
+            ui->CreateHPDamage(512, true);
+        } else {
+            ui->CreateElementDamage(64, vm::MagicElement::Water);
+        }
+    }
+    // Three potions in the first quick-use slot.
+    auto& inventory = *player->GetComponent<vm::RoguelikeInventoryController>();
+    for (const auto& row : db.Items) {
+        if (row.Stackable && row.ItemType() == vm::UIItemType::Consumable) {
+            auto saved = std::make_shared<vm::ItemDynamicData>(vm::ItemDynamicData::Create(row.ID));
+            saved->Qty = 3;
+            inventory.SetItem1(vm::ItemData::BuildFromDynamic(db, saved));
+            break;
+        }
+    }
+    hud_->ReloadItemShortcut();
+    hud_->ShowHints(vm::Locale::InventoryIsFull());
+    hud_->ShowBossName("Warden of the Crypt");
+}
+
+} // namespace gallery

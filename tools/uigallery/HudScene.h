@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+namespace engine::ui {
+class Theme;
+}
+namespace vm {
+class BattleUIController;
+}
+
+namespace gallery {
+
+// A level of the packaged content with its characters and the battle HUD over it.
+class HudScene {
+public:
+    HudScene();
+    ~HudScene();
+    // level: 0-based, as the run counts its levels.
+    void Build(engine::Engine& engine, const engine::ui::Theme& theme, int level);
+    vm::BattleUIController* hud() const { return hud_; }
+    // When the level build was done.
+    std::chrono::steady_clock::time_point levelBuilt() const { return levelBuilt_; }
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    vm::BattleUIController* hud_ = nullptr;
+    std::chrono::steady_clock::time_point levelBuilt_;
+};
+
+} // namespace gallery
