@@ -292,6 +292,16 @@ std::string RoguelikeInventoryController::ReportValue() const {
     return value;
 }
 
+std::vector<RoguelikeInventoryController::Item> RoguelikeInventoryController::PageItems() const {
+    std::vector<Item> items;
+    for (const Item& item : inventory) {
+        if (item) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
 bool RoguelikeInventoryController::ConsumeFromPages(int itemConfigId) {
     // An emptied slot of the same id is skipped: the next slot that still holds one pays.
     for (int i = 0; i < UsedSlots(); ++i) {

@@ -89,6 +89,8 @@ public:
     std::string ReportValue() const;
 
     bool ConsumeFromPages(int itemConfigId) override;
+    // Every item of the pages, owned or not.
+    std::vector<Item> PageItems() const override;
 
 private:
     CharacterDynamicData* Record() const;
