@@ -2,8 +2,11 @@
 // the HUD attached and its interface laid out and turned into draw commands ("Ui"), and the
 // same frame drawn offscreen by SDL's software renderer ("Frame").
 #include "LargestLevel.h"
-#include "app/PreviewScene.h"
+#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
+#include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
+#include "dungeon/DungeonData.h"
 #include "dungeon/MapTemplates.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -26,6 +29,8 @@ struct HudOverLargestLevel {
     std::unique_ptr<engine::Engine> engine;
     engine::ui::Theme theme;
     vm::BattleUIController* hud = nullptr;
+    std::shared_ptr<const vm::DataManager> database = bench_support::PackagedDatabase();
+    vm::DungeonData run = bench_support::LargestContentLevel().run;
 
     HudOverLargestLevel() {
         engine::Resources::SetRoot(VM_ASSET_DIR);
@@ -35,14 +40,20 @@ struct HudOverLargestLevel {
         engine = std::make_unique<engine::Engine>();
         vm::Looks::LoadFromResources();
         theme = engine::ui::Theme::Load();
-        vm::preview::PreviewOptions options;
-        options.database = bench_support::PackagedDatabase();
-        const auto& largest = bench_support::LargestContentLevel();
-        options.level = largest.run.dungeonLevel;
-        vm::RegisterMapTemplates(engine->templates());
-        vm::Looks::RegisterTemplates(engine->templates());
-        vm::preview::BuildPreview(*engine, options, largest.run);
-        hud = &vm::BattleUIController::Attach({.theme = &theme, .dungeonLevel = 9});
+        run.playerData = std::make_shared<vm::CharacterDynamicData>();
+        run.playerData->Job = vm::DataManager::Job::FIGHTER;
+        run.playerData->ResetPlayerData(*database);
+        run.playerData->InitPlayerData(*database);
+        run.playerData->Index = run.mapData->startIndex;
+        vm::BattleSceneOptions options;
+        options.database = database.get();
+        options.theme = &theme;
+        vm::RegisterBattleTemplates(*engine, options);
+        // The scene attaches its HUD; the level is built as the scene starts.
+        vm::BuildBattleScene(*engine, options, run, false);
+        engine->Tick(1.0f / 60.0f);
+        hud = engine::Find(vm::BattleUIController::ObjectName)
+                  ->GetComponent<vm::BattleUIController>();
         for (int i = 0; i < 3; ++i) {
             hud->ShowHints("Inventory is full");
         }

@@ -91,6 +91,8 @@ public:
     virtual void HideDieMenu() {}
     // A line of the hint queue ("Inventory is full").
     virtual void ShowHints(const std::string& /*text*/) {}
+    // The quick-use slots show the carried Item1 and Item2 again.
+    virtual void ReloadItemShortcut() {}
 };
 
 // The run as the combat rules change it (the game manager).

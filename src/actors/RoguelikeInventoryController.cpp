@@ -1,7 +1,7 @@
 #include "actors/RoguelikeInventoryController.h"
 
 #include "actors/RoguelikeAbilityController.h"
-#include "battle/BattleUIController.h"
+#include "actors/CombatSeams.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/GameManager.h"
@@ -35,12 +35,11 @@ void RoguelikeInventoryController::Awake() {
     }
 }
 
-void RoguelikeInventoryController::Start() {
-    if (UIController.IsNone()) {
-        if (engine::GameObject* gui = engine::Find("GUI")) {
-            UIController = gui->GetComponent<BattleUIController>();
-        }
-    }
+void RoguelikeInventoryController::Start() {}
+
+IBattleHUD* RoguelikeInventoryController::Hud() {
+    engine::GameObject* gui = engine::Find("GUI");
+    return gui != nullptr ? gui->GetComponent<IBattleHUD>() : nullptr;
 }
 
 CharacterDynamicData* RoguelikeInventoryController::Record() const {
@@ -174,7 +173,7 @@ bool RoguelikeInventoryController::PickItem(const Item& itemData) {
     if (place.stack != nullptr) {
         place.stack->SetQty(place.stack->Qty() + itemData->Qty());
         bool quick = place.stack == item1_.get() || place.stack == item2_.get();
-        if (BattleUIController* hud = UIController.Get(); quick && hud != nullptr) {
+        if (IBattleHUD* hud = Hud(); quick && hud != nullptr) {
             hud->ReloadItemShortcut();
         }
         return true;

@@ -15,7 +15,7 @@
 
 namespace vm {
 
-class BattleUIController;
+class IBattleHUD;
 class DataManager;
 class ItemData;
 class RoguelikeAbilityController;
@@ -39,8 +39,6 @@ public:
     // The slots of the pages the player owns (GameManager.inventorySlot); the rest stay unused.
     int usedSlots = Global::InventroyPageSlot;
     std::array<Item, Global::MaxInventroySlot> inventory{};
-    // The HUD whose quick-use slots show Item1 and Item2; none in scenes without one.
-    engine::Handle<BattleUIController> UIController;
 
     void Awake() override;
     void Start() override;
@@ -93,6 +91,8 @@ public:
     std::vector<Item> PageItems() const override;
 
 private:
+    // The HUD whose quick-use slots show Item1 and Item2; none in scenes without one.
+    static IBattleHUD* Hud();
     CharacterDynamicData* Record() const;
     void Write(Item& field, std::shared_ptr<ItemDynamicData> CharacterDynamicData::*saved,
                Item item);

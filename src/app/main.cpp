@@ -1,6 +1,6 @@
-// The game's entry point: the SDL platform, the services, the looks, the game database, the
-// saved state and the first scene. Until the start scene exists the first scene is the battle:
-// the run in progress resumed, or a new run from the saved player.
+// The game's entry point: the SDL platform, the services, the looks and the first scene. The game
+// opens on the start screen, which loads the database and the saves; --level or --job go
+// straight into a new run's battle instead.
 #include "BuildSettings.h"
 #include "battle/BattleScene.h"
 #include "data/DataManager.h"
@@ -12,6 +12,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "engine/ui/Theme.h"
 #include "foundation/InputChecks.h"
 #include "foundation/Looks.h"
 #include "platform/LinuxDevice.h"
@@ -19,6 +20,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SqliteSaveStore.h"
+#include "ui/GameScenes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,8 +44,8 @@ void Usage() {
                 "  --level N           start a new run on dungeon level N, counted from 0\n"
                 "  --job JOB           start a new run as FIGHTER, MAGE or ARCHER\n"
                 "  --version           print the version\n"
-                "Without --level and --job the run in progress is resumed, or a new run starts on\n"
-                "level 0 with the saved player's job. A new run replaces the one in progress.\n");
+                "Without --level and --job the game opens on its start screen. A new run replaces\n"
+                "the one in progress.\n");
 }
 
 // A command line the game cannot follow: the message names the option and its value.
@@ -204,27 +206,32 @@ int main(int argc, char** argv) {
             vm::Looks::LoadFromResources();
             engine::Animator::LoadClipTable("clips");
             screen.MarkStartup("looks");
-            vm::GameManager& game = vm::GameManager::Instance();
-            game.dataManager = vm::DatabaseLoader::LoadPackaged();
-            screen.MarkStartup("database");
-            game.Config();
-            game.LoadGame();
-            const bool fresh = line.start.newRun || !game.dungeonData;
-            if (fresh) {
-                game.NewDungeon(line.start.job, line.start.level);
-                game.PrepareLevel(line.start.level);
-                screen.MarkStartup("level prepared");
-            }
-            vm::SetNextBattleEntry(fresh);
+            auto theme = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
             vm::BattleSceneOptions options;
-            options.database = game.dataManager.get();
-            options.purchases = &game;
             options.uiScale = screen.PixelDensity();
+            options.theme = theme.get();
             options.quit = [&screen] {
                 screen.RequestQuit();
             };
-            vm::RegisterBattleScene(engine, options);
-            engine.scenes().LoadScene(vm::BattleScene::SceneName);
+            vm::RegisterGameScenes(engine, theme, [options](engine::Engine& e) {
+                vm::BuildActiveBattleScene(e, options);
+            });
+            if (line.start.newRun) {
+                // Straight into a new run: the database and the saves are read here instead of
+                // behind the start screen.
+                vm::GameManager& game = vm::GameManager::Instance();
+                game.dataManager = vm::DatabaseLoader::LoadPackaged();
+                screen.MarkStartup("database");
+                game.Config();
+                game.LoadGame();
+                game.NewDungeon(line.start.job, line.start.level);
+                game.PrepareLevel(line.start.level);
+                screen.MarkStartup("level prepared");
+                vm::SetNextBattleEntry(true);
+                engine.scenes().LoadScene(vm::BattleScene::SceneName);
+            } else {
+                engine.scenes().LoadScene("StartScene");
+            }
             code = screen.Run(engine, run);
         }
         // The mixer closes before SDL does.

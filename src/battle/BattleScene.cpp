@@ -1,22 +1,44 @@
 #include "battle/BattleScene.h"
 
+#include "actors/CharacterPresentation.h"
 #include "actors/CharacterTemplates.h"
 #include "actors/CombatSeams.h"
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeCameraController.h"
 #include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeInventoryController.h"
 #include "battle/BattleStandIns.h"
+#include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
+#include "battle/MiniMap.h"
 #include "data/DataManager.h"
 #include "data/GameManager.h"
+#include "data/PlayerData.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/MapSeams.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "effects/BreakableTemplates.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Window.h"
 #include "foundation/Global.h"
 #include "foundation/Looks.h"
+#include "foundation/Utils.h"
+#include "services/AdManager.h"
+#include "services/LocalServicesDriver.h"
+#include "ui/DieMenuController.h"
+#include "ui/DropsController.h"
+#include "ui/ExitController.h"
+#include "ui/GameSettingsController.h"
+#include "ui/NextLevelController.h"
+#include "ui/SettlementController.h"
+#include "ui/StatsDetailController.h"
 
 #include <stdexcept>
 
@@ -81,9 +103,53 @@ void BattleScene::Start() {
         }
     }
     manager->CheckPlayerNearBy();
-    if (engine::Camera* cam = camera(); cam != nullptr && manager->player() != nullptr) {
-        cam->transform().SetPosition(manager->player()->transform().position() +
+    engine::GameObject* hero = manager->player();
+    if (engine::Camera* cam = camera(); cam != nullptr && hero != nullptr) {
+        cam->transform().SetPosition(hero->transform().position() +
                                      engine::Vector3{0, standin::BattleCamera::Height, 0});
+        if (auto* follow = cam->GetComponent<RoguelikeCameraController>()) {
+            follow->cameraTarget = hero;
+            follow->offset = cam->transform().position() - hero->transform().position();
+        }
+    }
+    if (theme_ != nullptr && hero != nullptr) {
+        AttachCharacterPresentation(*hero, *theme_, manager->database,
+                                    GameManager::Instance().inventorySlot());
+        if (BattleUIController* hud = hud_.Get()) {
+            hud->SetPlayer(hero);
+        }
+        if (StatsDetailController* sheet = sheet_.Get()) {
+            sheet->playerData = manager->playerData();
+        }
+        manager->CheckNearLoot();
+    }
+}
+
+void BattleScene::Update() {
+    StatsDetailController* sheet = sheet_.Get();
+    if (sheet == nullptr) {
+        return;
+    }
+    // A window in front keeps its keys.
+    for (const engine::ui::Window* window :
+         engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows()) {
+        if (window->modal && window != sheet->window) {
+            return;
+        }
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::C)) {
+        if (sheet->window->IsOpen()) {
+            sheet->Hide();
+        } else {
+            sheet->Show();
+        }
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::M)) {
+        GameManager& game = GameManager::Instance();
+        game.SetMiniMapOn(!game.miniMapOn());
+        if (DungeonManager* manager = dungeonManager(); manager != nullptr && manager->miniMap) {
+            manager->miniMap->gameObject().SetActive(game.miniMapOn());
+        }
     }
 }
 
@@ -95,10 +161,169 @@ void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& o
     parts.skillClasses = &standin::SkillClasses();
     parts.statusClasses = &standin::StatusClasses();
     RegisterCharacterTemplates(engine.templates(), parts);
+    RegisterBreakableTemplates(engine.templates(), parts);
     if (options.database != nullptr) {
         standin::RegisterStandInTemplates(engine.templates(), *options.database, parts);
     }
     Looks::RegisterTemplates(engine.templates());
+    RegisterMiniMapTemplates(engine.templates());
+    if (options.theme != nullptr) {
+        BattleUIController::RegisterTemplates(*options.theme);
+        RegisterCombatTextTemplates(engine.templates(), *options.theme);
+    }
+}
+
+namespace {
+
+// A new run of the job on the checkpoint floor, after the failed one is settled.
+void StartAgain(DataManager::Job job) {
+    GameManager& game = GameManager::Instance();
+    const int floor = game.maxDungeonLevel() < 2 ? 0 : game.maxDungeonLevel();
+    game.NewDungeon(job, floor);
+    SetNextBattleEntry(true);
+    Utils::GoBattleScene(floor, true);
+}
+
+} // namespace
+
+void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameObject& camera,
+                     DungeonData& run, const engine::ui::Theme& theme) {
+    BattleUIController& hud = BattleUIController::Attach({.theme = &theme,
+                                                          .dungeonManager = &manager,
+                                                          .camera = &camera,
+                                                          .dungeonLevel = run.dungeonLevel});
+    scene.hud_ = hud;
+    scene.hudRoot_ = &hud.gameObject();
+    auto& gui = *hud.GetComponent<engine::ui::RectTransform>();
+    hud.gameManager = &GameManager::Instance();
+    engine::Handle<DungeonManager> turnLoop(manager);
+    hud.selectSkill = [turnLoop](SkillData& data) {
+        DungeonManager* dm = turnLoop.Get();
+        auto* ability = dm != nullptr && dm->player() != nullptr
+                            ? dm->player()->GetComponent<RoguelikeAbilityController>()
+                            : nullptr;
+        if (ability == nullptr) {
+            return;
+        }
+        for (const auto& skill : ability->GetUserSkills()) {
+            if (skill.get() == &data) {
+                dm->SelectSkill(skill).Catch([](const std::exception_ptr&) {});
+            }
+        }
+    };
+    hud.goTown = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->GoTown();
+        }
+    };
+
+    MiniMap& miniMap = MiniMap::Create(gui);
+    manager.miniMap = miniMap;
+
+    auto& settings = GameSettingsController::Build(gui, theme, true);
+    settings.miniMap = &miniMap.gameObject();
+    engine::Handle<BattleUIController> hudHandle(hud);
+    engine::Handle<GameSettingsController> settingsHandle(settings);
+    settings.onQuit = [hudHandle, settingsHandle] {
+        if (auto* s = settingsHandle.Get()) {
+            s->Hide();
+        }
+        if (auto* h = hudHandle.Get()) {
+            h->QuitGame();
+        }
+    };
+    hud.showSettings = [settingsHandle] {
+        if (auto* s = settingsHandle.Get()) {
+            s->Show();
+        }
+    };
+    manager.onEscape = [hudHandle] {
+        if (auto* h = hudHandle.Get()) {
+            h->ShowSettings();
+        }
+    };
+
+    auto& loot = DropsController::Build(gui, theme);
+    loot.pickItem = [turnLoop](const std::shared_ptr<ItemData>& item) {
+        DungeonManager* dm = turnLoop.Get();
+        return dm != nullptr && dm->PickItem(item);
+    };
+    manager.dropsController = loot;
+
+    auto& settlement = SettlementController::Build(gui, theme);
+    manager.settlementWindow = settlement;
+
+    auto& next = NextLevelController::Build(gui, theme);
+    next.onNext = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->CompleteLevel();
+        }
+    };
+    next.onTown = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->ExitDungeon();
+        }
+    };
+
+    auto& die = DieMenuController::Build(gui, theme, &AdManager::Instance());
+    die.battleGroup = hud.battleGroup;
+    engine::Handle<DieMenuController> dieHandle(die);
+    DungeonData* runPointer = &run;
+    hud.showDieMenu = [dieHandle, turnLoop, runPointer] {
+        DieMenuController* window = dieHandle.Get();
+        DungeonManager* dm = turnLoop.Get();
+        if (window == nullptr || dm == nullptr) {
+            return;
+        }
+        const PlayerData* player = dm->playerData();
+        window->Show({runPointer->dungeonLevel, player != nullptr ? player->Level() : 1,
+                      runPointer->AdRevived, runPointer->AdReviveMax});
+    };
+    hud.hideDieMenu = [dieHandle] {
+        if (auto* window = dieHandle.Get()) {
+            window->Hide();
+        }
+    };
+    die.revive = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->Revive();
+        }
+    };
+    die.onTown = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->GoTown();
+        }
+    };
+    const DataManager::Job job = run.playerData ? run.playerData->Job : DataManager::Job::FIGHTER;
+    die.onAgain = [turnLoop, job] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->Settlement(false, [job] { StartAgain(job); });
+        }
+    };
+
+    auto& exit = ExitController::Build(gui, theme);
+    exit.safelyBackToTown = [turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->SafelyBackToTown();
+        }
+    };
+    exit.Reset();
+    manager.exitController = exit;
+
+    scene.sheet_ = StatsDetailController::Build(gui, theme);
+    LocalServicesDriver::Build(gui, theme);
+
+    const DataManager* database = manager.database;
+    const engine::ui::Theme* themePointer = &theme;
+    manager.onMemberAdded = [themePointer, database](engine::GameObject& member) {
+        // Characters get their bars and sounds; things that keep their own loot keep it.
+        if (member.GetComponent<RoguelikeAbilityController>() == nullptr ||
+            (member.GetComponent<IBodyDrops>() != nullptr &&
+             member.GetComponent<RoguelikeDropsController>() == nullptr)) {
+            return;
+        }
+        AttachCharacterPresentation(member, *themePointer, database, 0);
+    };
 }
 
 BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
@@ -123,21 +348,26 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.orthographicSize = 9;
-    cameraObject.AddComponent<standin::BattleCamera>().dungeonManager = manager;
-
-    engine::ui::RectTransform& gui = engine::ui::CreateElement("GUI", nullptr);
-    gui.gameObject().AddComponent<engine::ui::Canvas>();
+    manager.mainCamera = &cameraObject;
 
     engine::GameObject& sceneObject = engine.CreateObject(BattleScene::ObjectName);
     auto& scene = sceneObject.AddComponent<BattleScene>();
     scene.dungeonManager_ = manager;
     scene.camera_ = camera;
-    scene.hudRoot_ = &gui.gameObject();
     scene.run_ = &run;
     scene.enteredFresh_ = enteredFresh;
+    scene.theme_ = options.theme;
 
-    standin::AddStatusLine(engine, sceneObject, manager, gui.gameObject(), options.uiScale,
-                           options.database, run);
+    if (options.theme == nullptr) {
+        cameraObject.AddComponent<standin::BattleCamera>().dungeonManager = manager;
+        engine::ui::RectTransform& gui = engine::ui::CreateElement("GUI", nullptr);
+        gui.gameObject().AddComponent<engine::ui::Canvas>();
+        scene.hudRoot_ = &gui.gameObject();
+        standin::AddStatusLine(engine, sceneObject, manager, gui.gameObject(), options.uiScale,
+                               options.database, run);
+        return scene;
+    }
+    AttachGameParts(scene, manager, cameraObject, run, *options.theme);
     return scene;
 }
 
@@ -145,20 +375,32 @@ void SetNextBattleEntry(bool enteredFresh) {
     NextEntryFresh() = enteredFresh;
 }
 
+void BuildActiveBattleScene(engine::Engine& engine, const BattleSceneOptions& given) {
+    GameManager& game = GameManager::Instance();
+    if (!game.dungeonData) {
+        throw std::logic_error("The battle scene needs a run");
+    }
+    // The database is read at the start screen, after the scenes were registered: the
+    // templates follow the one the run plays on.
+    static const DataManager* templatesFor = nullptr;
+    BattleSceneOptions options = given;
+    if (options.database == nullptr) {
+        options.database = game.dataManager.get();
+        options.purchases = &game;
+    }
+    if (templatesFor != options.database || !engine.templates().Has("Character/Player")) {
+        RegisterBattleTemplates(engine, options);
+        templatesFor = options.database;
+    }
+    BuildBattleScene(engine, options, *game.dungeonData, NextEntryFresh())
+        .KeepRun(game.dungeonData);
+    // A reload of the scene without a new preparation resumes the level.
+    NextEntryFresh() = false;
+}
+
 void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options) {
-    RegisterBattleTemplates(engine, options);
     engine.scenes().Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
-                             [options](engine::Engine& e) {
-                                 GameManager& game = GameManager::Instance();
-                                 if (!game.dungeonData) {
-                                     throw std::logic_error("The battle scene needs a run");
-                                 }
-                                 BuildBattleScene(e, options, *game.dungeonData, NextEntryFresh())
-                                     .KeepRun(game.dungeonData);
-                                 // A reload of the scene without a new preparation resumes the
-                                 // level.
-                                 NextEntryFresh() = false;
-                             });
+                             [options](engine::Engine& e) { BuildActiveBattleScene(e, options); });
 }
 
 } // namespace vm

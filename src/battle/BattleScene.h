@@ -17,6 +17,9 @@ class Camera;
 class Engine;
 class GameObject;
 } // namespace engine
+namespace engine::ui {
+class Theme;
+}
 
 namespace vm {
 
@@ -24,7 +27,9 @@ struct DungeonData;
 class DataManager;
 class DungeonManager;
 class IShopPurchases;
+class BattleUIController;
 class RoguelikeMapController;
+class StatsDetailController;
 
 struct BattleSceneOptions {
     // What the characters are made from; both must outlive the scene.
@@ -34,8 +39,11 @@ struct BattleSceneOptions {
     bool animated = true;
     // Pixels per window unit, so that the labels keep their size on high-DPI screens.
     float uiScale = 1;
-    // Esc with nothing to cancel.
+    // Esc with nothing to cancel (without a HUD; with one, Esc opens the settings and Quit).
     std::function<void()> quit;
+    // With a theme the scene is the game's: the HUD, the battle windows, the mini-map, the
+    // characters' bars and sounds. Without one (tests, tools) it stands in for them.
+    const engine::ui::Theme* theme = nullptr;
 };
 
 // The scene's own component, on the object "BattleScene": it builds the level when the scene
@@ -62,16 +70,24 @@ public:
     bool built() const { return built_; }
 
     void Start() override;
+    // The character sheet (c) and the mini-map (m) from the keyboard.
+    void Update() override;
     // The scene plays its run for as long as it lives, even when the active run is replaced.
     void KeepRun(std::shared_ptr<DungeonData> run) { keepRun_ = std::move(run); }
 
 private:
+    friend void AttachGameParts(BattleScene& scene, DungeonManager& manager,
+                                engine::GameObject& camera, DungeonData& run,
+                                const engine::ui::Theme& theme);
     friend BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
                                          DungeonData& run, bool enteredFresh);
 
     engine::Handle<DungeonManager> dungeonManager_;
     engine::Handle<engine::Camera> camera_;
     engine::Handle<engine::GameObject> hudRoot_;
+    engine::Handle<BattleUIController> hud_;
+    engine::Handle<StatsDetailController> sheet_;
+    const engine::ui::Theme* theme_ = nullptr;
     DungeonData* run_ = nullptr;
     std::shared_ptr<DungeonData> keepRun_;
     bool enteredFresh_ = false;
@@ -81,6 +97,10 @@ private:
 // Registers the templates the scene's level needs (map, characters, looks) and the scene
 // under its name and index, playing the active run of GameManager. Looks must be loaded.
 void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
+// The battle scene of the game manager's run, built into the current scene (the scene's
+// builder). Without a database in the options it plays on the game manager's, and registers
+// the templates for it the first time.
+void BuildActiveBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
 // How the next load of the battle scene enters its level: fresh (just prepared, so the
 // player takes the automatic first step) or resumed from the saved run (nobody moves).
 void SetNextBattleEntry(bool enteredFresh);
@@ -91,5 +111,10 @@ void SetNextBattleEntry(bool enteredFresh);
 BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
                               DungeonData& run, bool enteredFresh);
 void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& options);
+// The game's parts of a battle scene: the HUD with its callbacks, the mini-map, the settings,
+// the loot, settlement, next-level, death and exit windows, the character sheet, the local
+// services' windows, and the bars and sounds of every character that joins.
+void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameObject& camera,
+                     DungeonData& run, const engine::ui::Theme& theme);
 
 } // namespace vm

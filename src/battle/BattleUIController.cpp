@@ -83,9 +83,6 @@ void BattleUIController::SetPlayer(engine::GameObject* player) {
         ui->LevelText = LevelText;
         ui->ReloadUIStatus();
     }
-    if (auto* inventory = player->GetComponent<RoguelikeInventoryController>()) {
-        inventory->UIController = this;
-    }
     ReloadSpellSlots();
     ReloadItemShortcut();
     RefreshStatus();
@@ -366,19 +363,25 @@ void BattleUIController::ShowBossName(const std::string& msg) {
 }
 
 void BattleUIController::ShowDieMenu() {
-    if (engine::ui::Window* w = dieMenu.Get()) {
+    if (showDieMenu) {
+        showDieMenu();
+    } else if (engine::ui::Window* w = dieMenu.Get()) {
         w->Show();
     }
 }
 
 void BattleUIController::HideDieMenu() {
-    if (engine::ui::Window* w = dieMenu.Get()) {
+    if (hideDieMenu) {
+        hideDieMenu();
+    } else if (engine::ui::Window* w = dieMenu.Get()) {
         w->Hide();
     }
 }
 
 void BattleUIController::ShowSettings() {
-    if (engine::ui::Window* w = settingsWindow.Get()) {
+    if (showSettings) {
+        showSettings();
+    } else if (engine::ui::Window* w = settingsWindow.Get()) {
         w->Show();
     }
     if (engine::ui::CanvasGroup* g = battleGroup.Get()) {

@@ -113,6 +113,10 @@ public:
     // to town (DungeonManager.GoTown); none does nothing.
     std::function<void(SkillData&)> selectSkill;
     std::function<void()> goTown;
+    // The scene's death window and settings window, when it has them (else the HUD's own).
+    std::function<void()> showDieMenu;
+    std::function<void()> hideDieMenu;
+    std::function<void()> showSettings;
 
     void Update() override;
 
@@ -130,10 +134,10 @@ public:
     void ChannelingUI();
     void ShowChannelingUI() override { ChannelingUI(); }
     void RefreshSkillSlots() override;
-    void ReloadItemShortcut();
+    void ReloadItemShortcut() override;
     void SetEnableBattleActions(bool value) override;
     void ShowSelectedEffect(UISpellSlot* selected);
-    void ClearSkillSlotEffect() { ShowSelectedEffect(nullptr); }
+    void ClearSkillSlotEffect() override { ShowSelectedEffect(nullptr); }
     void ResetSelectedSkill();
     void SelectSkill(const std::shared_ptr<SkillData>& data);
     // n from 1 to 5.
@@ -152,9 +156,9 @@ public:
     void MoveDownRight() { Forward(&DungeonManager::MoveDownRight); }
     void MoveLeft() { Forward(&DungeonManager::MoveLeft); }
     void MoveRight() { Forward(&DungeonManager::MoveRight); }
-    void ShowHints(const std::string& message);
+    void ShowHints(const std::string& message) override;
     void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
-    void ShowBossName(const std::string& msg);
+    void ShowBossName(const std::string& msg) override;
     void ShowDieMenu() override;
     void HideDieMenu() override;
     void ShowSettings();

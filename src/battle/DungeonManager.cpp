@@ -191,6 +191,7 @@ engine::Promise<void> DungeonManager::StartTurn() {
             if (player != nullptr && player->IsChanneling()) {
                 controls->ShowChannelingUI();
             } else {
+                manager->CheckNearLoot();
                 manager->CheckPlayerNearBy();
                 controls->ShowPlayerUI();
             }
@@ -283,18 +284,27 @@ void DungeonManager::DestoryDead(Group& list) {
 void DungeonManager::AddEnemy(engine::GameObject* obj) {
     if (obj != nullptr && obj->CompareTag("Enemy")) {
         enemies.emplace_back(obj);
+        if (onMemberAdded) {
+            onMemberAdded(*obj);
+        }
     }
 }
 
 void DungeonManager::AddMapObject(engine::GameObject* obj) {
     if (obj != nullptr) {
         mapObjects.emplace_back(obj);
+        if (onMemberAdded) {
+            onMemberAdded(*obj);
+        }
     }
 }
 
 void DungeonManager::AddSummon(engine::GameObject* obj) {
     if (obj != nullptr) {
         summons.emplace_back(obj);
+        if (onMemberAdded) {
+            onMemberAdded(*obj);
+        }
     }
 }
 

@@ -27,6 +27,7 @@ class GameObject;
 
 namespace vm {
 
+class DropsController;
 class ExitController;
 class ItemData;
 class SettlementController;
@@ -199,6 +200,14 @@ public:
     // The overlay of a safe return and the end-of-run window, set by the scene.
     engine::Handle<ExitController> exitController;
     engine::Handle<SettlementController> settlementWindow;
+    // The loot window of the player's tile, refilled at the start of every player turn.
+    engine::Handle<DropsController> dropsController;
+    // Every character that joins the level's groups (placed, summoned or cloned), for the
+    // scene to dress it with its bars and sounds; none in a scene without presentation.
+    std::function<void(engine::GameObject&)> onMemberAdded;
+
+    // The loot window shows the drops on the player's tile, or closes when there are none.
+    void CheckNearLoot();
 
     // The run's floor, from 0.
     int Level() const;

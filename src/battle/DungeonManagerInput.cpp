@@ -15,8 +15,12 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Window.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
+#include "ui/DropsController.h"
 
 #include <map>
 
@@ -45,23 +49,40 @@ DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
 }
 
 void DungeonManager::ReadKeys() {
+    // A dialog or window in front (settings, death, a question) takes every key; Esc and Enter
+    // that a window answered are not the game's either. A scene without an interface has none.
+    bool escapeTaken = false;
+    bool enterTaken = false;
+    if (const auto* ui = gameObject().engine().GetSystem<engine::ui::UiSystem>()) {
+        for (const engine::ui::Window* window : ui->OpenWindows()) {
+            if (window->modal) {
+                return;
+            }
+        }
+        escapeTaken = ui->events().KeyConsumed(engine::KeyCode::Escape);
+        enterTaken = ui->events().KeyConsumed(engine::KeyCode::Return) ||
+                     ui->events().KeyConsumed(engine::KeyCode::KeypadEnter);
+    }
+    // The loot window takes the number keys while it is open.
+    const DropsController* loot = dropsController.Get();
+    const bool lootOpen = loot != nullptr && loot->IsOpen();
     if (IsGridShown()) {
         for (const auto& binding : BattleKeys::Directions) {
             if (BattleKeys::Down(binding)) {
                 MoveCursor(binding.direction);
             }
         }
-        if (BattleKeys::AnyDown(BattleKeys::Confirm)) {
+        if (!enterTaken && BattleKeys::AnyDown(BattleKeys::Confirm)) {
             ConfirmCursor();
-        } else if (engine::Input::GetKeyDown(BattleKeys::Cancel)) {
+        } else if (!escapeTaken && engine::Input::GetKeyDown(BattleKeys::Cancel)) {
             ClearSkillSelection(true);
             return;
         }
-    } else if (engine::Input::GetKeyDown(BattleKeys::Cancel) && onEscape) {
+    } else if (!escapeTaken && engine::Input::GetKeyDown(BattleKeys::Cancel) && onEscape) {
         onEscape();
         return;
     }
-    for (std::size_t slot = 0; slot < BattleKeys::SpellSlots.size(); ++slot) {
+    for (std::size_t slot = 0; slot < BattleKeys::SpellSlots.size() && !lootOpen; ++slot) {
         if (engine::Input::GetKeyDown(BattleKeys::SpellSlots[slot])) {
             SkillSlotPressed(static_cast<int>(slot));
         }

@@ -1,6 +1,8 @@
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeMovementController.h"
+#include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
 #include "data/CarriedInventory.h"
@@ -11,11 +13,13 @@
 #include "data/Locale.h"
 #include "data/PlayerData.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/PathNode.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "foundation/Utils.h"
 #include "services/LogManager.h"
+#include "ui/DropsController.h"
 #include "ui/ExitController.h"
 #include "ui/SettlementController.h"
 
@@ -44,6 +48,22 @@ const std::vector<std::shared_ptr<ItemData>>* DropsOf(engine::GameObject& member
 
 int DungeonManager::Level() const {
     return dungeonData != nullptr ? dungeonData->dungeonLevel : 0;
+}
+
+void DungeonManager::CheckNearLoot() {
+    DropsController* loot = dropsController.Get();
+    engine::GameObject* hero = player();
+    auto* movement = hero != nullptr ? hero->GetComponent<RoguelikeMovementController>() : nullptr;
+    PathNode* tile = movement != nullptr ? movement->currentNode() : nullptr;
+    if (loot == nullptr) {
+        return;
+    }
+    if (tile == nullptr || tile->GetDrops().empty()) {
+        loot->Hide();
+        return;
+    }
+    loot->SetPathNode(*tile);
+    loot->Show();
 }
 
 bool DungeonManager::PickItem(const std::shared_ptr<ItemData>& item) {
@@ -103,17 +123,16 @@ void DungeonManager::CompleteLevel() {
 
 void DungeonManager::GoToNextLevel() {
     LogAnalytics(false);
+    SetNextBattleEntry(true);
     Utils::GoBattleScene(Level() + 1, true);
 }
 
 void DungeonManager::ExitDungeon() {
     playerLock = true;
     exitRunning = true;
+    // The overlay ends in the safe return; a scene without one only keeps the input locked.
     if (auto* exit = exitController.Get()) {
         exit->ExitDungeon();
-    } else {
-        // No overlay to wait for (a scene without windows): the return happens at once.
-        SafelyBackToTown();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/CharacterSceneController.h"
 
+#include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "dungeon/DungeonData.h"
@@ -117,6 +118,7 @@ void CharacterSceneController::OfferSavedRun() {
         const int level = g.dungeonData->dungeonLevel;
         LogManager::Log(LogManager::ResumeDungeon,
                         {{LogManager::DungeonLevel, std::int64_t{level}}});
+        SetNextBattleEntry(false);
         Utils::GoBattleScene(level, false);
     };
     dialog.cancelClick = [] {
@@ -180,6 +182,7 @@ void CharacterSceneController::StartAt(DataManager::Job job, int floor) {
                     {{LogManager::Job, std::int64_t{static_cast<int>(job)}},
                      {LogManager::DungeonLevel, std::int64_t{floor}}});
     GameManager::Instance().NewDungeon(job, floor);
+    SetNextBattleEntry(true);
     Utils::GoBattleScene(floor, true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/BattleSeams.h"
 #include "engine/Component.h"
 #include "engine/ui/Theme.h"
 
@@ -16,7 +17,7 @@ namespace vm {
 
 // The window at the exit: Next (one floor deeper), Town (where the floor allows it) and Wait
 // (stay on this floor; the turn ends as a move).
-class NextLevelController final : public engine::Component {
+class NextLevelController final : public engine::Component, public INextLevelWindow {
 public:
     static NextLevelController& Build(engine::ui::RectTransform& parent,
                                       const engine::ui::Theme& theme);
@@ -34,7 +35,7 @@ public:
     std::function<void()> onNext;
     std::function<void()> onTown;
 
-    void Show(bool showTown, std::function<void()> handler);
+    void Show(bool showTown, std::function<void()> handler) override;
     void Hide();
     // Closes the window and ends the turn (Esc does the same).
     void Wait();

@@ -233,8 +233,10 @@ TEST_F(LevelEnd, TheAdvertReviveIsCountedSavedAndRefusedOnceUsedUp) {
 
 TEST_F(LevelEnd, ADeathDuringTheExitIsNotSettledAsASafeReturn) {
     gm->DungeonEarnGold(50);
-    dm->ExitDungeon(); // no overlay in this scene: the return follows at once
+    dm->ExitDungeon(); // no overlay in this scene: only the lock
     EXPECT_TRUE(dm->playerLock);
+    EXPECT_TRUE(dm->exitRunning);
+    dm->SafelyBackToTown(); // what the overlay ends with
     EXPECT_EQ(vm::LoadingSceneController::nextSceneIndex, vm::Global::Scene::CharacterScene)
         << "a living player is settled and sent to town";
 
