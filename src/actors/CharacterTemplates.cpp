@@ -1,5 +1,7 @@
 #include "actors/CharacterTemplates.h"
 
+#include "actors/AIClasses.h"
+#include "actors/EnemyAI.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeAttackController.h"
@@ -8,7 +10,10 @@
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeResponseController.h"
 #include "actors/RoguelikeSummonController.h"
+#include "data/EnemyConfigData.h"
+#include "data/EnemyData.h"
 #include "engine/Animator.h"
+#include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
@@ -31,10 +36,26 @@ const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
     return paths;
 }
 
+void CharacterDataIntake::SetCharacterData(std::shared_ptr<ICharacter> data) {
+    auto* enemy = dynamic_cast<EnemyData*>(data.get());
+    if (auto* ability = GetComponent<RoguelikeAbilityController>()) {
+        ability->SetCharacterData(std::move(data));
+    }
+    if (enemy != nullptr && enemy->configData != nullptr && GetComponent<EnemyAI>() == nullptr) {
+        AttachEnemyAI(gameObject(), enemy->configData->AI);
+    }
+}
+
 void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
                     const CharacterParts& parts) {
     auto& map = object.AddComponent<MapObject>();
     map.roguelikeObjectType = kind;
+    // Before the ability component: the data is handed to the first that takes it.
+    object.AddComponent<CharacterDataIntake>();
+    // On the root, where a line of sight must land to see the character.
+    auto& hitBox = object.AddComponent<engine::BoxCollider>();
+    hitBox.size = {CharacterHitBox.x, CharacterHitBox.y, CharacterHitBox.z};
+    hitBox.center = {0, CharacterHitBox.y * 0.5f, 0};
     object.AddComponent<RoguelikeCharacterController>();
     auto& ability = object.AddComponent<RoguelikeAbilityController>();
     ability.database = parts.database;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/ICharacter.h"
 #include "dungeon/MapObject.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
 #include "foundation/ClassRegistry.h"
 
 #include <string>
@@ -34,6 +37,17 @@ struct CharacterTemplatePath {
     MapObject::RoguelikeObjectType kind;
 };
 const std::vector<CharacterTemplatePath>& CharacterTemplatePaths();
+
+// Takes a character's data for its object: the ability component gets it, and an enemy row's
+// AI class is put on the object (once).
+class CharacterDataIntake : public engine::Component, public ICharacterDataHolder {
+public:
+    CharacterDataIntake() { SkipFrameHooks(); }
+    void SetCharacterData(std::shared_ptr<ICharacter> data) override;
+};
+
+// The size of a character's collider: a little narrower than its tile, as tall as a wall.
+inline constexpr engine::Vector3 CharacterHitBox{0.8f, 1.6f, 0.8f};
 
 // The components of a fighting character on `object`: its map object of `kind`, the root, the
 // ability, status, attack, response and movement components and the interpolation.

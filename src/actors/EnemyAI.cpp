@@ -1,0 +1,382 @@
+#include "actors/EnemyAI.h"
+
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAnimationController.h"
+#include "actors/RoguelikeAttackController.h"
+#include "actors/RoguelikeCharacterController.h"
+#include "actors/RoguelikeMovementController.h"
+#include "data/ICharacter.h"
+#include "data/SkillData.h"
+#include "dungeon/MapObject.h"
+#include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/Engine.h"
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "engine/GridPathFinder.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Time.h"
+#include "foundation/ListExtensions.h"
+#include "foundation/PoolManager.h"
+#include "foundation/Utils.h"
+#include "foundation/WeightedRandomizer.h"
+#include "skills/ISkill.h"
+#include "skills/RoguelikeStatusController.h"
+
+#include <exception>
+#include <vector>
+
+namespace vm {
+
+namespace {
+
+// The part of a character that rays are cast from and must hit: its animation body, or the
+// object itself where there is no animation.
+const engine::GameObject& BodyOf(const engine::GameObject& object) {
+    auto* animation = object.GetComponent<RoguelikeAnimationController>();
+    engine::GameObject* body = animation != nullptr ? animation->body.Get() : nullptr;
+    return body != nullptr ? *body : object;
+}
+
+std::string Describe(const std::exception_ptr& error) {
+    try {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return "an unknown failure";
+}
+
+} // namespace
+
+namespace SceneObjectExtensions {
+
+bool HitBetween(const engine::GameObject& from, const engine::GameObject& to,
+                const engine::GameObject& refObj) {
+    const engine::Vector3 origin = from.transform().position();
+    const engine::Vector3 toward = to.transform().position() - origin;
+    const float length = toward.magnitude() + 1.0f;
+    auto hit =
+        engine::Physics::Raycast(origin, toward.normalized(), length, engine::Physics::AllLayers);
+    return hit.has_value() && hit->collider != nullptr && &hit->collider->gameObject() == &refObj;
+}
+
+} // namespace SceneObjectExtensions
+
+void EnemyAI::Awake() {
+    statusController = GetComponent<RoguelikeStatusController>();
+    characterController = GetComponent<RoguelikeCharacterController>();
+    movementController = GetComponent<RoguelikeMovementController>();
+    animationController = GetComponent<RoguelikeAnimationController>();
+    attackController = GetComponent<RoguelikeAttackController>();
+    abilityController = GetComponent<RoguelikeAbilityController>();
+    mapObject = GetComponent<MapObject>();
+    if (engine::GameObject* map = engine::Find(RoguelikeMapController::ObjectName)) {
+        mapController = map->GetComponent<RoguelikeMapController>();
+    }
+    dungeonManager = engine::Find("DungeonManager");
+    UIController = engine::Find("GUI");
+}
+
+void EnemyAI::Update() {
+    promiseTimer.Update(engine::Time::deltaTime());
+}
+
+ICharacter* EnemyAI::Data() const {
+    return abilityController ? abilityController->ability() : nullptr;
+}
+
+PathNode* EnemyAI::OwnNode() const {
+    MapObject* own = mapObject.Get();
+    return own != nullptr ? own->pathNode.Get() : nullptr;
+}
+
+bool EnemyAI::OwnDead() const {
+    return characterController && characterController->IsDead();
+}
+
+EnemyAI::Plan EnemyAI::Bind(engine::Promise<void> (EnemyAI::*operation)()) {
+    engine::Handle<EnemyAI> self(this);
+    return [self, operation]() {
+        EnemyAI* me = self.Get();
+        return me != nullptr ? (me->*operation)() : engine::Promise<void>::Resolved();
+    };
+}
+
+void EnemyAI::SetAttackTarget(engine::GameObject* value) {
+    if (value == attackTarget_.Get()) {
+        return;
+    }
+    if (showAlert && attackTarget_.IsNone() && value != nullptr && !IsSummonAI()) {
+        auto* looks = GetComponent<ICharacterAnimation>();
+        engine::GameObject* anchor = looks != nullptr ? looks->EffectAnchor() : nullptr;
+        PoolManager::SpawnObject("FX/Exponential", anchor != nullptr ? anchor : &gameObject());
+    }
+    attackTarget_ = value;
+    targetCharacterController_ =
+        value != nullptr ? value->GetComponent<RoguelikeCharacterController>() : nullptr;
+}
+
+bool EnemyAI::IsSummonAI() const {
+    return mapObject && mapObject->IsSummon();
+}
+
+bool EnemyAI::IsSkipAttack() const {
+    return statusController && statusController->skipAttack;
+}
+
+bool EnemyAI::IsSkipMove() const {
+    return statusController && statusController->skipMove;
+}
+
+bool EnemyAI::HasValidTarget() const {
+    RoguelikeCharacterController* target = targetCharacterController_.Get();
+    return attackTarget_.Get() != nullptr && target != nullptr && !target->IsDead();
+}
+
+bool EnemyAI::HasAttackTarget() const {
+    return !OwnDead() && HasValidTarget();
+}
+
+bool EnemyAI::Opposes(engine::GameObject& source) const {
+    MapObject* own = mapObject.Get();
+    auto* other = source.GetComponent<MapObject>();
+    if (own == nullptr || other == nullptr) {
+        return false;
+    }
+    return (own->IsEnemy() && other->IsPlayerGroup()) || (own->IsPlayerGroup() && other->IsEnemy());
+}
+
+bool EnemyAI::IsValidTarget(engine::GameObject* source) const {
+    if (source == nullptr) {
+        return false;
+    }
+    auto* character = source->GetComponent<RoguelikeCharacterController>();
+    if (character == nullptr || character->IsDead() || character->invisible()) {
+        return false;
+    }
+    return Opposes(*source);
+}
+
+PathNode* EnemyAI::SearchInRangeEnemy(int range, bool rayHit) {
+    PathNode* own = OwnNode();
+    RoguelikeMapController* map = mapController.Get();
+    if (own == nullptr || map == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject* held = attackTarget_.Get();
+    PathNode* remembered = nullptr;
+    for (PathNode* node : map->FindObjectInRange(*own, range)) {
+        engine::GameObject* occupant = node->occupiedObject();
+        if (held != nullptr && occupant == held) {
+            return node;
+        }
+        if (!IsValidTarget(occupant)) {
+            continue;
+        }
+        if (rayHit && !SceneObjectExtensions::HitBetween(BodyOf(gameObject()), BodyOf(*occupant),
+                                                         *occupant)) {
+            continue;
+        }
+        if (held == nullptr) {
+            return node;
+        }
+        // With a target held, the first other candidate is passed over for the second.
+        if (remembered != nullptr) {
+            return node;
+        }
+        remembered = node;
+    }
+    return remembered;
+}
+
+bool EnemyAI::IsAlert() {
+    ICharacter* data = Data();
+    return data != nullptr && SearchInRangeEnemy(data->GetAlertRange(), false) != nullptr;
+}
+
+bool EnemyAI::IsVisible() {
+    ICharacter* data = Data();
+    PathNode* found = data != nullptr ? SearchInRangeEnemy(data->GetVisionRange(), true) : nullptr;
+    if (found == nullptr) {
+        return false;
+    }
+    SetAttackTarget(found->occupiedObject());
+    return true;
+}
+
+void EnemyAI::Think() {
+    if (OwnDead()) {
+        return;
+    }
+    if (!HasValidTarget()) {
+        SetAttackTarget(nullptr);
+    }
+    if (attackTarget() == nullptr && !IsAlert()) {
+        plannedAction = Bind(&EnemyAI::TakeReset);
+        return;
+    }
+    if ((attackTarget() != nullptr && KeepTrace) || IsVisible()) {
+        PlanAttackOrTrace();
+        return;
+    }
+    plannedAction = Bind(attackTarget() != nullptr ? &EnemyAI::Trace : &EnemyAI::RamdomWalk);
+}
+
+void EnemyAI::PlanAttackOrTrace() {
+    std::shared_ptr<ISkill> skill = PickSkill();
+    if (skill == nullptr || IsSkipAttack()) {
+        plannedAction = Bind(&EnemyAI::Trace);
+        return;
+    }
+    plannedAction = UseSkillPlan(skill);
+}
+
+EnemyAI::Plan EnemyAI::UseSkillPlan(std::shared_ptr<ISkill> skill) {
+    engine::Handle<EnemyAI> self(this);
+    return [self, skill]() {
+        EnemyAI* me = self.Get();
+        return me != nullptr ? me->UseSkill(skill) : engine::Promise<void>::Resolved();
+    };
+}
+
+engine::Promise<void> EnemyAI::TakeAction() {
+    if (!plannedAction) {
+        return engine::Promise<void>::Resolved();
+    }
+    engine::Handle<EnemyAI> self(this);
+    engine::Promise<void> act;
+    try {
+        act = plannedAction();
+    } catch (...) {
+        act = engine::Promise<void>::Rejected(std::current_exception());
+    }
+    engine::Promise<void> done;
+    act.Then(
+        [self, done]() {
+            if (EnemyAI* me = self.Get()) {
+                me->plannedAction = nullptr;
+            }
+            done.Resolve();
+        },
+        [self, done](const std::exception_ptr& error) {
+            const std::string who = self.Get() != nullptr ? self->gameObject().name : "an NPC";
+            engine::Debug::LogWarning(
+                engine::Format("The act of {0} failed: {1}", who, Describe(error)));
+            done.Resolve();
+        });
+    return done;
+}
+
+std::shared_ptr<ISkill> EnemyAI::PickSkill() {
+    engine::GameObject* target = attackTarget();
+    auto* targetObject = target != nullptr ? target->GetComponent<MapObject>() : nullptr;
+    PathNode* targetTile = targetObject != nullptr ? targetObject->pathNode.Get() : nullptr;
+    RoguelikeAbilityController* ability = abilityController.Get();
+    RoguelikeAttackController* attack = attackController.Get();
+    if (targetTile == nullptr || ability == nullptr || attack == nullptr || !characterController) {
+        return nullptr;
+    }
+    const int distance = characterController->DistanceBetween(*targetTile);
+    std::vector<RandomWeight<std::shared_ptr<ISkill>>> candidates;
+    for (const auto& entry : ability->skills) {
+        const std::shared_ptr<ISkill>& skill = entry.obj;
+        if (skill != nullptr && skill->InAttackRange(distance) && attack->AbleToUse(*skill) &&
+            skill->ValidForTarget(*target)) {
+            candidates.push_back(entry);
+        }
+    }
+    if (candidates.empty()) {
+        return nullptr;
+    }
+    return WeightedRandomizer<std::shared_ptr<ISkill>>::From(candidates).TakeOne();
+}
+
+engine::Promise<void> EnemyAI::UseSkill(std::shared_ptr<ISkill> skill) {
+    if (skill == nullptr) {
+        return engine::Promise<void>::Resolved();
+    }
+    engine::GameObject* targetObject =
+        skill->GetTarget() == SkillData::SkillTarget::SELF ? &gameObject() : attackTarget();
+    engine::Handle<engine::GameObject> target(targetObject);
+    engine::Handle<EnemyAI> self(this);
+    return promiseTimer.WaitFor(SkillDelaySeconds).Then([self, target, skill]() {
+        EnemyAI* me = self.Get();
+        engine::GameObject* object = target.Get();
+        auto* targetMap = object != nullptr ? object->GetComponent<MapObject>() : nullptr;
+        PathNode* tile = targetMap != nullptr ? targetMap->pathNode.Get() : nullptr;
+        if (me == nullptr || tile == nullptr || !me->attackController) {
+            return engine::Promise<void>::Rejected(
+                std::runtime_error("The target of the skill has left the grid"));
+        }
+        return me->attackController->UseSkill(skill, *tile)
+            .Then([](const std::shared_ptr<ISkill>&) { engine::Debug::Log("Here"); });
+    });
+}
+
+engine::Promise<void> EnemyAI::StartTurn() {
+    Think();
+    return engine::Promise<void>::Resolved();
+}
+
+engine::Promise<void> EnemyAI::EndTurn() {
+    return engine::Promise<void>::Resolved();
+}
+
+engine::Promise<void> EnemyAI::TakeReset() {
+    SetAttackTarget(nullptr);
+    if (IsSummonAI()) {
+        return Trace();
+    }
+    return engine::Promise<void>::Resolved();
+}
+
+engine::Promise<void> EnemyAI::RamdomWalk() {
+    SetAttackTarget(nullptr);
+    if (IsSummonAI() || !Utils::TakeChance(RandomWalkChance, 100)) {
+        return TakeReset();
+    }
+    PathNode* own = OwnNode();
+    if (IsSkipMove() || own == nullptr || !movementController) {
+        return engine::Promise<void>::Resolved();
+    }
+    std::vector<PathNode*> free = own->WalkableNearbyNodesFrom();
+    if (free.empty()) {
+        return engine::Promise<void>::Resolved();
+    }
+    PathNode* step = ListExtensions::RandomItem(free);
+    return movementController->SetIndex(step->Index(), true, StepAnimationSpeed, 0);
+}
+
+engine::Promise<void> EnemyAI::Trace() {
+    if (IsSkipMove()) {
+        return engine::Promise<void>::Resolved();
+    }
+    engine::GameObject* goal = attackTarget();
+    if (goal == nullptr) {
+        auto* holder = dungeonManager ? dungeonManager->GetComponent<IPlayerHolder>() : nullptr;
+        goal = holder != nullptr ? holder->GetPlayer() : nullptr;
+    }
+    RoguelikeMapController* map = mapController.Get();
+    PathNode* own = OwnNode();
+    if (goal == nullptr || map == nullptr || own == nullptr || !movementController) {
+        return engine::Promise<void>::Resolved();
+    }
+    GridIndex step = map->FindPath(gameObject(), *goal, engine::DiagonalMode::Diagonal);
+    if (step == GridIndex::invalid() || step == own->Index()) {
+        return engine::Promise<void>::Resolved();
+    }
+    return movementController->SetIndex(step, true, StepAnimationSpeed, 0);
+}
+
+void EnemyAI::GetHit(const ISkill& /*skill*/, engine::GameObject* source) {
+    if (IsValidTarget(source)) {
+        SetAttackTarget(source);
+    }
+}
+
+} // namespace vm
