@@ -25,13 +25,26 @@ namespace vm {
 const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
     using Kind = MapObject::RoguelikeObjectType;
     static const std::vector<CharacterTemplatePath> paths = {
-        {"Character/Player", Kind::Player},    {"Character/Rat", Kind::Enemy},
-        {"Character/GraveRat", Kind::Enemy},   {"Character/Bat", Kind::Enemy},
-        {"Character/Skeleton", Kind::Enemy},   {"Character/BoneWalker", Kind::Enemy},
-        {"Character/Goblin", Kind::Enemy},     {"Character/Ghoul", Kind::Enemy},
-        {"Character/Ooze", Kind::Enemy},       {"Character/CaveCrawler", Kind::Enemy},
-        {"Character/Ogre", Kind::Enemy},       {"Character/Lich", Kind::Enemy},
-        {"Character/CryptWarden", Kind::Boss}, {"Character/SpiritWolf", Kind::PlayerSummon},
+        {"Character/Player", Kind::Player},
+        {"Character/Rat", Kind::Enemy},
+        {"Character/GraveRat", Kind::Enemy},
+        {"Character/Bat", Kind::Enemy},
+        {"Character/Skeleton", Kind::Enemy},
+        {"Character/BoneWalker", Kind::Enemy},
+        {"Character/Goblin", Kind::Enemy},
+        {"Character/Ghoul", Kind::Enemy},
+        {"Character/Ooze", Kind::Enemy},
+        {"Character/CaveCrawler", Kind::Enemy},
+        {"Character/Ogre", Kind::Enemy},
+        {"Character/Lich", Kind::Enemy},
+        {"Character/CryptWarden", Kind::Boss},
+        {"Character/SpiritWolf", Kind::PlayerSummon},
+        // The acting map objects of the enemy rows: the portal and what falls on a tile.
+        {"Character/MapItem/TownPortal", Kind::SkillTrigger},
+        {"Character/MapItem/FallingRock", Kind::SkillTrigger},
+        {"Character/MapItem/Stalactite", Kind::SkillTrigger},
+        {"Character/MapItem/MurderHole", Kind::SkillTrigger},
+        {"Character/MapItem/FallingCinders", Kind::SkillTrigger},
     };
     return paths;
 }
@@ -50,12 +63,23 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
                     const CharacterParts& parts) {
     auto& map = object.AddComponent<MapObject>();
     map.roguelikeObjectType = kind;
+    if (kind == MapObject::RoguelikeObjectType::SkillTrigger) {
+        // It acts from beside whoever stands on its tile, and nothing strikes or moves it.
+        map.isOccupied = false;
+        map.isCharacter = false;
+        map.isMoveable = false;
+        map.isAttackable = false;
+        map.isDamageable = false;
+    }
     // Before the ability component: the data is handed to the first that takes it.
     object.AddComponent<CharacterDataIntake>();
-    // On the root, where a line of sight must land to see the character.
-    auto& hitBox = object.AddComponent<engine::BoxCollider>();
-    hitBox.size = {CharacterHitBox.x, CharacterHitBox.y, CharacterHitBox.z};
-    hitBox.center = {0, CharacterHitBox.y * 0.5f, 0};
+    // On the root, where a line of sight must land to see the character. What takes no tile
+    // stands in nobody's way.
+    if (map.isOccupied) {
+        auto& hitBox = object.AddComponent<engine::BoxCollider>();
+        hitBox.size = {CharacterHitBox.x, CharacterHitBox.y, CharacterHitBox.z};
+        hitBox.center = {0, CharacterHitBox.y * 0.5f, 0};
+    }
     object.AddComponent<RoguelikeCharacterController>();
     auto& ability = object.AddComponent<RoguelikeAbilityController>();
     ability.database = parts.database;

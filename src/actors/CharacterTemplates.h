@@ -31,7 +31,8 @@ struct CharacterParts {
 };
 
 // The creature templates under "Character/" that the content's enemy rows name, each with its
-// kind (bosses are placed as bosses by the level build).
+// kind (bosses are placed as bosses by the level build), and the acting map objects among them
+// (of the kind SkillTrigger: they take no tile and nothing attacks them).
 struct CharacterTemplatePath {
     std::string path;
     MapObject::RoguelikeObjectType kind;

@@ -10,6 +10,7 @@
 #include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -24,7 +25,10 @@
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace vm {
@@ -37,6 +41,26 @@ const engine::GameObject& BodyOf(const engine::GameObject& object) {
     auto* animation = object.GetComponent<RoguelikeAnimationController>();
     engine::GameObject* body = animation != nullptr ? animation->body.Get() : nullptr;
     return body != nullptr ? *body : object;
+}
+
+// The nearest collider on `object` itself that the ray enters within maxDistance.
+void NearestOn(const engine::GameObject& object, engine::Vector3 origin, engine::Vector3 direction,
+               float maxDistance, float& best, const engine::GameObject*& bestObject) {
+    for (const auto& component : object.components()) {
+        auto* collider = dynamic_cast<const engine::Collider*>(component.get());
+        if (collider == nullptr || !collider->isActiveAndEnabled() || collider->isTrigger) {
+            continue;
+        }
+        const engine::ColliderShape shape = collider->WorldShape();
+        if (shape.Contains(origin)) {
+            continue;
+        }
+        auto hit = engine::IntersectRay(shape, origin, direction);
+        if (hit && hit->first <= maxDistance && hit->first < best) {
+            best = hit->first;
+            bestObject = &object;
+        }
+    }
 }
 
 std::string Describe(const std::exception_ptr& error) {
@@ -143,12 +167,16 @@ bool EnemyAI::HasAttackTarget() const {
 }
 
 bool EnemyAI::Opposes(engine::GameObject& source) const {
-    MapObject* own = mapObject.Get();
     auto* other = source.GetComponent<MapObject>();
-    if (own == nullptr || other == nullptr) {
+    return other != nullptr && Opposes(*other);
+}
+
+bool EnemyAI::Opposes(const MapObject& other) const {
+    MapObject* own = mapObject.Get();
+    if (own == nullptr) {
         return false;
     }
-    return (own->IsEnemy() && other->IsPlayerGroup()) || (own->IsPlayerGroup() && other->IsEnemy());
+    return (own->IsEnemy() && other.IsPlayerGroup()) || (own->IsPlayerGroup() && other.IsEnemy());
 }
 
 bool EnemyAI::IsValidTarget(engine::GameObject* source) const {
@@ -169,8 +197,36 @@ PathNode* EnemyAI::SearchInRangeEnemy(int range, bool rayHit) {
         return nullptr;
     }
     engine::GameObject* held = attackTarget_.Get();
+    // The live characters in range, farthest first by the squared grid distance, as the grid
+    // finds them; a character of its own side (or of none) could never be the answer, so it is
+    // left out before the costlier tests.
+    struct Candidate {
+        PathNode* node;
+        int distance;
+    };
+    std::vector<Candidate> candidates;
+    map->IterateNodesInRange(*own, range, [&](PathNode& node) {
+        engine::GameObject* occupant = node.occupiedObject();
+        if (occupant == nullptr) {
+            return;
+        }
+        if (occupant != held) {
+            MapObject* other = node.occupiedMapObject();
+            if (other == nullptr || !Opposes(*other)) {
+                return;
+            }
+        }
+        if (node.HasLiveCharacter()) {
+            const int dx = node.x() - own->x(), dy = node.y() - own->y();
+            candidates.push_back({&node, dx * dx + dy * dy});
+        }
+    });
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     PathNode* remembered = nullptr;
-    for (PathNode* node : map->FindObjectInRange(*own, range)) {
+    for (const Candidate& candidate : candidates) {
+        PathNode* node = candidate.node;
         engine::GameObject* occupant = node->occupiedObject();
         if (held != nullptr && occupant == held) {
             return node;
@@ -178,8 +234,7 @@ PathNode* EnemyAI::SearchInRangeEnemy(int range, bool rayHit) {
         if (!IsValidTarget(occupant)) {
             continue;
         }
-        if (rayHit && !SceneObjectExtensions::HitBetween(BodyOf(gameObject()), BodyOf(*occupant),
-                                                         *occupant)) {
+        if (rayHit && !InSight(*occupant)) {
             continue;
         }
         if (held == nullptr) {
@@ -192,6 +247,69 @@ PathNode* EnemyAI::SearchInRangeEnemy(int range, bool rayHit) {
         remembered = node;
     }
     return remembered;
+}
+
+bool EnemyAI::InSight(const engine::GameObject& occupant) const {
+    const engine::GameObject& from = BodyOf(gameObject());
+    const engine::GameObject& to = BodyOf(occupant);
+    RoguelikeMapController* map = mapController.Get();
+    PathNode* own = OwnNode();
+    auto* targetObject = occupant.GetComponent<MapObject>();
+    PathNode* goal = targetObject != nullptr ? targetObject->pathNode.Get() : nullptr;
+    if (map == nullptr || own == nullptr || goal == nullptr) {
+        return SceneObjectExtensions::HitBetween(from, to, occupant);
+    }
+    // The same ray as HitBetween, tested only against what stands on the tiles it crosses:
+    // every collider of the grid lies within its tile, and a level holds thousands of them.
+    const engine::Vector3 origin = from.transform().position();
+    const engine::Vector3 toward = to.transform().position() - origin;
+    const float length = toward.magnitude();
+    if (length <= 0) {
+        return false;
+    }
+    const engine::Vector3 direction = toward * (1.0f / length);
+    const float maxDistance = length + 1.0f;
+    // The ray on the grid, from the own tile on past the goal by the extra unit.
+    const float ax = static_cast<float>(own->x()), ay = static_cast<float>(own->y());
+    const float gx = static_cast<float>(goal->x()) - ax, gy = static_cast<float>(goal->y()) - ay;
+    const float gridLength = std::sqrt(gx * gx + gy * gy);
+    const float scale = gridLength > 0 ? (gridLength + 1.0f) / gridLength : 0.0f;
+    const float bx = ax + gx * scale, by = ay + gy * scale;
+    auto nearLine = [&](int x, int y) {
+        const float px = static_cast<float>(x) - ax, py = static_cast<float>(y) - ay;
+        const float dx = bx - ax, dy = by - ay;
+        const float squared = dx * dx + dy * dy;
+        const float t = squared > 0 ? std::clamp((px * dx + py * dy) / squared, 0.0f, 1.0f) : 0.0f;
+        const float ex = px - dx * t, ey = py - dy * t;
+        // Within reach of a tile's corner (half its diagonal, and a little more).
+        return ex * ex + ey * ey <= 0.75f * 0.75f;
+    };
+    float best = std::numeric_limits<float>::infinity();
+    const engine::GameObject* first = nullptr;
+    const int x0 = static_cast<int>(std::floor(std::min(ax, bx))) - 1;
+    const int x1 = static_cast<int>(std::ceil(std::max(ax, bx))) + 1;
+    const int y0 = static_cast<int>(std::floor(std::min(ay, by))) - 1;
+    const int y1 = static_cast<int>(std::ceil(std::max(ay, by))) + 1;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            PathNode* node = nearLine(x, y) ? map->PathNodeIndex({x, y}) : nullptr;
+            if (node == nullptr) {
+                continue;
+            }
+            if (engine::GameObject* tile = node->GetTile()) {
+                NearestOn(*tile, origin, direction, maxDistance, best, first);
+            }
+            if (engine::GameObject* standing = node->occupiedObject()) {
+                NearestOn(*standing, origin, direction, maxDistance, best, first);
+            }
+            for (const auto& other : node->sceneObjects) {
+                if (const engine::GameObject* object = other.Get()) {
+                    NearestOn(*object, origin, direction, maxDistance, best, first);
+                }
+            }
+        }
+    }
+    return first == &occupant;
 }
 
 bool EnemyAI::IsAlert() {

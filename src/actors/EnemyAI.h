@@ -89,6 +89,8 @@ public:
     bool IsVisible();
     bool IsValidTarget(engine::GameObject* source) const;
     bool HasValidTarget() const;
+    // The line of sight to a character on the grid: HitBetween from this AI's body to its body.
+    bool InSight(const engine::GameObject& occupant) const;
 
     engine::GameObject* attackTarget() const { return attackTarget_.Get(); }
     void SetAttackTarget(engine::GameObject* value);
@@ -116,6 +118,7 @@ protected:
     void PlanAttackOrTrace();
     // Whether the source opposes this AI's own side.
     bool Opposes(engine::GameObject& source) const;
+    bool Opposes(const MapObject& other) const;
 
 private:
     engine::Handle<engine::GameObject> attackTarget_;

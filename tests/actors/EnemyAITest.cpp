@@ -1,9 +1,9 @@
-#include "actors/AIFixture.h"
 #include "actors/MonsterAIs.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "dungeon/ChestMonsterInteraction.h"
 #include "dungeon/MapObject.h"
 #include "skills/RoguelikeStatusController.h"
+#include "support/AIFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

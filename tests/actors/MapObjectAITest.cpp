@@ -1,9 +1,9 @@
-#include "actors/AIFixture.h"
 #include "actors/MapObjectAIs.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapObjectController.h"
 #include "engine/ParticleSystem.h"
+#include "support/AIFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,5 @@
 // Many NPC turns of every AI class on a generated floor, through the real turn loop.
 
-#include "actors/AIFixture.h"
 #include "actors/MapObjectAIs.h"
 #include "battle/DungeonManager.h"
 #include "data/KnownClasses.h"
@@ -10,6 +9,7 @@
 #include "dungeon/MapObjectController.h"
 #include "dungeon/PackagedDatabase.h"
 #include "foundation/ListExtensions.h"
+#include "support/AIFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

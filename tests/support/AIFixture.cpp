@@ -1,9 +1,10 @@
-#include "actors/AIFixture.h"
+#include "support/AIFixture.h"
 
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "data/EnemyData.h"
 #include "dungeon/MapObject.h"
+#include "engine/Collider.h"
 
 #include <stdexcept>
 
@@ -128,6 +129,10 @@ engine::GameObject& AIScene::PutObject(int x, int y, int row, int triggerSkill) 
     map.isOccupied = false;
     map.isAttackable = false;
     map.isCharacter = false;
+    // As the acting map objects' own templates are made: nothing to see or hit.
+    for (auto* collider : object.GetComponents<engine::Collider>()) {
+        collider->SetEnabled(false);
+    }
     if (Part<vm::RoguelikeMovementController>(object).SetIndex({x, y}, false, 1, 0).IsRejected()) {
         throw std::logic_error("cannot place an object on " + vm::GridIndex(x, y).Name());
     }
