@@ -342,3 +342,53 @@ TEST_F(EnemyThink, ADeadNPCKeepsItsLastPlanAndATargetThatDiesIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+struct SightCase {
+    const char* name;
+    std::vector<std::string> picture;
+    bool seen;
+};
+
+const std::vector<SightCase> SightCases = {
+    {"Open", {"......", ".E..P.", "......"}, true},
+    {"AWallBetween", {"......", ".E#.P.", "......"}, false},
+    {"ARatBetween", {"......", ".ER.P.", "......"}, false},
+    {"DiagonalPastAWallCorner", {"....P", "...#.", "..#..", ".E...", "....."}, false},
+    {"DiagonalOpen", {"....P", ".....", ".....", ".E...", "....."}, true},
+    {"AKnightsMoveBesideAWall", {"......", "..#P..", ".E....", "......"}, false},
+    {"AKnightsMoveInTheOpen", {"......", "...P..", ".E....", "......"}, true},
+    {"ARatOnTheLine", {".......", ".....P.", "...R...", ".E.....", "......."}, false},
+    {"ARatJustOffTheLine", {".......", ".....P.", ".......", ".E.R...", "......."}, true},
+    {"TheWallBehindThePlayer", {".......", ".E..P#.", "......."}, true},
+};
+
+class LineOfSight : public AIScene, public ::testing::WithParamInterface<SightCase> {};
+
+// The grid's line of sight answers as the ray over every collider of the scene does.
+TEST_P(LineOfSight, AgreesWithTheRayOverTheWholeScene) {
+    const SightCase& c = GetParam();
+    std::vector<std::string> picture = c.picture;
+    std::vector<vm::GridIndex> rats;
+    const int height = static_cast<int>(picture.size());
+    for (int row = 0; row < height; ++row) {
+        for (std::size_t x = 0; x < picture[row].size(); ++x) {
+            if (picture[row][x] == 'R') {
+                picture[row][x] = '.';
+                rats.push_back({static_cast<int>(x), height - 1 - row});
+            }
+        }
+    }
+    engine::GameObject* npc = Draw(picture, RowOf("FighterAI"));
+    for (vm::GridIndex at : rats) {
+        PutEnemy(at.x, at.y, RowOf("FighterAI"));
+    }
+    EXPECT_EQ(vm::SceneObjectExtensions::HitBetween(*npc, *player, *player), c.seen);
+    EXPECT_EQ(AI(*npc).InSight(*player), c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LineOfSight, ::testing::ValuesIn(SightCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
