@@ -391,6 +391,10 @@ engine::Promise<void> EnemyAI::TakeAction() {
 }
 
 std::shared_ptr<ISkill> EnemyAI::PickSkill() {
+    return PickSkillWhere({});
+}
+
+std::shared_ptr<ISkill> EnemyAI::PickSkillWhere(const SkillTest& extraTest) {
     engine::GameObject* target = attackTarget();
     auto* targetObject = target != nullptr ? target->GetComponent<MapObject>() : nullptr;
     PathNode* targetTile = targetObject != nullptr ? targetObject->pathNode.Get() : nullptr;
@@ -404,7 +408,7 @@ std::shared_ptr<ISkill> EnemyAI::PickSkill() {
     for (const auto& entry : ability->skills) {
         const std::shared_ptr<ISkill>& skill = entry.obj;
         if (skill != nullptr && skill->InAttackRange(distance) && attack->AbleToUse(*skill) &&
-            skill->ValidForTarget(*target)) {
+            (!extraTest || extraTest(entry)) && skill->ValidForTarget(*target)) {
             candidates.push_back(entry);
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/Promise.h"
 #include "engine/PromiseTimer.h"
+#include "foundation/WeightedRandomizer.h"
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,11 @@ public:
     bool IsDying() const { return false; }
 
 protected:
+    using SkillTest = std::function<bool(const RandomWeight<std::shared_ptr<ISkill>>&)>;
+    // A weighted draw among the skills in range of the target, usable now, passing `extraTest`
+    // (after range and usability) and valid for the target; none without one.
+    std::shared_ptr<ISkill> PickSkillWhere(const SkillTest& extraTest);
+
     ICharacter* Data() const;
     PathNode* OwnNode() const;
     bool OwnDead() const;

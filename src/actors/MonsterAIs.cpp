@@ -26,27 +26,9 @@ bool BossAI::HPAtMost(int condition) const {
 }
 
 std::shared_ptr<ISkill> BossAI::PickSkill() {
-    engine::GameObject* target = attackTarget();
-    auto* targetObject = target != nullptr ? target->GetComponent<MapObject>() : nullptr;
-    PathNode* targetTile = targetObject != nullptr ? targetObject->pathNode.Get() : nullptr;
-    RoguelikeAbilityController* ability = abilityController.Get();
-    RoguelikeAttackController* attack = attackController.Get();
-    if (targetTile == nullptr || ability == nullptr || attack == nullptr || !characterController) {
-        return nullptr;
-    }
-    const int distance = characterController->DistanceBetween(*targetTile);
-    std::vector<RandomWeight<std::shared_ptr<ISkill>>> candidates;
-    for (const auto& entry : ability->skills) {
-        const std::shared_ptr<ISkill>& skill = entry.obj;
-        if (skill != nullptr && skill->InAttackRange(distance) && attack->AbleToUse(*skill) &&
-            HPAtMost(entry.condition) && skill->ValidForTarget(*target)) {
-            candidates.push_back(entry);
-        }
-    }
-    if (candidates.empty()) {
-        return nullptr;
-    }
-    return WeightedRandomizer<std::shared_ptr<ISkill>>::From(candidates).TakeOne();
+    return PickSkillWhere([this](const RandomWeight<std::shared_ptr<ISkill>>& entry) {
+        return HPAtMost(entry.condition);
+    });
 }
 
 engine::Promise<void> BossAI::RamdomWalk() {

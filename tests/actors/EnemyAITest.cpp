@@ -39,6 +39,17 @@ Outcome Seen(AIScene& scene, engine::GameObject& npc, engine::GameObject& goal,
     return Outcome::Stays;
 }
 
+// Plans and acts once (the log is cleared between the two) and tells what the act did.
+Outcome ActOnce(AIScene& scene, engine::GameObject& npc, engine::GameObject& goal) {
+    vm::EnemyAI& ai = AIScene::AI(npc);
+    const vm::GridIndex before = scene.IndexOf(npc);
+    const int distance = Chebyshev(before, scene.IndexOf(goal));
+    ai.Think();
+    scene.log().Clear();
+    EXPECT_TRUE(scene.RunUntilSettled(ai.TakeAction(), 5)) << "the act did not settle";
+    return Seen(scene, npc, goal, before, distance);
+}
+
 class EnemyThink : public AIScene {
 public:
     // Plans and acts once, with whatever flags the test has set (no status phase in between).
@@ -50,11 +61,7 @@ public:
 
     // What one plan and act of the NPC did, measured against `goal`.
     Outcome Observe(engine::GameObject& npc, engine::GameObject& goal) {
-        const vm::GridIndex before = IndexOf(npc);
-        const int distance = Chebyshev(before, IndexOf(goal));
-        log().Clear();
-        ThinkAndAct(npc);
-        return Seen(*this, npc, goal, before, distance);
+        return ActOnce(*this, npc, goal);
     }
 };
 
@@ -87,13 +94,7 @@ TEST_P(EveryFightingClass, StrikesClosesInOrWaits) {
     const auto& [cls, c] = GetParam();
     engine::GameObject* npc = Draw(c.picture, RowOf(cls));
     ASSERT_NE(npc, nullptr);
-    vm::EnemyAI& ai = AI(*npc);
-    const vm::GridIndex before = IndexOf(*npc);
-    const int distance = Chebyshev(before, IndexOf(*player));
-    ai.Think();
-    log().Clear();
-    ASSERT_TRUE(RunUntilSettled(ai.TakeAction(), 5));
-    EXPECT_EQ(Seen(*this, *npc, *player, before, distance), c.outcome);
+    EXPECT_EQ(ActOnce(*this, *npc, *player), c.outcome);
     EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0u);
 }
 
@@ -145,13 +146,7 @@ TEST_P(BarredActs, ChangeThePlan) {
     auto& status = Part<vm::RoguelikeStatusController>(*npc);
     status.skipAttack = c.skipAttack;
     status.skipMove = c.skipMove;
-    vm::EnemyAI& ai = AI(*npc);
-    const vm::GridIndex before = IndexOf(*npc);
-    const int distance = Chebyshev(before, IndexOf(*player));
-    ai.Think();
-    log().Clear();
-    ASSERT_TRUE(RunUntilSettled(ai.TakeAction(), 5));
-    EXPECT_EQ(Seen(*this, *npc, *player, before, distance), c.outcome);
+    EXPECT_EQ(ActOnce(*this, *npc, *player), c.outcome);
     EXPECT_EQ(log().Count(engine::LogLevel::Warning) > 0, c.refusalLogged);
 }
 

@@ -17,19 +17,9 @@ using ai_test::RowOf;
 
 class MapObjectAI : public AIScene {
 public:
-    // A zone object (no tile of its own, no character) with the AI T on (x, y).
     template <class T>
     T& PutZone(int x, int y) {
-        engine::GameObject& object = engine().CreateObject("Zone");
-        auto& map = object.AddComponent<vm::MapObject>();
-        map.roguelikeObjectType = vm::MapObject::RoguelikeObjectType::SkillTrigger;
-        map.isOccupied = false;
-        map.isCharacter = false;
-        map.isAttackable = false;
-        object.AddComponent<vm::MapObjectController>();
-        Node(x, y).AddMapObject(object);
-        map.pathNode = &Node(x, y);
-        return object.AddComponent<T>();
+        return PutZoneObject(x, y).AddComponent<T>();
     }
 
     void ThinkAndAct(vm::EnemyAI& ai) {

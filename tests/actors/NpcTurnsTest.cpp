@@ -35,18 +35,10 @@ public:
         return run;
     }
 
-    // A zone object with the AI T on the tile.
+    // A zone with the AI T on the tile, among the acting map objects.
     template <class T>
     T& PutZone(vm::GridIndex at) {
-        engine::GameObject& object = engine().CreateObject("Zone");
-        auto& map = object.AddComponent<vm::MapObject>();
-        map.roguelikeObjectType = vm::MapObject::RoguelikeObjectType::SkillTrigger;
-        map.isOccupied = false;
-        map.isCharacter = false;
-        map.isAttackable = false;
-        object.AddComponent<vm::MapObjectController>();
-        Node(at.x, at.y).AddMapObject(object);
-        map.pathNode = &Node(at.x, at.y);
+        engine::GameObject& object = PutZoneObject(at.x, at.y);
         dm->AddMapObject(&object);
         return object.AddComponent<T>();
     }

@@ -4,6 +4,7 @@
 #include "actors/RoguelikeMovementController.h"
 #include "data/EnemyData.h"
 #include "dungeon/MapObject.h"
+#include "dungeon/MapObjectController.h"
 #include "engine/Collider.h"
 
 #include <stdexcept>
@@ -137,6 +138,19 @@ engine::GameObject& AIScene::PutObject(int x, int y, int row, int triggerSkill) 
         throw std::logic_error("cannot place an object on " + vm::GridIndex(x, y).Name());
     }
     Part<vm::RoguelikeAttackController>(object).FindDefaultSkills();
+    return object;
+}
+
+engine::GameObject& AIScene::PutZoneObject(int x, int y) {
+    engine::GameObject& object = engine().CreateObject("Zone");
+    auto& map = object.AddComponent<vm::MapObject>();
+    map.roguelikeObjectType = vm::MapObject::RoguelikeObjectType::SkillTrigger;
+    map.isOccupied = false;
+    map.isCharacter = false;
+    map.isAttackable = false;
+    object.AddComponent<vm::MapObjectController>();
+    Node(x, y).AddMapObject(object);
+    map.pathNode = &Node(x, y);
     return object;
 }
 

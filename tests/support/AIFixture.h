@@ -59,6 +59,8 @@ public:
     // A map object of that row on (x, y) that takes no tile of its own; a trigger skill is the
     // skill a delayed trigger stored (level 1).
     engine::GameObject& PutObject(int x, int y, int row, int triggerSkill = 0);
+    // An acting zone on (x, y): no tile of its own, no character, no AI yet.
+    engine::GameObject& PutZoneObject(int x, int y);
     // The AI of an object; fails the test when there is none.
     static vm::EnemyAI& AI(engine::GameObject& object);
     // Plans and acts once, as the NPC turn does: the start of the character's turn (which
