@@ -29,6 +29,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace vm {
@@ -42,6 +43,10 @@ const engine::GameObject& BodyOf(const engine::GameObject& object) {
     engine::GameObject* body = animation != nullptr ? animation->body.Get() : nullptr;
     return body != nullptr ? *body : object;
 }
+
+// How far from its tile's centre anything a tile holds reaches: a tile's own piece, and the
+// largest character (its hit box at the largest scale of the content).
+constexpr float TileReach = 0.75f;
 
 // The nearest collider on `object` itself that the ray enters within maxDistance.
 void NearestOn(const engine::GameObject& object, engine::Vector3 origin, engine::Vector3 direction,
@@ -250,7 +255,9 @@ PathNode* EnemyAI::SearchInRangeEnemy(int range, bool rayHit) {
 }
 
 bool EnemyAI::InSight(const engine::GameObject& occupant) const {
-    const engine::GameObject& from = BodyOf(gameObject());
+    RoguelikeAnimationController* ownLooks = animationController.Get();
+    engine::GameObject* ownBody = ownLooks != nullptr ? ownLooks->body.Get() : nullptr;
+    const engine::GameObject& from = ownBody != nullptr ? *ownBody : gameObject();
     const engine::GameObject& to = BodyOf(occupant);
     RoguelikeMapController* map = mapController.Get();
     PathNode* own = OwnNode();
@@ -281,8 +288,33 @@ bool EnemyAI::InSight(const engine::GameObject& occupant) const {
         const float squared = dx * dx + dy * dy;
         const float t = squared > 0 ? std::clamp((px * dx + py * dy) / squared, 0.0f, 1.0f) : 0.0f;
         const float ex = px - dx * t, ey = py - dy * t;
-        // Within reach of a tile's corner (half its diagonal, and a little more).
-        return ex * ex + ey * ey <= 0.75f * 0.75f;
+        // Within reach of the corner of anything a tile holds.
+        return ex * ex + ey * ey <= 2 * TileReach * TileReach;
+    };
+    // Where the ray enters the square a tile's colliders lie within, or none.
+    auto entersTile = [&](const engine::Vector3& centre) -> std::optional<float> {
+        float tMin = 0, tMax = maxDistance;
+        const float o[2] = {origin.x, origin.z}, d[2] = {direction.x, direction.z},
+                    c[2] = {centre.x, centre.z};
+        for (int axis = 0; axis < 2; ++axis) {
+            const float lo = c[axis] - TileReach, hi = c[axis] + TileReach;
+            if (std::fabs(d[axis]) < 1e-6f) {
+                if (o[axis] < lo || o[axis] > hi) {
+                    return std::nullopt;
+                }
+                continue;
+            }
+            float t0 = (lo - o[axis]) / d[axis], t1 = (hi - o[axis]) / d[axis];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            tMin = std::max(tMin, t0);
+            tMax = std::min(tMax, t1);
+            if (tMin > tMax) {
+                return std::nullopt;
+            }
+        }
+        return tMin;
     };
     float best = std::numeric_limits<float>::infinity();
     const engine::GameObject* first = nullptr;
@@ -294,6 +326,10 @@ bool EnemyAI::InSight(const engine::GameObject& occupant) const {
         for (int x = x0; x <= x1; ++x) {
             PathNode* node = nearLine(x, y) ? map->PathNodeIndex({x, y}) : nullptr;
             if (node == nullptr) {
+                continue;
+            }
+            const std::optional<float> entry = entersTile(map->FindIndexPosition(node->Index()));
+            if (!entry || *entry >= best) {
                 continue;
             }
             if (engine::GameObject* tile = node->GetTile()) {
