@@ -1,5 +1,7 @@
 #include "actors/CharacterTemplates.h"
 
+#include "actors/AIClasses.h"
+#include "actors/EnemyAI.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeAttackController.h"
@@ -9,7 +11,10 @@
 #include "actors/RoguelikeResponseController.h"
 #include "actors/RoguelikeSummonController.h"
 #include "actors/RoguelikeWeaponController.h"
+#include "data/EnemyConfigData.h"
+#include "data/EnemyData.h"
 #include "engine/Animator.h"
+#include "engine/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
@@ -21,21 +26,61 @@ namespace vm {
 const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
     using Kind = MapObject::RoguelikeObjectType;
     static const std::vector<CharacterTemplatePath> paths = {
-        {"Character/Player", Kind::Player},    {"Character/Rat", Kind::Enemy},
-        {"Character/GraveRat", Kind::Enemy},   {"Character/Bat", Kind::Enemy},
-        {"Character/Skeleton", Kind::Enemy},   {"Character/BoneWalker", Kind::Enemy},
-        {"Character/Goblin", Kind::Enemy},     {"Character/Ghoul", Kind::Enemy},
-        {"Character/Ooze", Kind::Enemy},       {"Character/CaveCrawler", Kind::Enemy},
-        {"Character/Ogre", Kind::Enemy},       {"Character/Lich", Kind::Enemy},
-        {"Character/CryptWarden", Kind::Boss}, {"Character/SpiritWolf", Kind::PlayerSummon},
+        {"Character/Player", Kind::Player},
+        {"Character/Rat", Kind::Enemy},
+        {"Character/GraveRat", Kind::Enemy},
+        {"Character/Bat", Kind::Enemy},
+        {"Character/Skeleton", Kind::Enemy},
+        {"Character/BoneWalker", Kind::Enemy},
+        {"Character/Goblin", Kind::Enemy},
+        {"Character/Ghoul", Kind::Enemy},
+        {"Character/Ooze", Kind::Enemy},
+        {"Character/CaveCrawler", Kind::Enemy},
+        {"Character/Ogre", Kind::Enemy},
+        {"Character/Lich", Kind::Enemy},
+        {"Character/CryptWarden", Kind::Boss},
+        {"Character/SpiritWolf", Kind::PlayerSummon},
+        // The acting map objects of the enemy rows: the portal and what falls on a tile.
+        {"Character/MapItem/TownPortal", Kind::SkillTrigger},
+        {"Character/MapItem/FallingRock", Kind::SkillTrigger},
+        {"Character/MapItem/Stalactite", Kind::SkillTrigger},
+        {"Character/MapItem/MurderHole", Kind::SkillTrigger},
+        {"Character/MapItem/FallingCinders", Kind::SkillTrigger},
     };
     return paths;
+}
+
+void CharacterDataIntake::SetCharacterData(std::shared_ptr<ICharacter> data) {
+    auto* enemy = dynamic_cast<EnemyData*>(data.get());
+    if (auto* ability = GetComponent<RoguelikeAbilityController>()) {
+        ability->SetCharacterData(std::move(data));
+    }
+    if (enemy != nullptr && enemy->configData != nullptr && GetComponent<EnemyAI>() == nullptr) {
+        AttachEnemyAI(gameObject(), enemy->configData->AI);
+    }
 }
 
 void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
                     const CharacterParts& parts) {
     auto& map = object.AddComponent<MapObject>();
     map.roguelikeObjectType = kind;
+    if (kind == MapObject::RoguelikeObjectType::SkillTrigger) {
+        // It acts from beside whoever stands on its tile, and nothing strikes or moves it.
+        map.isOccupied = false;
+        map.isCharacter = false;
+        map.isMoveable = false;
+        map.isAttackable = false;
+        map.isDamageable = false;
+    }
+    // Before the ability component: the data is handed to the first that takes it.
+    object.AddComponent<CharacterDataIntake>();
+    // On the root, where a line of sight must land to see the character. What takes no tile
+    // stands in nobody's way.
+    if (map.isOccupied) {
+        auto& hitBox = object.AddComponent<engine::BoxCollider>();
+        hitBox.size = {CharacterHitBox.x, CharacterHitBox.y, CharacterHitBox.z};
+        hitBox.center = {0, CharacterHitBox.y * 0.5f, 0};
+    }
     object.AddComponent<RoguelikeCharacterController>();
     auto& ability = object.AddComponent<RoguelikeAbilityController>();
     ability.database = parts.database;

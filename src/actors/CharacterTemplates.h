@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/ICharacter.h"
 #include "dungeon/MapObject.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
 #include "foundation/ClassRegistry.h"
 
 #include <string>
@@ -28,12 +31,24 @@ struct CharacterParts {
 };
 
 // The creature templates under "Character/" that the content's enemy rows name, each with its
-// kind (bosses are placed as bosses by the level build).
+// kind (bosses are placed as bosses by the level build), and the acting map objects among them
+// (of the kind SkillTrigger: they take no tile and nothing attacks them).
 struct CharacterTemplatePath {
     std::string path;
     MapObject::RoguelikeObjectType kind;
 };
 const std::vector<CharacterTemplatePath>& CharacterTemplatePaths();
+
+// Takes a character's data for its object: the ability component gets it, and an enemy row's
+// AI class is put on the object (once).
+class CharacterDataIntake : public engine::Component, public ICharacterDataHolder {
+public:
+    CharacterDataIntake() { SkipFrameHooks(); }
+    void SetCharacterData(std::shared_ptr<ICharacter> data) override;
+};
+
+// The size of a character's collider: a little narrower than its tile, as tall as a wall.
+inline constexpr engine::Vector3 CharacterHitBox{0.8f, 1.6f, 0.8f};
 
 // The components of a fighting character on `object`: its map object of `kind`, the root, the
 // ability, status, attack, response and movement components and the interpolation.

@@ -260,6 +260,7 @@ void ReadFields(json::ObjectReader& r, EnemyConfigData& row) {
     r("Name", row.Name);
     r("NameCn", row.NameCn);
     r("Prefab", row.Prefab);
+    r("AI", row.AI);
     r("Element", row.Element);
     r("Scale", row.Scale);
     r("Gold", row.Gold);

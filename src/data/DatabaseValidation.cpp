@@ -342,6 +342,9 @@ void DataManager::Validate() const {
                 fail("Prefab", "an enemy needs an object template");
             }
             resource("Prefab", ResourceKind::Template, "Character/" + r.Prefab);
+            if (!r.AI.empty() && !IsKnownAIClass(r.AI)) {
+                fail("AI", "there is no AI class '" + r.AI + "'");
+            }
             drops(r.DropRates);
             if (r.BreakStatus != 0) {
                 status("BreakStatus", r.BreakStatus);

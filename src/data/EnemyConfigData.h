@@ -23,6 +23,8 @@ struct EnemyConfigData {
     std::string NameCn;
     // Object template name under "Character/".
     std::string Prefab;
+    // The AI class its object carries (none: an object that never acts).
+    std::string AI;
     // MagicElement.
     int Element = 0;
     float Scale = 0;

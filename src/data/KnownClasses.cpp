@@ -96,6 +96,14 @@ bool Contains(const std::array<std::string_view, N>& names, std::string_view nam
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The AI classes an enemy or map-object row may name (`EnemyConfigData.AI`).
+constexpr std::array<std::string_view, 17> kAIClasses = {
+    "EnemyAI",          "FighterAI",      "ArcherAI",   "MageAI",       "TankAI",
+    "SpiderAI",         "BossAI",         "SlayerAI",   "SpiderBossAI", "TrollBossAI",
+    "PassiveMonsterAI", "ChestMonsterAI", "FireWallAI", "TrapAI",       "WarFogAI",
+    "SkillTriggerAI",   "TownPortalAI",
+};
+
 } // namespace
 
 std::span<const std::string_view> KnownSkillClasses() {
@@ -110,6 +118,13 @@ bool IsKnownSkillClass(std::string_view name) {
 }
 bool IsKnownStatusClass(std::string_view name) {
     return Contains(kStatusClasses, name);
+}
+
+std::span<const std::string_view> KnownAIClasses() {
+    return kAIClasses;
+}
+bool IsKnownAIClass(std::string_view name) {
+    return Contains(kAIClasses, name);
 }
 
 } // namespace vm

@@ -15,4 +15,9 @@ std::span<const std::string_view> KnownStatusClasses();
 bool IsKnownSkillClass(std::string_view name);
 bool IsKnownStatusClass(std::string_view name);
 
+// The AI classes an enemy or map-object row may name (`EnemyConfigData.AI`); the empty name is
+// an object that does not act.
+std::span<const std::string_view> KnownAIClasses();
+bool IsKnownAIClass(std::string_view name);
+
 } // namespace vm

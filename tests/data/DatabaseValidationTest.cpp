@@ -87,6 +87,13 @@ TEST(DatabaseValidation, TheFirstBadReferenceNamesTableRowAndField) {
              d["Enemy"] = json::array({{{"ID", 10002}}});
          },
          "Enemy", "10002", "Prefab"},
+        {"an enemy names an AI class the game lacks",
+         [](json& d) {
+             json e = Enemy(10001);
+             e["AI"] = "SleepyAI";
+             d["Enemy"] = json::array({e});
+         },
+         "Enemy", "10001", "AI"},
         {"a template breaks into a missing status",
          [](json& d) {
              json e = Enemy(60001);

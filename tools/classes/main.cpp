@@ -1,6 +1,9 @@
 // Which behaviour class each skill and status row of the content uses, and which rows nothing
 // in play reaches: not a job's default skill or status, not in an enemy's skill list, not
 // taught or used by an item, not given by a reached skill or status, not a break status.
+// Then the AI classes: the floors that meet each (through the enemies, bosses, chest monsters
+// and objects a level row places, its falling objects, its war fog, trap zones and town
+// portal), the AI classes no floor meets, and the enemy rows with an AI that no floor places.
 //
 //   classes [DATABASE_DIR]   DATABASE_DIR: the folder of table files (content/database)
 //
@@ -59,6 +62,98 @@ struct Rows {
         }
     }
 };
+
+// "1-10 12 14-15".
+std::string Ranges(const std::set<int>& floors) {
+    std::string text;
+    for (auto it = floors.begin(); it != floors.end();) {
+        const int first = *it;
+        int last = first;
+        while (++it != floors.end() && *it == last + 1) {
+            last = *it;
+        }
+        text += (text.empty() ? "" : " ") + std::to_string(first);
+        if (last != first) {
+            text += "-" + std::to_string(last);
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The floors that meet each AI class; false when a row names an AI class the game lacks.
+bool ReportAIClasses(const fs::path& folder) {
+    std::map<int, std::string> aiOfRow;
+    bool known = true;
+    for (const char* table : {"Enemy", "EnemyTemplate"}) {
+        for (const json& row : ReadTable(folder, table)) {
+            const std::string ai = row.value("AI", "");
+            if (ai.empty()) {
+                continue;
+            }
+            if (!vm::IsKnownAIClass(ai)) {
+                std::printf("ai row %d names the unknown class %s\n", row.value("ID", 0),
+                            ai.c_str());
+                known = false;
+            }
+            aiOfRow[row.value("ID", 0)] = ai;
+        }
+    }
+    std::map<std::string, std::set<int>> floorsOf;
+    std::set<int> placedRows;
+    for (const json& level : ReadTable(folder, "Level")) {
+        const int floor = level.value("Level", 0);
+        std::vector<int> rows;
+        for (const char* list :
+             {"Enemy", "Boss", "ChestMonster", "SpeicalMonster", "CronerItem", "Decoration"}) {
+            for (int id : Ids(level.value(list, json::array()), "EnemyId")) {
+                rows.push_back(id);
+            }
+        }
+        if (level.value("FallingTrapRate", 0) > 0) {
+            floorsOf["TrapAI"].insert(floor);
+            rows.push_back(level.value("FallingTrapObjectId", 0));
+        }
+        if (level.value("WarFogRate", 0) > 0) {
+            floorsOf["WarFogAI"].insert(floor);
+        }
+        if (level.value("TownPortal", false)) {
+            floorsOf["TownPortalAI"].insert(floor);
+        }
+        for (int id : rows) {
+            placedRows.insert(id);
+            auto it = aiOfRow.find(id);
+            if (it != aiOfRow.end()) {
+                floorsOf[it->second].insert(floor);
+            }
+        }
+    }
+    std::printf("ai classes and their floors:");
+    int missing = 0;
+    for (std::string_view cls : vm::KnownAIClasses()) {
+        const std::string name(cls);
+        if (floorsOf.count(name)) {
+            std::printf("\n  ai %-18s floors %s", name.c_str(), Ranges(floorsOf[name]).c_str());
+        }
+    }
+    std::printf("\nai classes no floor meets:");
+    for (std::string_view cls : vm::KnownAIClasses()) {
+        // The bare base class is the summons' AI: summons are placed by skills, not by floors.
+        if (!floorsOf.count(std::string(cls)) && cls != "EnemyAI") {
+            std::printf(" %.*s", static_cast<int>(cls.size()), cls.data());
+            ++missing;
+        }
+    }
+    std::printf("%s\nai rows no floor places:", missing == 0 ? " none" : "");
+    int unplaced = 0;
+    for (const auto& [id, ai] : aiOfRow) {
+        if (!placedRows.count(id)) {
+            std::printf(" %d(%s)", id, ai.c_str());
+            ++unplaced;
+        }
+    }
+    std::printf("%s\n", unplaced == 0 ? " none" : "");
+    return known;
+}
 
 } // namespace
 
@@ -166,7 +261,8 @@ int main(int argc, char** argv) {
             }
         }
         std::printf("%s\n", missing == 0 ? " none" : "");
-        return unknown ? 1 : 0;
+        const bool aiKnown = ReportAIClasses(folder);
+        return unknown || !aiKnown ? 1 : 0;
     } catch (const std::exception& error) {
         std::cerr << "classes: " << error.what() << "\n";
         return 2;
