@@ -422,9 +422,7 @@ void SkillWave::Update() {
 }
 
 void RegisterBossSkillTemplates(engine::Templates& templates) {
-    if (templates.Has(SkillWave::TemplatePath)) {
-        return;
-    }
+    // Replaces the plain template of the wave's look, whichever was registered first.
     templates.Register(SkillWave::TemplatePath, [](engine::GameObject& object) {
         if (Looks::Find(SkillWave::TemplatePath) != nullptr) {
             Looks::Apply(object, SkillWave::TemplatePath);
