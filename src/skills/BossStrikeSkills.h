@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "skills/AttackSkills.h"
 #include "skills/BasicSkill.h"
 
 #include <functional>
@@ -42,10 +43,11 @@ void StrikeHit(const BasicSkill& skill, engine::GameObject& object);
 // The boss melee swing: the boss attack clip, the wait for its "Hit", physical damage.
 class BossAttack : public BasicSkill {
 public:
-    static constexpr float LeadInSeconds = 0.01f;
-    static constexpr float SwingDelaySeconds = 0.1f;
-    static constexpr float SecondHandSeconds = 0.2f;
-    static constexpr float HitEffectSeconds = 1.11f;
+    // The swing keeps the plain attack's rhythm.
+    static constexpr float LeadInSeconds = NormalAttack::LeadInSeconds;
+    static constexpr float SwingDelaySeconds = NormalAttack::SwingDelaySeconds;
+    static constexpr float SecondHandSeconds = NormalAttack::SecondHandSeconds;
+    static constexpr float HitEffectSeconds = NormalAttack::HitEffectSeconds;
 
     engine::Promise<void> Cast() override;
     engine::Promise<void> HitEffect(engine::GameObject& object) override;
@@ -86,7 +88,7 @@ public:
 // tile and strikes whoever it touches.
 class CassockCut : public BasicSkill {
 public:
-    static constexpr float HitEffectSeconds = 1.11f;
+    static constexpr float HitEffectSeconds = NormalAttack::HitEffectSeconds;
 
     engine::Promise<void> Cast() override;
     void Shoot() override;

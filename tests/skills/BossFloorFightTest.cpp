@@ -102,6 +102,21 @@ protected:
         return false;
     }
 
+    // Coarse frames: the fight spans many minutes of game time over a whole floor.
+    static constexpr float Frame = 0.05f;
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += Frame) {
+            clock().Step(Frame);
+        }
+    }
+    template <class T>
+    bool Settle(const engine::Promise<T>& promise, float maxSeconds) {
+        for (float t = 0; t < maxSeconds && promise.IsPending(); t += Frame) {
+            clock().Step(Frame);
+        }
+        return !promise.IsPending();
+    }
+
     vm::DungeonManager* dm = nullptr;
     vm::DungeonData run;
 };
@@ -146,7 +161,7 @@ TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
         for (int fight = 0; fight < level.BossCount; ++fight) {
             run = prepared.Clone();
             dm->GenerateLevel(run, true);
-            clock().Advance(2.0f);
+            Run(2.0f);
             engine::GameObject* hero = dm->player();
             ASSERT_NE(hero, nullptr);
             hero->AddComponent<combat_test::RecordingBars>();
@@ -201,12 +216,12 @@ TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
                         *Part<vm::RoguelikeMovementController>(*hero).GetCurrentNode();
                     if (pick != nullptr && !attack.IsChanneling()) {
                         auto use = attack.UseSkill(pick, aim);
-                        ASSERT_TRUE(RunUntilSettled(use, 8.0f)) << pick->data()->ID << " stalled";
+                        ASSERT_TRUE(Settle(use, 8.0f)) << pick->data()->ID << " stalled";
                         ASSERT_TRUE(use.IsResolved()) << pick->data()->ID << " refused";
                         used.insert(pick->data()->ID);
                         classesMet.insert(pick->data()->configData->Class);
                     }
-                    clock().Advance(1.5f);
+                    Run(1.5f);
                     if (used.size() < own.size()) {
                         // Until every skill has been seen, both sides are kept standing.
                         for (engine::GameObject* side : {boss, hero}) {
@@ -225,15 +240,16 @@ TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
                         auto blow = mine.UseSkill(
                             mine.normalAttack,
                             *Part<vm::RoguelikeMovementController>(*boss).GetCurrentNode());
-                        ASSERT_TRUE(RunUntilSettled(blow, 8.0f));
+                        ASSERT_TRUE(Settle(blow, 8.0f));
                     }
                     if (dm->playerTurn()) {
-                        ASSERT_TRUE(RunUntilSettled(
-                            dm->EndTurn(vm::DungeonManager::EndTurnAction::Attack), 15.0f))
+                        ASSERT_TRUE(
+                            Settle(dm->EndTurn(vm::DungeonManager::EndTurnAction::Attack), 15.0f))
                             << "the turn stalled";
                     }
+                    // A channelled leap casts at the turn start and strikes some 1.3 s later.
                     attack.StartTurn();
-                    clock().Advance(3.0f);
+                    Run(1.5f);
                 }
                 EXPECT_TRUE(Dead(*boss) || Dead(*hero)) << "nobody fell in " << rounds << " rounds";
                 EXPECT_EQ(used.size(), own.size())

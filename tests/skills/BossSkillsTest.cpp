@@ -412,8 +412,9 @@ TEST_F(BossSkills, TheLeapStrikesThePlayerAroundTheMarkAndLandsBesideIt) {
     Part<vm::RoguelikeAttackController>(boss).StartTurn();
     clock().Advance(3.0f);
     // The clip's "Hit" and the strike each apply once; magical damage with factor 2.
-    const auto& hits = Part<RecordingBars>(player).hpNumbers;
-    EXPECT_EQ(hits.size(), 2u);
+    // MagAtk 40 x 2 / 100 rounds down to nothing: the least blow, 1, where a factor of 100
+    // would give some 40.
+    EXPECT_EQ(Part<RecordingBars>(player).hpNumbers, (std::vector<int>{1, 1}));
     EXPECT_EQ(HP(rat), 100);
     const vm::GridIndex landed = Where(boss);
     EXPECT_LE(std::max(std::abs(landed.x - 5), std::abs(landed.y - 4)), 2);
