@@ -55,7 +55,7 @@ bool IsBossFamilyClass(const std::string& name) {
     return names.count(name) > 0;
 }
 
-class BossFloorFight : public CombatScene {
+class BossFloorFight : public CombatScene, public ::testing::WithParamInterface<int> {
 protected:
     BossFloorFight() {
         skillClasses = vm::NewSkillRegistry();
@@ -121,12 +121,15 @@ protected:
     vm::DungeonData run;
 };
 
-TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFalls) {
-    std::set<std::string> classesMet;
+// The floors are tests of their own: each fight spans minutes of game time over a whole floor.
+TEST_P(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFalls) {
+    int fights = 0;
     for (const vm::LevelConfigData& level : db.Level) {
-        if (level.BossCount == 0) {
+        if (level.Level != GetParam()) {
             continue;
         }
+        ASSERT_GT(level.BossCount, 0);
+        fights += level.BossCount;
         SCOPED_TRACE("floor " + std::to_string(level.Level));
         testing_support::RandomScope random(static_cast<std::uint64_t>(level.Level));
         vm::DungeonData prepared;
@@ -219,7 +222,6 @@ TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
                         ASSERT_TRUE(Settle(use, 8.0f)) << pick->data()->ID << " stalled";
                         ASSERT_TRUE(use.IsResolved()) << pick->data()->ID << " refused";
                         used.insert(pick->data()->ID);
-                        classesMet.insert(pick->data()->configData->Class);
                     }
                     Run(1.5f);
                     if (used.size() < own.size()) {
@@ -266,8 +268,39 @@ TEST_F(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
         log().Clear();
     }
-    EXPECT_EQ(classesMet.size(), 14u) << "the boss floors between them meet every boss class: "
-                                      << ::testing::PrintToString(classesMet);
+    EXPECT_GT(fights, 0) << "no boss floor " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(BossFloors, BossFloorFight,
+                         ::testing::Values(10, 20, 30, 40, 50, 60, 70, 80, 90, 100));
+
+// Every boss of a boss floor holds some boss skill, and the floors between them hold all.
+TEST(BossFloorContent, TheBossFloorsMeetEveryBossClass) {
+    const vm::DataManager db = testing_support::BuildDatabase(ContentDatabaseJson());
+    std::set<std::string> met;
+    int floors = 0;
+    for (const vm::LevelConfigData& level : db.Level) {
+        if (level.BossCount == 0) {
+            continue;
+        }
+        ++floors;
+        for (const auto& boss : level.BossList()) {
+            ASSERT_NE(boss.obj, nullptr);
+            SCOPED_TRACE("floor " + std::to_string(level.Level) + ", boss " +
+                         std::to_string(boss.obj->ID));
+            int own = 0;
+            for (const auto& entry : boss.obj->Skills) {
+                const std::string& cls = db.FindSkillConfigData(entry.SkillId)->Class;
+                if (IsBossFamilyClass(cls)) {
+                    met.insert(cls);
+                    ++own;
+                }
+            }
+            EXPECT_GT(own, 0);
+        }
+    }
+    EXPECT_EQ(floors, 10);
+    EXPECT_EQ(met.size(), 14u) << ::testing::PrintToString(met);
 }
 
 } // namespace
