@@ -6,6 +6,7 @@
 #include "dungeon/MapTemplates.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "effects/ProjectileTemplates.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -348,6 +349,7 @@ void BuildPreview(engine::Engine& engine, const PreviewOptions& options, const D
 void RegisterPreviewScene(engine::Engine& engine, PreviewOptions options,
                           std::shared_ptr<const DungeonData> run) {
     RegisterMapTemplates(engine.templates());
+    RegisterProjectileTemplates(engine.templates());
     Looks::RegisterTemplates(engine.templates());
     engine.scenes().Register(PreviewSceneName, 90,
                              [options, run](engine::Engine& e) { BuildPreview(e, options, *run); });
