@@ -27,11 +27,11 @@ namespace P = ProjectilePaths;
 // How far behind its head a trail sits, in units.
 constexpr float TrailBehind = 0.3f;
 
-void RegisterOnce(engine::Templates& templates, const char* path,
-                  engine::Templates::Builder builder) {
-    if (!templates.Has(path)) {
-        templates.Register(path, std::move(builder));
-    }
+// Replaces a look-only template of the path: these need their behaviour, whichever was
+// registered first.
+void RegisterWithBehaviour(engine::Templates& templates, const char* path,
+                           engine::Templates::Builder builder) {
+    templates.Register(path, std::move(builder));
 }
 
 // A look that lasts `seconds`: the particle system gives the effect its duration, by which the
@@ -78,17 +78,18 @@ void Sphere(engine::GameObject& object, float radius) {
 
 void RegisterProjectileTemplates(engine::Templates& templates) {
     for (const char* path : {P::NormalArrow, P::ParalysisArrow, P::PoisonArrow, P::SleepArrow}) {
-        RegisterOnce(templates, path, [path](engine::GameObject& object) { Arrow(object, path); });
+        RegisterWithBehaviour(templates, path,
+                              [path](engine::GameObject& object) { Arrow(object, path); });
     }
     for (const char* path : {P::ArrowTrail, P::FireTrail, P::SparkTrail, P::CometTrail}) {
-        RegisterOnce(templates, path,
-                     [path](engine::GameObject& object) { TimedLook(object, path, 0.3f); });
+        RegisterWithBehaviour(
+            templates, path, [path](engine::GameObject& object) { TimedLook(object, path, 0.3f); });
     }
     for (const char* path : {P::FireBurst, P::CometBurst, P::CometMuzzle}) {
-        RegisterOnce(templates, path,
-                     [path](engine::GameObject& object) { TimedLook(object, path, 0.5f); });
+        RegisterWithBehaviour(
+            templates, path, [path](engine::GameObject& object) { TimedLook(object, path, 0.5f); });
     }
-    RegisterOnce(templates, P::FireBall, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::FireBall, [](engine::GameObject& object) {
         Looks::Apply(object, P::FireBall);
         Sphere(object, 0.2f);
         Body(object, false);
@@ -98,7 +99,7 @@ void RegisterProjectileTemplates(engine::Templates& templates) {
         mover.hitTemplate = P::FireBurst;
         mover.trails.emplace_back(&AddTrail(object, P::FireTrail));
     });
-    RegisterOnce(templates, P::ElectroShoot, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::ElectroShoot, [](engine::GameObject& object) {
         Looks::Apply(object, P::ElectroShoot);
         Sphere(object, 0.15f);
         Body(object, false);
@@ -108,7 +109,7 @@ void RegisterProjectileTemplates(engine::Templates& templates) {
         mover.rotate = true;
         mover.trails.emplace_back(&AddTrail(object, P::SparkTrail));
     });
-    RegisterOnce(templates, P::Thunder, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::Thunder, [](engine::GameObject& object) {
         Looks::Apply(object, P::Thunder);
         // The bolt stands over the whole tile, from the floor to above a character's head.
         auto& column = object.AddComponent<engine::BoxCollider>();
@@ -120,7 +121,7 @@ void RegisterProjectileTemplates(engine::Templates& templates) {
         body.useGravity = false;
         object.AddComponent<SkillCarrier>();
     });
-    RegisterOnce(templates, P::Comet, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::Comet, [](engine::GameObject& object) {
         Looks::Apply(object, P::Comet);
         // Comets pass through one another.
         object.tag = "Bullet";
@@ -135,7 +136,7 @@ void RegisterProjectileTemplates(engine::Templates& templates) {
         mover.trailTemplates = {P::CometTrail};
         mover.lifetime = 3;
     });
-    RegisterOnce(templates, P::CometRain, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::CometRain, [](engine::GameObject& object) {
         object.AddComponent<SkillCarrier>();
         engine::GameObject& start = object.engine().CreateObject("Start", &object.transform());
         start.transform().SetLocalPosition({-2.5f, 7, -2.5f});
@@ -153,7 +154,7 @@ void RegisterProjectileTemplates(engine::Templates& templates) {
         // Long enough for the last comet to land.
         engine::Destroy(object, 6);
     });
-    RegisterOnce(templates, P::Rock, [](engine::GameObject& object) {
+    RegisterWithBehaviour(templates, P::Rock, [](engine::GameObject& object) {
         Looks::Apply(object, P::Rock);
         // Solid, so that it comes to rest on the floor; characters' colliders let it through.
         auto& box = object.AddComponent<engine::BoxCollider>();

@@ -7,8 +7,8 @@ class Templates;
 namespace vm {
 
 // The arrows, the spell projectiles, the comet rain and its comets, the falling rock and their
-// short-lived hit effects and trails, by resource path. Paths that already have a template
-// keep it.
+// short-lived hit effects and trails, by resource path. They replace the look-only templates
+// of the same paths.
 void RegisterProjectileTemplates(engine::Templates& templates);
 
 namespace ProjectilePaths {

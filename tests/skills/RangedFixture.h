@@ -86,7 +86,16 @@ inline nlohmann::json RangedDatabase() {
     kiss["Range"] = 1;
     skills.push_back(row(22926, "Kiss", kiss));
     skills.push_back(
-        row(22927, "RainingArrows", {{"TargetValue", 2}, {"HitAnimation", "FX/HitArrow"}}));
+        row(22927, "RainingArrows",
+            {{"TargetValue", 2}, {"HitAnimation", "FX/HitArrow"}, {"StickInBody", true}}));
+    // A drawn-out shot: it channels for a turn before its cast.
+    nlohmann::json slow = arrow;
+    slow["Channeling"] = 1;
+    skills.push_back(row(22928, "BowAttack", slow));
+    // A shot that may be aimed at an empty tile.
+    nlohmann::json open = arrow;
+    open["TargetValue"] = 2;
+    skills.push_back(row(22929, "BowAttack", open));
     document["Status"].push_back({{"ID", MarkStatus},
                                   {"Class", "BuffStatus"},
                                   {"Turns", 3},

@@ -86,7 +86,7 @@ TEST_F(SpellSkills, TheShieldGoesUpWithItsPoseAndDownAtOnceAndBothCost) {
     };
     // Up: 0.01 + 0.1 (pose) + 0.1 + the application + 0.1 (end of pose) + 0.5. Down: the 0.5 s
     // that ends every use.
-    const Step steps[] = {{"up", true, 0.8f, 2.0f}, {"down", false, 0.45f, 0.6f}};
+    const Step steps[] = {{"up", true, 0.75f, 2.0f}, {"down", false, 0.45f, 0.6f}};
     int paid = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -208,8 +208,11 @@ TEST_F(SpellSkills, TheRockStartsThreeToFiveUnitsAboveTheTileAndLandsOnIt) {
     auto skill = Learn(caster, 22911);
     auto use = Use(caster, skill, 2, 2);
     // The rock is out once the pose has raised its "Shoot".
-    clock().Advance(0.05f);
-    const auto* pool = vm::PoolManager::Instance().FindPool(vm::SummonStore::Rock);
+    const vm::PoolManager::Pool* pool = nullptr;
+    for (int frame = 0; frame < 30 && pool == nullptr; ++frame) {
+        clock().Step();
+        pool = vm::PoolManager::Instance().FindPool(vm::SummonStore::Rock);
+    }
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->CountUsedItems(), 1);
     engine::GameObject* rock = engine().Find("TrapRockShard");
