@@ -406,7 +406,20 @@ void PhysicsWorld::BuildEntries() {
     };
     entries_.clear();
     for (Collider* c : colliders_) {
+        // Registered colliders are enabled on active objects; a static one keeps its shape.
+        if (c->shapeCached_) {
+            entries_.push_back({c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_,
+                                c->cachedShape_.BoundsMin(), c->cachedShape_.BoundsMax()});
+            continue;
+        }
         if (!c->isActiveAndEnabled()) {
+            continue;
+        }
+        if (c->gameObject().isStatic && c->attachedRigidbody() == nullptr) {
+            c->cachedShape_ = c->WorldShape();
+            c->shapeCached_ = true;
+            entries_.push_back({c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_,
+                                c->cachedShape_.BoundsMin(), c->cachedShape_.BoundsMax()});
             continue;
         }
         int body = bodyObjects_.empty() ? -1 : bodyOf(*c);
