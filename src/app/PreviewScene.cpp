@@ -16,6 +16,7 @@
 #include "engine/Look.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
+#include "engine/Rigidbody.h"
 #include "engine/Services.h"
 #include "foundation/Looks.h"
 
@@ -261,6 +262,33 @@ DungeonData MakePreviewRun(const PreviewOptions& options) {
     return run;
 }
 
+// Shots from the player toward the east: three arrows fanned out, a fire ball and a spark
+// between them, and a comet rain on the tile beside.
+void Volley(engine::Engine& engine, engine::GameObject& player) {
+    const engine::Vector3 from = player.transform().position() + engine::Vector3(0, 1, 0);
+    const char* arrows[] = {ProjectilePaths::NormalArrow, ProjectilePaths::PoisonArrow,
+                            ProjectilePaths::ParalysisArrow};
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& arrow = engine.templates().Instantiate(arrows[i]);
+        const engine::Vector3 toward =
+            engine::Vector3(1, 0.25f, static_cast<float>(i - 1) * 0.6f).normalized();
+        arrow.transform().SetPosition(from + engine::Vector3(0, 0, static_cast<float>(i - 1)));
+        arrow.transform().SetRotation(engine::Quaternion::LookRotation(toward));
+        if (auto* body = arrow.GetComponent<engine::Rigidbody>()) {
+            body->AddForce(toward * 9, engine::ForceMode::Impulse);
+        }
+    }
+    const std::pair<const char*, float> spells[] = {{ProjectilePaths::FireBall, -0.5f},
+                                                    {ProjectilePaths::ElectroShoot, 0.5f}};
+    for (const auto& [path, z] : spells) {
+        engine::GameObject& spell = engine.templates().Instantiate(path);
+        spell.transform().SetPosition(from + engine::Vector3(0, 0, z));
+        spell.transform().SetRotation(engine::Quaternion::LookRotation({1, -0.05f, z * 0.3f}));
+    }
+    engine::GameObject& rain = engine.templates().Instantiate(ProjectilePaths::CometRain);
+    rain.transform().SetPosition(player.transform().position() + engine::Vector3(-1, 0, 1));
+}
+
 void BuildPreview(engine::Engine& engine, const PreviewOptions& options, const DungeonData& run) {
     engine::Engine::BuildScope scope(engine);
     const LevelConfigData& row = RowOf(options);
@@ -323,6 +351,9 @@ void BuildPreview(engine::Engine& engine, const PreviewOptions& options, const D
     if (player != nullptr) {
         cameraObject.transform().SetPosition(player->transform().position() +
                                              engine::Vector3{0, 20, 0});
+    }
+    if (player != nullptr && options.volley) {
+        Volley(engine, *player);
     }
 
     // One line in each language, and the keys, each on a dark bar.

@@ -28,6 +28,9 @@ struct PreviewOptions {
     int level = 0;
     // Empty: the level row's own tile set.
     std::string mapType;
+    // The player looses arrows, a fire ball, a spark and a comet rain at the start, to look at
+    // them in flight.
+    bool volley = false;
     // Pixels per window unit, so that the labels keep their size on high-DPI screens.
     float uiScale = 1;
     std::function<void()> quit;

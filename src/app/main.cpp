@@ -38,6 +38,7 @@ void Usage() {
         "  --no-vsync          do not wait for the display\n"
         "  --level N           dungeon level to show, counted from 0 (default 0)\n"
         "  --map TYPE          tile set instead of the level's (Crypt, Cave, Fortress, Molten)\n"
+        "  --volley            the player looses arrows, spells and a comet rain at the start\n"
         "  --version           print the version\n");
 }
 
@@ -106,6 +107,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.window.vsync = false;
         } else if (arg == "--level") {
             line.preview.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxLevel - 1);
+        } else if (arg == "--volley") {
+            line.preview.volley = true;
         } else if (arg == "--map") {
             line.preview.mapType = std::string(value());
         } else if (arg == "--version") {
