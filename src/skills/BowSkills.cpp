@@ -141,26 +141,8 @@ engine::Promise<void> Kiss::Cast() {
 }
 
 void Kiss::Shoot() {
-    if (!readyToAction()) {
-        return;
-    }
-    engine::GameObject* aimed = target();
-    auto* response =
-        aimed != nullptr ? aimed->GetComponent<RoguelikeResponseController>() : nullptr;
-    if (response == nullptr) {
-        SetDone(true);
-        return;
-    }
-    auto alive = std::weak_ptr<bool>(alive_);
-    auto finish = [this, alive]() {
-        if (!alive.expired()) {
-            SetDone(true);
-        }
-    };
-    response->ApplySkill(*this, source()).Then(finish, [finish](const std::exception_ptr& error) {
-        engine::Debug::LogWarning("A kiss ended in failure: " + engine::ExceptionMessage(error));
-        finish();
-    });
+    // No arrow: the kiss lands as the base hit does, straight on what stands on the tile.
+    BasicSkill::Hit();
 }
 
 engine::Promise<void> Kiss::HitEffect(engine::GameObject& target) {

@@ -82,9 +82,6 @@ public:
 
 protected:
     engine::Vector3 HitEffectOffset() const override { return {0, 0.5f, 0}; }
-
-private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Nine arrows dropped from above the target on the 3 x 3 block around it.

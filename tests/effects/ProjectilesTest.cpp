@@ -39,6 +39,16 @@ public:
     void GetHit(const vm::ISkill& /*skill*/, engine::GameObject* /*source*/) override { ++hits; }
 };
 
+// What every test shot is made of: a small trigger sphere on a body without gravity, carrying
+// a skill.
+void ShotBody(engine::GameObject& object) {
+    auto& sphere = object.AddComponent<engine::SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = 0.1f;
+    object.AddComponent<engine::Rigidbody>().useGravity = false;
+    object.AddComponent<vm::SkillCarrier>();
+}
+
 void TimedEffect(engine::GameObject& object, float seconds) {
     auto& timing = object.AddComponent<engine::ParticleSystem>();
     timing.duration = seconds;
@@ -65,11 +75,7 @@ protected:
         Build({"........#", ".........", ".........", "........."});
         engine().templates().Register(ShotPath, [](engine::GameObject& object) {
             object.tag = "Bullet";
-            auto& sphere = object.AddComponent<engine::SphereCollider>();
-            sphere.isTrigger = true;
-            sphere.radius = 0.1f;
-            object.AddComponent<engine::Rigidbody>().useGravity = false;
-            object.AddComponent<vm::SkillCarrier>();
+            ShotBody(object);
             auto& mover = object.AddComponent<vm::ReuseableProjectileMoveScript>();
             mover.speed = 10;
             mover.hitTemplate = BurstPath;
@@ -162,11 +168,7 @@ TEST_F(Projectiles, AThousandPooledShotsEachHitAtMostOnceAndComeBack) {
 
 TEST_F(Projectiles, AReusedShotStartsFromItsTemplateValues) {
     engine().templates().Register("Test/Wobbly", [](engine::GameObject& object) {
-        auto& sphere = object.AddComponent<engine::SphereCollider>();
-        sphere.isTrigger = true;
-        sphere.radius = 0.1f;
-        object.AddComponent<engine::Rigidbody>().useGravity = false;
-        object.AddComponent<vm::SkillCarrier>();
+        ShotBody(object);
         auto& mover = object.AddComponent<vm::ReuseableProjectileMoveScript>();
         mover.speed = 10;
         mover.accuracy = 80;
@@ -226,11 +228,7 @@ TEST_F(Projectiles, ABouncingShotDropsAsAPlainBodyAndShowsNoHit) {
 
 TEST_F(Projectiles, APlainProjectileEndsOnTheGroundOnly) {
     engine().templates().Register("Test/Ball", [](engine::GameObject& object) {
-        auto& sphere = object.AddComponent<engine::SphereCollider>();
-        sphere.isTrigger = true;
-        sphere.radius = 0.1f;
-        object.AddComponent<engine::Rigidbody>().useGravity = false;
-        object.AddComponent<vm::SkillCarrier>();
+        ShotBody(object);
         auto& mover = object.AddComponent<vm::ProjectileShoot>();
         mover.speed = 8;
         mover.hitTemplate = BurstPath;
