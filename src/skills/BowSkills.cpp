@@ -128,7 +128,7 @@ void DualShoot::Shoot() {
 engine::Promise<void> Kiss::Cast() {
     BaseCast();
     // The bow's own draw starts too (its pose plays), but the kiss ends with the summoning.
-    DrawAndRelease().Catch([](const std::exception_ptr&) {});
+    CatchCastFailure(DrawAndRelease());
     engine::Handle<RoguelikeAnimationController> animation = CastSteps::AnimationOf(source());
     auto chain = promiseTimer()
                      .WaitFor(LeadInSeconds)
@@ -208,7 +208,9 @@ engine::Promise<void> RainingArrows::FireArrows() {
     const engine::Vector3 centre = aimed->transform().position();
     std::vector<engine::Promise<void>> arrows;
     for (int i = 0; i < 9; ++i) {
-        const engine::Vector3 cell(static_cast<float>(i / 3 - 1), 0, static_cast<float>(i % 3 - 1));
+        const int across = i / 3 - 1;
+        const int along = i % 3 - 1;
+        const engine::Vector3 cell(static_cast<float>(across), 0, static_cast<float>(along));
         arrows.push_back(GenerateArrow(centre + cell));
     }
     return engine::Promise<void>::All(arrows);

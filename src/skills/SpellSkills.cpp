@@ -72,15 +72,19 @@ engine::Promise<void> BuffCast(BasicSkill& skill) {
         .Then([animation]() { return Pose(animation, 0, "buff", -1); });
 }
 
-// The caster's critical ratio against nobody: a spell's roll is the caster's alone.
-float SelfCritRatio(const BasicSkill& skill) {
+RoguelikeAbilityController& CasterOf(const BasicSkill& skill) {
     engine::GameObject* user = skill.source();
     auto* ability = user != nullptr ? user->GetComponent<RoguelikeAbilityController>() : nullptr;
     if (ability == nullptr || ability->ability() == nullptr) {
         throw std::logic_error("the caster of skill " + std::to_string(skill.data()->ID) +
                                " has no ability component");
     }
-    return ability->CalculateCritRatio(nullptr);
+    return *ability;
+}
+
+// The caster's critical ratio against nobody: a spell's roll is the caster's alone.
+float SelfCritRatio(const BasicSkill& skill) {
+    return CasterOf(skill).CalculateCritRatio(nullptr);
 }
 
 SkillResult Recovery(float ratio, float amount) {
@@ -115,10 +119,8 @@ SkillResult Heal::Apply(engine::GameObject& /*obj*/) {
 }
 
 SkillResult Cure::Apply(engine::GameObject& /*obj*/) {
-    engine::GameObject* user = source();
-    auto* ability = user != nullptr ? user->GetComponent<RoguelikeAbilityController>() : nullptr;
     const float ratio = SelfCritRatio(*this);
-    const float intelligence = static_cast<float>(ability->ability()->GetInt());
+    const float intelligence = static_cast<float>(CasterOf(*this).ability()->GetInt());
     return Recovery(ratio, static_cast<float>(data()->Factor3()) +
                                static_cast<float>(data()->Factor2()) / 100.0f * intelligence);
 }

@@ -37,7 +37,7 @@ inline nlohmann::json RangedDatabase() {
         return nlohmann::json::array({{{"StatusId", id}, {"Chance", {chance}}}});
     };
     const nlohmann::json self = {{"TargetValue", 3}, {"TypeValue", 2}, {"Range", 0}};
-    auto selfRow = [&](int id, const std::string& cls, nlohmann::json extra) {
+    auto selfRow = [&](int id, const std::string& cls, const nlohmann::json& extra) {
         nlohmann::json merged = self;
         merged.update(extra);
         return row(id, cls, merged);
