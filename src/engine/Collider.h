@@ -77,6 +77,7 @@ private:
     // do not) is measured once each time it is enabled; a level has thousands of them.
     bool shapeCached_ = false;
     ColliderShape cachedShape_;
+    Vector3 cachedMin_, cachedMax_;
 };
 
 class BoxCollider final : public Collider {

@@ -409,7 +409,7 @@ void PhysicsWorld::BuildEntries() {
         // Registered colliders are enabled on active objects; a static one keeps its shape.
         if (c->shapeCached_) {
             entries_.push_back({c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_,
-                                c->cachedShape_.BoundsMin(), c->cachedShape_.BoundsMax()});
+                                c->cachedMin_, c->cachedMax_});
             continue;
         }
         if (!c->isActiveAndEnabled()) {
@@ -417,9 +417,11 @@ void PhysicsWorld::BuildEntries() {
         }
         if (c->gameObject().isStatic && c->attachedRigidbody() == nullptr) {
             c->cachedShape_ = c->WorldShape();
+            c->cachedMin_ = c->cachedShape_.BoundsMin();
+            c->cachedMax_ = c->cachedShape_.BoundsMax();
             c->shapeCached_ = true;
             entries_.push_back({c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_,
-                                c->cachedShape_.BoundsMin(), c->cachedShape_.BoundsMax()});
+                                c->cachedMin_, c->cachedMax_});
             continue;
         }
         int body = bodyObjects_.empty() ? -1 : bodyOf(*c);
