@@ -1,7 +1,9 @@
 #include "skills/BowSkills.h"
 
 #include "effects/ArrowController.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "skills/RangedFixture.h"
 
@@ -83,6 +85,33 @@ TEST_F(BowSkills, EachBowShootsItsArrowsAtTheTarget) {
         EXPECT_EQ(HP(archer), 100);
         clock().Advance(1.2f);
     }
+}
+
+TEST_F(BowSkills, ABowShotEndsAfterItsDrawWhetherOrNotTheArrowHasLanded) {
+    // The game's own animation: with a bow in hand the shot's clip looses on "Shoot".
+    engine::GameObject& archer = Animated(PutEnemy(0, 2, 10100));
+    engine::Destroy(Part<InstantClips>(archer));
+    clock().Step();
+    auto& looks = Part<vm::RoguelikeAnimationController>(archer);
+    looks.weaponNumberLeft = 4;
+    looks.SetWeaponState(static_cast<int>(vm::Weapon::TWOHANDBOW));
+    Part<engine::Animator>(archer).SetInteger("Weapon", 4);
+    engine::GameObject& target = PutEnemy(3, 2, 10100);
+    auto skill = Learn(archer, 22921);
+    auto use = Use(archer, skill, 3, 2);
+    // The use starts once the weapon is drawn.
+    auto& attack = Part<vm::RoguelikeAttackController>(archer);
+    for (int frame = 0; frame < 300 && attack.runningSkill != skill; ++frame) {
+        clock().Step();
+    }
+    ASSERT_EQ(attack.runningSkill, skill);
+    const float start = engine::Time::time();
+    ASSERT_TRUE(RunUntilSettled(use, 3.0f));
+    // 0.01 + 0.1 + the bow's 0.75, then the 0.5 that ends every use.
+    EXPECT_NEAR(engine::Time::time() - start, 1.36f, 0.05f);
+    EXPECT_TRUE(skill->done());
+    clock().Advance(0.5f);
+    EXPECT_LT(HP(target), 100);
 }
 
 TEST_F(BowSkills, AShotAtAnEmptyTileLandsOnTheFloorAndStays) {
