@@ -45,15 +45,17 @@ TEST_F(StaticColliders, AStaticColliderKeepsItsShapeUntilItIsEnabledAgain) {
         const char* what;
         bool isStatic;
         bool reenable;
+        bool removed; // destroyed after it was measured
         float probeX; // where the probe falls
         bool touched;
     };
     // The slab starts at x 0, is stepped once, then is moved to x 5.
     const Case cases[] = {
-        {"a moving collider follows its object", false, false, 5, true},
-        {"a static one stays where it was measured", true, false, 0, true},
-        {"a static one moved without being enabled again", true, false, 5, false},
-        {"enabled again, it is measured again", true, true, 5, true},
+        {"a moving collider follows its object", false, false, false, 5, true},
+        {"a static one stays where it was measured", true, false, false, 0, true},
+        {"a static one moved without being enabled again", true, false, false, 5, false},
+        {"enabled again, it is measured again", true, true, false, 5, true},
+        {"a static one destroyed is gone from the step", true, false, true, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,11 +67,18 @@ TEST_F(StaticColliders, AStaticColliderKeepsItsShapeUntilItIsEnabledAgain) {
             slab.SetActive(false);
             slab.SetActive(true);
         }
+        engine::Handle<engine::GameObject> held = &slab;
+        if (c.removed) {
+            engine::Destroy(slab);
+            clock().Step();
+        }
         Touches& probe = DropProbe(c.probeX);
         clock().Advance(1.0f);
         EXPECT_EQ(!probe.names.empty(), c.touched);
         EXPECT_TRUE(first.names.empty());
-        engine::Destroy(slab);
+        if (engine::GameObject* still = held.Get()) {
+            engine::Destroy(*still);
+        }
         engine::Destroy(probe.gameObject());
         engine::Destroy(first.gameObject());
         clock().Step();
