@@ -15,6 +15,7 @@
 #include "data/EnemyData.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "foundation/Looks.h"
@@ -60,6 +61,18 @@ void CharacterDataIntake::SetCharacterData(std::shared_ptr<ICharacter> data) {
     }
 }
 
+void AddCharacterAnchors(engine::GameObject& object, RoguelikeAnimationController& looks) {
+    auto anchor = [&object](const char* name, engine::Vector3 at) {
+        engine::GameObject& point = object.engine().CreateObject(name, &object.transform());
+        point.transform().SetLocalPosition(at);
+        return engine::Handle<engine::GameObject>(&point);
+    };
+    looks.body = anchor("Body", {0, 0.8f, 0});
+    looks.leftHand = anchor("LeftHand", {-0.2f, 1.0f, 0.25f});
+    looks.castL = anchor("CastL", {-0.25f, 1.0f, 0.3f});
+    looks.castR = anchor("CastR", {0.25f, 1.0f, 0.3f});
+}
+
 void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
                     const CharacterParts& parts) {
     auto& map = object.AddComponent<MapObject>();
@@ -100,9 +113,16 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
         animator.SetKind(kind == MapObject::RoguelikeObjectType::Player ? "Player"
                          : kind == MapObject::RoguelikeObjectType::Boss ? "Boss"
                                                                         : "Monster");
-        object.AddComponent<RoguelikeAnimationController>();
+        auto& looks = object.AddComponent<RoguelikeAnimationController>();
+        AddCharacterAnchors(object, looks);
         RoguelikeWeaponController::AddTo(object);
     }
+    // What arrows, spells and falling rocks touch: a trigger, so it stops nothing.
+    auto& reach = object.AddComponent<engine::CapsuleCollider>();
+    reach.isTrigger = true;
+    reach.radius = CharacterReach::Radius;
+    reach.height = CharacterReach::Height;
+    reach.center = {0, CharacterReach::Height / 2, 0};
     if (kind == MapObject::RoguelikeObjectType::PlayerSummon) {
         object.AddComponent<RoguelikeSummonController>();
     }

@@ -19,6 +19,7 @@ namespace vm {
 class DataManager;
 class ISkill;
 class IStatus;
+class RoguelikeAnimationController;
 
 // What every character object is made with: the database its skills and statuses are read
 // from and the registries that make them by class name.
@@ -29,6 +30,16 @@ struct CharacterParts {
     // The animator and the component that drives it; off where a stand-in plays the moves.
     bool animated = true;
 };
+
+// The volume of a character that arrows and spells touch, standing on its tile.
+namespace CharacterReach {
+inline constexpr float Radius = 0.3f;
+inline constexpr float Height = 1.6f;
+} // namespace CharacterReach
+
+// The points a character's moves start from, as children: the body that shots aim at, the bow
+// hand and the two casting hands.
+void AddCharacterAnchors(engine::GameObject& object, RoguelikeAnimationController& looks);
 
 // The creature templates under "Character/" that the content's enemy rows name, each with its
 // kind (bosses are placed as bosses by the level build), and the acting map objects among them

@@ -103,6 +103,7 @@ ColliderShape Collider::WorldShape() const {
 }
 
 void Collider::OnEnable() {
+    shapeCached_ = false;
     PhysicsWorld::Of(gameObject().engine()).Register(*this);
 }
 void Collider::OnDisable() {

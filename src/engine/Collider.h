@@ -66,9 +66,18 @@ public:
     void OnDisable() final;
 
 protected:
+    friend class PhysicsWorld;
+
     // The shape from the world position of `center`, the object's world rotation and its scale.
     virtual ColliderShape MakeShape(Vector3 worldCentre, Quaternion rotation,
                                     Vector3 scale) const = 0;
+
+private:
+    // A collider on a static object (GameObject::isStatic: it must not move, as a level's tiles
+    // do not) is measured once each time it is enabled; a level has thousands of them.
+    bool shapeCached_ = false;
+    ColliderShape cachedShape_;
+    Vector3 cachedMin_, cachedMax_;
 };
 
 class BoxCollider final : public Collider {

@@ -298,21 +298,25 @@ void PhysicsWorld::Register(Collider& collider) {
     if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) {
         colliders_.push_back(&collider);
     }
+    staticsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
     std::erase(colliders_, &collider);
     ForgetPairsOf(collider.GetInstanceID());
+    staticsDirty_ = true;
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
     if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) {
         bodies_.push_back(&body);
     }
+    staticsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
     std::erase(bodies_, &body);
+    staticsDirty_ = true;
 }
 
 void PhysicsWorld::ForgetPairsOf(std::uint64_t id) {
@@ -404,10 +408,42 @@ void PhysicsWorld::BuildEntries() {
         }
         return -1;
     };
-    entries_.clear();
+    // The static colliders lead the entries and are kept from step to step; they are listed
+    // again only when the set of colliders or bodies has changed.
+    auto cachedEntry = [](Collider* c) {
+        return Entry{
+            c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_, c->cachedMin_, c->cachedMax_};
+    };
+    if (staticsDirty_) {
+        entries_.clear();
+        for (Collider* c : colliders_) {
+            if (c->shapeCached_ && c->attachedRigidbody() != nullptr) {
+                c->shapeCached_ = false; // a body came to carry it: it moves now
+            }
+            if (!c->shapeCached_) {
+                if (!c->isActiveAndEnabled() || !c->gameObject().isStatic ||
+                    c->attachedRigidbody() != nullptr) {
+                    continue;
+                }
+                c->cachedShape_ = c->WorldShape();
+                c->cachedMin_ = c->cachedShape_.BoundsMin();
+                c->cachedMax_ = c->cachedShape_.BoundsMax();
+                c->shapeCached_ = true;
+            }
+            entries_.push_back(cachedEntry(c));
+        }
+        staticEntries_ = entries_.size();
+        staticsDirty_ = false;
+    } else {
+        entries_.resize(staticEntries_);
+    }
     for (Collider* c : colliders_) {
-        if (!c->isActiveAndEnabled()) {
+        if (c->shapeCached_ || !c->isActiveAndEnabled()) {
             continue;
+        }
+        if (c->gameObject().isStatic && c->attachedRigidbody() == nullptr) {
+            // Marked static since the list was made: listed with the statics from the next step.
+            staticsDirty_ = true;
         }
         int body = bodyObjects_.empty() ? -1 : bodyOf(*c);
         if (body >= 0 && !states_[static_cast<std::size_t>(body)].body->detectCollisions) {

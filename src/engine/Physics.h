@@ -147,6 +147,9 @@ private:
     std::vector<std::pair<const GameObject*, int>> bodyObjects_;
     std::vector<std::vector<std::uint32_t>> bodyEntries_;
     std::vector<Entry> entries_;
+    // The static colliders at the head of entries_, and whether they must be listed again.
+    std::size_t staticEntries_ = 0;
+    bool staticsDirty_ = true;
     std::vector<std::uint32_t> order_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
     std::unordered_set<PairKey, PairHash> nowTouching_;
