@@ -8,6 +8,7 @@
 #include "data/ICharacter.h"
 #include "data/SkillData.h"
 #include "dungeon/MapObject.h"
+#include "dungeon/MovementException.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Collider.h"
@@ -78,6 +79,18 @@ std::string Describe(const std::exception_ptr& error) {
     } catch (...) {
     }
     return "an unknown failure";
+}
+
+bool IsRefusedStep(const std::exception_ptr& error) {
+    try {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } catch (const MovementException&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
 }
 
 } // namespace
@@ -419,8 +432,15 @@ engine::Promise<void> EnemyAI::TakeAction() {
         },
         [self, done](const std::exception_ptr& error) {
             const std::string who = self.Get() != nullptr ? self->gameObject().name : "an NPC";
-            engine::Debug::LogWarning(
-                engine::Format("The act of {0} failed: {1}", who, Describe(error)));
+            const std::string line =
+                engine::Format("The act of {0} failed: {1}", who, Describe(error));
+            // A step that the grid refuses (someone stands there now) is the rules at work, not
+            // a fault: the NPC simply stays.
+            if (IsRefusedStep(error)) {
+                engine::Debug::Log(line);
+            } else {
+                engine::Debug::LogWarning(line);
+            }
             done.Resolve();
         });
     return done;

@@ -19,6 +19,8 @@
 #include "dungeon/MapTemplates.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "effects/BreakableTemplates.h"
+#include "effects/ProjectileTemplates.h"
+#include "effects/SlowmotionController.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -32,6 +34,7 @@
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
 #include "services/LocalServicesDriver.h"
+#include "skills/BossStrikeSkills.h"
 #include "ui/DieMenuController.h"
 #include "ui/DropsController.h"
 #include "ui/ExitController.h"
@@ -162,6 +165,8 @@ void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& o
     parts.statusClasses = &standin::StatusClasses();
     RegisterCharacterTemplates(engine.templates(), parts);
     RegisterBreakableTemplates(engine.templates(), parts);
+    RegisterProjectileTemplates(engine.templates());
+    RegisterBossSkillTemplates(engine.templates());
     if (options.database != nullptr) {
         standin::RegisterStandInTemplates(engine.templates(), *options.database, parts);
     }
@@ -335,6 +340,8 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
 
     engine::GameObject& managerObject = engine.CreateObject(DungeonManager::ObjectName);
     auto& manager = managerObject.AddComponent<DungeonManager>();
+    // A broken guard slows the world for a moment; the skills find it on this object.
+    managerObject.AddComponent<SlowmotionController>();
     manager.database = options.database;
     manager.purchases = options.purchases;
     manager.onEscape = options.quit;

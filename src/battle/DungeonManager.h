@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/AISeams.h"
 #include "actors/RoguelikeMovementController.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/MapHandler.h"
@@ -56,7 +57,8 @@ class DungeonManager : public engine::Component,
                        public IEnemyCounter,
                        public IPlayerAttack,
                        public IBattleGroups,
-                       public IMiniMapSwitches {
+                       public IMiniMapSwitches,
+                       public IDungeonPlacement {
 public:
     static constexpr const char* ObjectName = "DungeonManager";
 
@@ -99,7 +101,7 @@ public:
     // automatic first step; a resumed run continues where it was saved, and nobody moves.
     void GenerateLevel(DungeonData& run, bool enteredFresh);
     // None for a record removed in an earlier turn.
-    engine::GameObject* CreateEnemy(const std::shared_ptr<CharacterDynamicData>& record);
+    engine::GameObject* CreateEnemy(const std::shared_ptr<CharacterDynamicData>& record) override;
     engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data,
                                     GridIndex index) override;
 
@@ -251,10 +253,16 @@ public:
     // logged).
     void AddMapObject(engine::GameObject* obj, GridIndex index);
     // A pooled effect standing on the tile.
-    void CreateEffect(const std::string& path, GridIndex index);
+    void CreateEffect(const std::string& path, GridIndex index) override;
     // A character that shares its tile (a trap's falling object), in the map objects.
     engine::GameObject* CreateNonOccupiedMapObject(const std::shared_ptr<EnemyData>& data,
-                                                   GridIndex index);
+                                                   GridIndex index) override;
+    // The player's turn that just ended was a step.
+    bool PlayerEndedTurnWithMove() const override {
+        return playerEndTurnAction_ == EndTurnAction::Move;
+    }
+    // The charged portal the player steps onto to go back to town.
+    void SetTownObject(engine::GameObject* object) override;
     engine::GameObject& CreateTriggerObject(const std::string& path, GridIndex index);
     // The mini-map for the rest of the run (kept in the run's record), or for this level.
     void EnableDungeonMiniMap() override;

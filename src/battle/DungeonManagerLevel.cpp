@@ -1,4 +1,6 @@
+#include "actors/AIClasses.h"
 #include "actors/CombatSeams.h"
+#include "actors/MapObjectAIs.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "battle/BattleSeams.h"
@@ -261,9 +263,14 @@ void DungeonManager::PlaceDressing(const Korvo::DungeonMapData& level) {
 
     for (const auto& fog : level.fogIndex) {
         engine::GameObject& zone = templates.Instantiate(MapTemplatePaths::WarFog, parent);
+        const engine::Vector3 shape{static_cast<float>(fog.width), 2.5f,
+                                    static_cast<float>(fog.height)};
         if (auto* ai = zone.GetComponent<IWarFogZone>()) {
-            ai->UpdateShape({static_cast<float>(fog.width), 2.5f, static_cast<float>(fog.height)});
+            ai->UpdateShape(shape);
             ai->SetConfig(fog);
+        } else if (auto* fogAI = dynamic_cast<WarFogAI*>(AttachEnemyAI(zone, "WarFogAI"))) {
+            fogAI->UpdateShape(shape);
+            fogAI->config = fog;
         }
         AddMapObject(&zone, fog.index);
     }
@@ -272,6 +279,9 @@ void DungeonManager::PlaceDressing(const Korvo::DungeonMapData& level) {
         engine::GameObject& zone = templates.Instantiate(MapTemplatePaths::Trap, parent);
         if (auto* ai = zone.GetComponent<ITrapZone>()) {
             ai->SetConfig(trap);
+        } else if (auto* trapAI = dynamic_cast<TrapAI*>(AttachEnemyAI(zone, "TrapAI"))) {
+            trapAI->config = trap;
+            trapAI->database = database;
         }
         AddMapObject(&zone, trap.index);
     }

@@ -50,6 +50,10 @@ int DungeonManager::Level() const {
     return dungeonData != nullptr ? dungeonData->dungeonLevel : 0;
 }
 
+void DungeonManager::SetTownObject(engine::GameObject* object) {
+    townObject = object != nullptr ? object->GetComponent<MapObject>() : nullptr;
+}
+
 void DungeonManager::CheckNearLoot() {
     DropsController* loot = dropsController.Get();
     engine::GameObject* hero = player();

@@ -147,7 +147,10 @@ TEST_P(BarredActs, ChangeThePlan) {
     status.skipAttack = c.skipAttack;
     status.skipMove = c.skipMove;
     EXPECT_EQ(ActOnce(*this, *npc, *player), c.outcome);
-    EXPECT_EQ(log().Count(engine::LogLevel::Warning) > 0, c.refusalLogged);
+    // A refused step is the rules at work: logged, but not as a warning.
+    EXPECT_EQ(log().Contains(engine::LogLevel::Info, "failed: MovementException"),
+              c.refusalLogged);
+    EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, BarredActs, ::testing::ValuesIn(FlagCases),
@@ -255,8 +258,9 @@ TEST_F(EnemyThink, ASummonFollowsThePlayerAndStopsBesideIt) {
     log().Clear();
     ThinkAndAct(*summon);
     EXPECT_EQ(IndexOf(*summon), beside);
-    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "failed"))
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "failed"))
         << "the refused step is logged";
+    EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0) << "and is no fault";
 }
 
 TEST_F(EnemyThink, ASummonFightsTheEnemiesAndLeavesThePlayerAlone) {
