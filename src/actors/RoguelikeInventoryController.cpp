@@ -1,7 +1,7 @@
 #include "actors/RoguelikeInventoryController.h"
 
-#include "actors/RoguelikeAbilityController.h"
 #include "actors/CombatSeams.h"
+#include "actors/RoguelikeAbilityController.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/GameManager.h"

@@ -27,6 +27,6 @@ void RegisterStatusClasses(ClassRegistry<IStatus>& registry);
 
 // True once every family holds all of its classes: from then on a known class without one is
 // a fault, not work still to come.
-inline constexpr bool AllClassFamiliesComplete = false;
+inline constexpr bool AllClassFamiliesComplete = true;
 
 } // namespace vm

@@ -48,6 +48,8 @@ DialogController& DialogController::Create(engine::ui::RectTransform& parent, bo
 
     auto& ok = AddButton(panel, "OK", Locale::YES(), {0.5f, 1}, {-100, -24}, theme);
     auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    self.confirmLabel = &ButtonLabel(ok);
+    self.cancelLabel = &ButtonLabel(cancel);
     ok.onClick.Add([&self] { self.Confirm(); });
     cancel.onClick.Add([&self] { self.Cancel(); });
     self.window->onConfirm = [&self] {
@@ -66,6 +68,9 @@ void DialogController::SetMessage(const std::string& message) {
 
 void DialogController::Show(const std::string& message) {
     SetMessage(message);
+    confirmLabel->text = Locale::YES();
+    cancelLabel->text = Locale::NO();
+    rememberText->text = Locale::NoReminder();
     engine::Handle<DialogController> self(*this);
     // The short wait lets the tap that asked for the dialog end before the dialog takes input.
     gameObject()

@@ -37,6 +37,8 @@ public:
     engine::ui::Window* window = nullptr;
     engine::ui::Toggle* rememberCheck = nullptr;
     engine::ui::Label* rememberText = nullptr;
+    engine::ui::Label* confirmLabel = nullptr;
+    engine::ui::Label* cancelLabel = nullptr;
     std::function<void(DialogController&)> confirmClick;
     std::function<void()> cancelClick;
 

@@ -26,6 +26,8 @@ DisclaimerController& DisclaimerController::Build(engine::ui::RectTransform& par
     self.text->alignment = engine::TextAlign::Left;
     auto& accept = AddButton(panel, "Accept", Locale::YES(), {0.5f, 1}, {-100, -24}, theme);
     auto& decline = AddButton(panel, "Decline", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    self.acceptLabel = &ButtonLabel(accept);
+    self.declineLabel = &ButtonLabel(decline);
     accept.onClick.Add([&self] { self.Accept(); });
     decline.onClick.Add([&self] { self.Decline(); });
     self.window->onConfirm = [&self] {
@@ -58,6 +60,9 @@ void DisclaimerController::Show() {
         content = "(" + path + ")";
     }
     text->text = *content;
+    // The language is settled by now (the window was built before the settings were read).
+    acceptLabel->text = Locale::YES();
+    declineLabel->text = Locale::NO();
     window->Show();
 }
 

@@ -22,6 +22,8 @@ public:
 
     engine::ui::Window* window = nullptr;
     engine::ui::Label* text = nullptr;
+    engine::ui::Label* acceptLabel = nullptr;
+    engine::ui::Label* declineLabel = nullptr;
     std::function<void()> acceptHandler;
 
     // The text asset of a language: "Disclaimer/disclaimer_en", "_cn" or "_tw".

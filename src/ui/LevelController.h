@@ -23,6 +23,9 @@ public:
 
     engine::ui::Window* difficultyWindow = nullptr;
     engine::ui::Label* difficultyLabel = nullptr;
+    engine::ui::Label* titleLabel = nullptr;
+    engine::ui::Label* confirmLabel = nullptr;
+    engine::ui::Label* cancelLabel = nullptr;
     // Called with the chosen floor (from 0) on Confirm.
     std::function<void(int)> next;
     int maxDungeonLevel = 0;

@@ -148,8 +148,7 @@ TEST_P(BarredActs, ChangeThePlan) {
     status.skipMove = c.skipMove;
     EXPECT_EQ(ActOnce(*this, *npc, *player), c.outcome);
     // A refused step is the rules at work: logged, but not as a warning.
-    EXPECT_EQ(log().Contains(engine::LogLevel::Info, "failed: MovementException"),
-              c.refusalLogged);
+    EXPECT_EQ(log().Contains(engine::LogLevel::Info, "failed: MovementException"), c.refusalLogged);
     EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0);
 }
 
@@ -258,8 +257,7 @@ TEST_F(EnemyThink, ASummonFollowsThePlayerAndStopsBesideIt) {
     log().Clear();
     ThinkAndAct(*summon);
     EXPECT_EQ(IndexOf(*summon), beside);
-    EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "failed"))
-        << "the refused step is logged";
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Info, "failed")) << "the refused step is logged";
     EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0) << "and is no fault";
 }
 

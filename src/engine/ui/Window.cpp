@@ -29,7 +29,9 @@ void Window::Show() {
 }
 
 void Window::Hide() {
-    if (!open_) {
+    // A window built inside a scene is hidden before it wakes (when it learns it is open): an
+    // active one is always taken down.
+    if (!open_ && !gameObject().activeSelf()) {
         return;
     }
     open_ = false;
