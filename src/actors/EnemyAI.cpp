@@ -403,7 +403,7 @@ void EnemyAI::PlanAttackOrTrace() {
     plannedAction = UseSkillPlan(skill);
 }
 
-EnemyAI::Plan EnemyAI::UseSkillPlan(std::shared_ptr<ISkill> skill) {
+EnemyAI::Plan EnemyAI::UseSkillPlan(const std::shared_ptr<ISkill>& skill) {
     engine::Handle<EnemyAI> self(this);
     return [self, skill]() {
         EnemyAI* me = self.Get();
@@ -474,7 +474,7 @@ std::shared_ptr<ISkill> EnemyAI::PickSkillWhere(const SkillTest& extraTest) {
     return WeightedRandomizer<std::shared_ptr<ISkill>>::From(candidates).TakeOne();
 }
 
-engine::Promise<void> EnemyAI::UseSkill(std::shared_ptr<ISkill> skill) {
+engine::Promise<void> EnemyAI::UseSkill(const std::shared_ptr<ISkill>& skill) {
     if (skill == nullptr) {
         return engine::Promise<void>::Resolved();
     }

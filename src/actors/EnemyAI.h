@@ -80,7 +80,7 @@ public:
 
     // Runs the plan; a failed act is logged and still counts as done.
     engine::Promise<void> TakeAction() override;
-    engine::Promise<void> UseSkill(std::shared_ptr<ISkill> skill);
+    engine::Promise<void> UseSkill(const std::shared_ptr<ISkill>& skill);
 
     // The tile of the opponent to turn on within `range`, farthest first (see the source).
     PathNode* SearchInRangeEnemy(int range, bool rayHit);
@@ -118,7 +118,7 @@ protected:
     // Binds an operation of this AI (virtual: the actual class's) as the plan; a destroyed AI's
     // plan does nothing.
     Plan Bind(engine::Promise<void> (EnemyAI::*operation)());
-    Plan UseSkillPlan(std::shared_ptr<ISkill> skill);
+    Plan UseSkillPlan(const std::shared_ptr<ISkill>& skill);
     // The skill PickSkill gives, unless attacks are barred this turn; else a step toward the
     // target.
     void PlanAttackOrTrace();

@@ -154,6 +154,7 @@ void DropsController::RefreshMarker() {
 
 void DropsController::PickSlot(DropSlot& slot) {
     // Held by value: taking the item may destroy the slot that holds it.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::shared_ptr<ItemData> item = slot.Item();
     if (!item || !Take(item)) {
         return;

@@ -24,7 +24,8 @@ engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
     return canvas;
 }
 
-void RegisterGameScenes(engine::Engine& engine, std::shared_ptr<const engine::ui::Theme> theme,
+void RegisterGameScenes(engine::Engine& engine,
+                        const std::shared_ptr<const engine::ui::Theme>& theme,
                         std::function<void(engine::Engine&)> battleScene) {
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),

@@ -81,7 +81,7 @@ json TooltipDatabase() {
     };
     db["Status"] =
         json::array({status(30001, "Stunned"), status(30002, "Poisoned"), status(30003, "Vigil")});
-    auto skill = [](int id, json fields) {
+    auto skill = [](int id, const json& fields) {
         json row = {{"ID", id},        {"Class", "NormalAttack"}, {"Active", true},
                     {"EndTurn", true}, {"NameEn", "Cleave"},      {"Range", 2},
                     {"Cooldown", 3},   {"Cost", {7, 9}},          {"BreakValue", {2, 4}}};

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,7 +103,8 @@ protected:
     // The store the fixture keeps between restarts.
     class SharedStore final : public engine::ISaveStore {
     public:
-        explicit SharedStore(std::shared_ptr<engine::MemorySaveStore> inner) : inner_(inner) {}
+        explicit SharedStore(std::shared_ptr<engine::MemorySaveStore> inner)
+            : inner_(std::move(inner)) {}
         void SaveAll(const std::vector<std::pair<std::string, std::string>>& r) override {
             inner_->SaveAll(r);
         }
