@@ -125,8 +125,13 @@ GameSettingsController& GameSettingsController::Build(RectTransform& parent, con
             self.MiniMapSettingsChanged(on);
         }
     });
+    // Esc closes the window too; the button says so for the pointer.
+    auto& close =
+        AddButton(panel, "Close", Locale::OK(), {0.5f, 1}, {withQuit ? 100.0f : 0.0f, -24}, theme);
+    self.closeLabel = &ButtonLabel(close);
+    close.onClick.Add([&self] { self.Hide(); });
     if (withQuit) {
-        auto& quit = AddButton(panel, "Quit", "", {0.5f, 1}, {0, -24}, theme);
+        auto& quit = AddButton(panel, "Quit", "", {0.5f, 1}, {-100, -24}, theme);
         self.quitLabel = &ButtonLabel(quit);
         quit.onClick.Add([&self] {
             if (self.onQuit) {
@@ -181,6 +186,7 @@ void GameSettingsController::UpdateLocale() {
     if (quitLabel != nullptr) {
         quitLabel->text = Locale::Quit();
     }
+    closeLabel->text = Locale::OK();
 }
 
 void GameSettingsController::MusicVolumeUpdate(float value) {

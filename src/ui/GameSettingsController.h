@@ -51,6 +51,7 @@ public:
     engine::ui::Label* effectLabel = nullptr;
     engine::ui::Label* minMapLabel = nullptr;
     engine::ui::Label* quitLabel = nullptr;
+    engine::ui::Label* closeLabel = nullptr;
     std::function<void()> onQuit;
 
     void Show();
