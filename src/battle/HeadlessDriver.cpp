@@ -146,7 +146,15 @@ HeadlessDriver::Action HeadlessDriver::Action::Parse(std::string_view text) {
         expect(1, "wait");
         return Wait();
     }
-    throw BadAction(text, "actions are step, attack, skill, skip and wait");
+    if (verb == "die") {
+        expect(1, "die");
+        return Die();
+    }
+    if (verb == "revive") {
+        expect(1, "revive");
+        return Revive();
+    }
+    throw BadAction(text, "actions are step, attack, skill, skip, wait, die and revive");
 }
 
 std::vector<HeadlessDriver::Action> HeadlessDriver::Action::ParseList(std::string_view text) {
@@ -224,7 +232,8 @@ HeadlessDriver::Result HeadlessDriver::Settle() {
 HeadlessDriver::Result HeadlessDriver::Do(const Action& action) {
     DungeonManager& m = manager();
     Result refused;
-    if (!m.ReadyForInput() && action.kind != Action::Kind::Wait) {
+    if (!m.ReadyForInput() && action.kind != Action::Kind::Wait &&
+        action.kind != Action::Kind::Revive) {
         refused.error = "The input is not the player's now";
         return refused;
     }
@@ -261,6 +270,19 @@ HeadlessDriver::Result HeadlessDriver::Do(const Action& action) {
         }
         m.WaitAtExit();
         break;
+    case Action::Kind::Die:
+        if (engine::GameObject* p = m.player()) {
+            if (auto* ability = p->GetComponent<RoguelikeAbilityController>()) {
+                ability->SetHP(0);
+            }
+            if (auto* controller = p->GetComponent<RoguelikeCharacterController>()) {
+                controller->Dead(false).Catch([](const std::exception_ptr&) {});
+            }
+        }
+        break;
+    case Action::Kind::Revive:
+        m.Revive();
+        break;
     }
     Result result = Settle();
     result.turnEnded = manager().Truns() != turnsBefore;
@@ -280,6 +302,7 @@ HeadlessDriver::State HeadlessDriver::Read() const {
     state.level = m.dungeonData != nullptr ? m.dungeonData->dungeonLevel : 0;
     state.ready = m.ReadyForInput();
     state.atExit = m.AtExit();
+    state.adRevived = m.dungeonData != nullptr ? m.dungeonData->AdRevived : 0;
     if (engine::GameObject* p = m.player()) {
         Character player = Describe(*p);
         state.player = player.tile;
@@ -298,10 +321,19 @@ HeadlessDriver::State HeadlessDriver::Read() const {
 }
 
 void to_json(nlohmann::json& j, const HeadlessDriver::State& s) {
-    j = {{"level", s.level},   {"player", s.player},   {"hp", s.hp},
-         {"mp", s.mp},         {"maxHp", s.maxHp},     {"maxMp", s.maxMp},
-         {"turns", s.turns},   {"ready", s.ready},     {"dead", s.dead},
-         {"atExit", s.atExit}, {"enemies", s.enemies}, {"mapObjects", s.mapObjects}};
+    j = {{"level", s.level},
+         {"player", s.player},
+         {"hp", s.hp},
+         {"mp", s.mp},
+         {"maxHp", s.maxHp},
+         {"maxMp", s.maxMp},
+         {"turns", s.turns},
+         {"ready", s.ready},
+         {"dead", s.dead},
+         {"atExit", s.atExit},
+         {"adRevived", s.adRevived},
+         {"enemies", s.enemies},
+         {"mapObjects", s.mapObjects}};
 }
 
 void to_json(nlohmann::json& j, const HeadlessDriver::Result& r) {

@@ -27,7 +27,7 @@ public:
 
     // One action of the player.
     struct Action {
-        enum class Kind { Step, Attack, Skill, Skip, Wait };
+        enum class Kind { Step, Attack, Skill, Skip, Wait, Die, Revive };
         Kind kind = Kind::Skip;
         MoveDirection direction = MoveDirection::NONE;
         GridIndex tile;
@@ -46,8 +46,12 @@ public:
         static Action Skip() { return {}; }
         // The next-level window's Wait, on the exit tile.
         static Action Wait() { return {Kind::Wait, MoveDirection::NONE, {}, 1}; }
+        // A blow that leaves the player at 0 HP, and the death window's advert revive.
+        static Action Die() { return {Kind::Die, MoveDirection::NONE, {}, 1}; }
+        static Action Revive() { return {Kind::Revive, MoveDirection::NONE, {}, 1}; }
 
-        // "step UP_LEFT", "attack 3,4", "skill 2 3,4", "skip", "wait"; anything else is
+        // "step UP_LEFT", "attack 3,4", "skill 2 3,4", "skip", "wait", "die", "revive"; anything
+        // else is
         // std::invalid_argument naming the text.
         static Action Parse(std::string_view text);
         // Actions separated by ';'.
@@ -84,6 +88,8 @@ public:
         bool ready = false;
         bool dead = false;
         bool atExit = false;
+        // Advert revives used in this run.
+        int adRevived = 0;
         std::vector<Character> enemies;
         std::vector<Character> mapObjects;
     };

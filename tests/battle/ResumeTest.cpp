@@ -76,7 +76,7 @@ TEST(DriverActions, ABadActionIsNamedWithTheFormItNeeds) {
         {"attack 3,y", "a tile is written x,y"},
         {"skill 6 1,1", "the slot is 1 to 5"},
         {"skip now", "write skip"},
-        {"dance", "actions are step, attack, skill, skip and wait"},
+        {"dance", "actions are step, attack, skill, skip, wait, die and revive"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actions);
@@ -97,6 +97,35 @@ TEST(DriverActions, ABadActionIsNamedWithTheFormItNeeds) {
     EXPECT_EQ(actions[1].slot, 2);
     EXPECT_EQ(actions[1].tile, vm::GridIndex(4, 5));
     EXPECT_EQ(actions[2].kind, HeadlessDriver::Action::Kind::Wait);
+}
+
+} // namespace
+
+namespace {
+
+// The advert revive and the death, each saved as it happens and read back by a new process.
+TEST(ResumedRun, AReviveStaysUsedAfterAQuitAndADeathComesBackAsADeath) {
+    testing_support::TempFolder folder;
+    const std::string store = (folder / "saves.db").string();
+    // Killed, revived by the advert, then the game is closed without a save of its own.
+    nlohmann::json first = Play("--store '" + store + "' --level 0 --seed 5 --do 'die; revive'");
+    ASSERT_TRUE(first.contains("state"));
+    EXPECT_FALSE(first["state"]["dead"].get<bool>());
+    EXPECT_EQ(first["state"]["adRevived"], 1);
+
+    // The next start: the count holds, so the second death has no revive left.
+    nlohmann::json second = Play("--store '" + store + "' --do 'die; revive'");
+    ASSERT_TRUE(second.contains("state"));
+    EXPECT_FALSE(second["fresh"].get<bool>());
+    EXPECT_EQ(second["state"]["adRevived"], 1) << "no extra revive after a quit";
+    EXPECT_TRUE(second["state"]["dead"].get<bool>());
+
+    // And the start after that finds the player dead, where the death window takes over.
+    nlohmann::json third = Play("--store '" + store + "' --idle 1");
+    ASSERT_TRUE(third.contains("state"));
+    EXPECT_TRUE(third["state"]["dead"].get<bool>());
+    EXPECT_FALSE(third["state"]["ready"].get<bool>());
+    EXPECT_EQ(third["state"]["adRevived"], 1);
 }
 
 } // namespace
