@@ -5,6 +5,7 @@
 #include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeResponseController.h"
+#include "actors/RoguelikeWeaponController.h"
 #include "data/ICharacter.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
@@ -58,17 +59,7 @@ void SetAnimationSpeed(engine::GameObject* user, float speed) {
 // anything else (bare hands, no hands to speak of) punches.
 engine::AudioClip WeaponHitClip(engine::GameObject* holder) {
     ICharacterAnimation* looks = LooksOf(holder);
-    switch (looks != nullptr ? looks->RightWeapon() : 0) {
-    case 8:
-    case 9:
-    case 12:
-    case 13:
-        return AudioManager::GetWeaponCutAudio();
-    case 5:
-        return AudioManager::GetWeaponBowAudio();
-    default:
-        return AudioManager::GetWeaponPunchAudio();
-    }
+    return RoguelikeWeaponController::HitFXFor(looks != nullptr ? looks->RightWeapon() : 0);
 }
 
 void PlayWeaponHit(engine::GameObject* on, engine::GameObject* holder) {

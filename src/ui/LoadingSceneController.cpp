@@ -9,6 +9,7 @@
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/SceneProgress.h"
+#include "ui/WindowParts.h"
 
 namespace vm {
 
@@ -32,16 +33,7 @@ LoadingSceneController& LoadingSceneController::Build(engine::ui::RectTransform&
     auto& text = engine::ui::CreateElement("Message", &root);
     text.Place({0.5f, 0.5f}, {1200, 80}, {0, -60});
     self.message = &engine::ui::AddLabel(text, "Text", "", theme.fontTitle, theme);
-    auto& bar = engine::ui::CreateElement("Bar", &root);
-    bar.Place({0.5f, 0.5f}, {800, 24}, {0, 40});
-    bar.gameObject().AddComponent<engine::ui::Image>().color = theme.dim;
-    auto& fill = engine::ui::CreateElement("Fill", &bar);
-    fill.Stretch(3);
-    auto& fillImage = fill.gameObject().AddComponent<engine::ui::Image>();
-    fillImage.color = theme.accent;
-    self.loadingBar = &bar.gameObject().AddComponent<engine::ui::ProgressBar>();
-    self.loadingBar->fill = engine::Handle<engine::ui::Image>(fillImage);
-    self.loadingBar->SetValue(0);
+    self.loadingBar = &window_parts::LoadingBar(root, "Bar", {0.5f, 0.5f}, {0, 40}, theme);
     return self;
 }
 

@@ -82,18 +82,9 @@ StartSceneController& StartSceneController::Build(RectTransform& canvas,
     self.settingsLabel = &ButtonLabel(settings);
     start.onClick.Add([&self] { self.StartGame(); });
 
-    auto& bar = engine::ui::CreateElement("ProgressBar", &root);
-    bar.Place({0.5f, 0.7f}, {800, 24});
-    bar.gameObject().AddComponent<engine::ui::Image>().color = theme.dim;
-    auto& fill = engine::ui::CreateElement("Fill", &bar);
-    fill.Stretch(3);
-    auto& fillImage = fill.gameObject().AddComponent<engine::ui::Image>();
-    fillImage.color = theme.accent;
-    self.loadingBar = &bar.gameObject().AddComponent<engine::ui::ProgressBar>();
-    self.loadingBar->fill = engine::Handle<engine::ui::Image>(fillImage);
-    self.loadingBar->SetValue(0);
-    self.progressBar = engine::Handle<engine::GameObject>(bar.gameObject());
-    bar.gameObject().SetActive(false);
+    self.loadingBar = &LoadingBar(root, "ProgressBar", {0.5f, 0.7f}, {0, 0}, theme);
+    self.progressBar = engine::Handle<engine::GameObject>(self.loadingBar->gameObject());
+    self.loadingBar->gameObject().SetActive(false);
 
     auto& error = engine::ui::CreateElement("Error", &root);
     error.Place({0.5f, 0.8f}, {1400, 120});

@@ -54,6 +54,21 @@ engine::ui::Label& ButtonLabel(engine::ui::Button& button) {
     return *text->gameObject().GetComponent<engine::ui::Label>();
 }
 
+engine::ui::ProgressBar& LoadingBar(RectTransform& parent, const std::string& name, Vector2 anchor,
+                                    Vector2 offset, const Theme& theme) {
+    auto& bar = engine::ui::CreateElement(name, &parent);
+    bar.Place(anchor, {800, 24}, offset);
+    bar.gameObject().AddComponent<engine::ui::Image>().color = theme.dim;
+    auto& fill = engine::ui::CreateElement("Fill", &bar);
+    fill.Stretch(3);
+    auto& fillImage = fill.gameObject().AddComponent<engine::ui::Image>();
+    fillImage.color = theme.accent;
+    auto& progress = bar.gameObject().AddComponent<engine::ui::ProgressBar>();
+    progress.fill = engine::Handle<engine::ui::Image>(fillImage);
+    progress.SetValue(0);
+    return progress;
+}
+
 bool Follow(engine::ui::Window& window, bool open) {
     if (open && !window.IsOpen()) {
         window.Show();

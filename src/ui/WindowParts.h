@@ -8,6 +8,7 @@
 namespace engine::ui {
 class Button;
 class Label;
+class ProgressBar;
 class RectTransform;
 class Window;
 } // namespace engine::ui
@@ -42,6 +43,11 @@ engine::ui::Button& AddButton(engine::ui::RectTransform& panel, const std::strin
 
 // The label of a button made by AddButton.
 engine::ui::Label& ButtonLabel(engine::ui::Button& button);
+
+// A loading bar of the theme at `anchor` of `parent`, empty.
+engine::ui::ProgressBar& LoadingBar(engine::ui::RectTransform& parent, const std::string& name,
+                                    engine::Vector2 anchor, engine::Vector2 offset,
+                                    const engine::ui::Theme& theme);
 
 // Opens or closes the window to match `open`; returns `open`.
 bool Follow(engine::ui::Window& window, bool open);

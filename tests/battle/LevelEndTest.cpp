@@ -7,6 +7,7 @@
 #include "data/ItemData.h"
 #include "data/Locale.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/GridFixture.h"
 #include "engine/Services.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
@@ -54,18 +55,7 @@ public:
 };
 
 // A body on the floor with loot.
-class Loot : public engine::Component, public vm::IBodyDrops {
-public:
-    std::vector<std::shared_ptr<vm::ItemData>> items;
-    const std::vector<std::shared_ptr<vm::ItemData>>& DropItems() const override { return items; }
-    void AddDropItem(std::shared_ptr<vm::ItemData> item) override {
-        item->dropControllweReference = static_cast<vm::IDropHolder*>(this);
-        items.push_back(std::move(item));
-    }
-    void RemoveDropItem(vm::ItemData& item) override {
-        std::erase_if(items, [&item](const auto& i) { return i.get() == &item; });
-    }
-};
+using Loot = grid_test::StandInDrops;
 
 json LevelEndDatabase() {
     json db = combat_test::CombatDatabaseJson();
