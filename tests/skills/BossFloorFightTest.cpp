@@ -173,7 +173,14 @@ TEST_P(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
             return prefab.rfind("MapItem/", 0) != 0 &&
                    engine().templates().Has("Character/" + prefab);
         };
-        std::erase_if(prepared.enemyData, [&](const auto& r) { return !buildable(r); });
+        // Only the bosses stay on their floor: with the floor's AIs stood down the other
+        // monsters would only stand there, and on the deepest floors they cost the run its
+        // time under the sanitizers.
+        auto boss = [this](const std::shared_ptr<vm::CharacterDynamicData>& r) {
+            return r->EnemyDataType == vm::EnemyWeight::EnemyDataType::Template &&
+                   r->CharacterId >= 60101 && r->CharacterId <= 60116;
+        };
+        std::erase_if(prepared.enemyData, [&](const auto& r) { return !buildable(r) || !boss(r); });
         prepared.objectData.clear();
         prepared.treasureData.clear();
         // No war fog or traps either: what they bring out would act beside the boss.
