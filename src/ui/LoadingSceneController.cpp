@@ -2,7 +2,6 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -12,18 +11,6 @@
 #include "ui/WindowParts.h"
 
 namespace vm {
-
-namespace {
-
-engine::Routine LoadNext(LoadingSceneController& self) {
-    // The first frame shows the message before the work of the next scene begins.
-    co_await engine::NextFrame{};
-    self.async = self.gameObject().engine().scenes().LoadSceneAsync(
-        static_cast<int>(LoadingSceneController::nextSceneIndex));
-    FollowSceneLoad(self, self.async, 0, [&self](float v) { self.UpdateProgress(v); });
-}
-
-} // namespace
 
 LoadingSceneController& LoadingSceneController::Build(engine::ui::RectTransform& canvas,
                                                       const engine::ui::Theme& theme) {
@@ -41,7 +28,16 @@ void LoadingSceneController::Start() {
     if (message != nullptr) {
         message->text = loadingMessage;
     }
-    StartRoutine("Load", LoadNext(*this));
+    framesShown_ = 0;
+}
+
+void LoadingSceneController::Update() {
+    // The first frame shows the message before the work of the next scene begins.
+    if (async || ++framesShown_ < 2) {
+        return;
+    }
+    async = gameObject().engine().scenes().LoadSceneAsync(static_cast<int>(nextSceneIndex));
+    FollowSceneLoad(*this, async, 0, [this](float v) { UpdateProgress(v); });
 }
 
 void LoadingSceneController::UpdateProgress(float value) {

@@ -36,7 +36,11 @@ public:
     std::shared_ptr<engine::AsyncOperation> async;
 
     void Start() override;
+    void Update() override;
     void UpdateProgress(float value);
+
+private:
+    int framesShown_ = 0;
 };
 
 } // namespace vm

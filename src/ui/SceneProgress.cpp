@@ -1,32 +1,33 @@
 #include "ui/SceneProgress.h"
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/GameObject.h"
 #include "engine/Scene.h"
 
 namespace vm {
 
-namespace {
-
-engine::Routine Follow(std::shared_ptr<engine::AsyncOperation> load, float from,
-                       std::function<void(float)> setBar) {
-    while (!load->isDone) {
-        if (load->progress < 0.9f) {
-            setBar(from + load->progress * (1 - from));
-        } else {
-            setBar(1);
-            load->allowSceneActivation = true;
-        }
-        co_await engine::NextFrame{};
+void SceneLoadFollower::Update() {
+    if (!load || load->isDone) {
+        return;
+    }
+    if (load->progress < 0.9f) {
+        setBar(from + load->progress * (1 - from));
+    } else {
+        setBar(1);
+        load->allowSceneActivation = true;
     }
 }
-
-} // namespace
 
 void FollowSceneLoad(engine::Component& owner, std::shared_ptr<engine::AsyncOperation> load,
                      float from, std::function<void(float)> setBar) {
     load->allowSceneActivation = false;
-    owner.StartRoutine("SceneLoad", Follow(std::move(load), from, std::move(setBar)));
+    auto* follower = owner.GetComponent<SceneLoadFollower>();
+    if (follower == nullptr) {
+        follower = &owner.gameObject().AddComponent<SceneLoadFollower>();
+    }
+    follower->load = std::move(load);
+    follower->from = from;
+    follower->setBar = std::move(setBar);
+    follower->Update();
 }
 
 } // namespace vm

@@ -11,8 +11,8 @@
 #include "engine/Log.h"
 #include "engine/Promise.h"
 #include "engine/Resources.h"
-#include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
@@ -34,12 +34,6 @@ namespace vm {
 namespace {
 
 using engine::ui::RectTransform;
-
-engine::Routine LoadNextFrame(std::function<void()> work) {
-    // One frame with the bar on screen before the work that fills it.
-    co_await engine::NextFrame{};
-    work();
-}
 
 std::string ReadBuildCode() {
     auto text = engine::Resources::LoadText("BuildMeta");
@@ -135,6 +129,13 @@ void StartSceneController::Start() {
     versionLabel->text = VersionText(build::Version, ReadBuildCode());
 }
 
+void StartSceneController::Update() {
+    if (loadPackagedAfterFrame_ >= 0 && engine::Time::frameCount() > loadPackagedAfterFrame_) {
+        loadPackagedAfterFrame_ = -1;
+        LoadPackaged();
+    }
+}
+
 void StartSceneController::StartGame() {
     if (loading_) {
         return;
@@ -163,7 +164,8 @@ void StartSceneController::LoadGame() {
     }
     UpdateProgress(0);
     if (!GameManager::Instance().configFromInternet()) {
-        StartRoutine("Database", LoadNextFrame([this] { LoadPackaged(); }));
+        // One frame with the bar on screen before the work that fills it.
+        loadPackagedAfterFrame_ = engine::Time::frameCount();
         return;
     }
     engine::Handle<StartSceneController> self(*this);

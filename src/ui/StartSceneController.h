@@ -54,6 +54,7 @@ public:
     static inline std::function<std::shared_ptr<DataManager>()> loadPackagedDatabase;
 
     void Start() override;
+    void Update() override;
     void StartGame();
     void LoadGame();
     // Takes a built database, reads the saves and loads the town behind the bar.
@@ -70,6 +71,8 @@ private:
     void LoadPackaged();
 
     bool loading_ = false;
+    // The frame whose end the database waits for (the bar drawn once at 0); -1: none.
+    long long loadPackagedAfterFrame_ = -1;
     std::optional<std::uint64_t> languageListener_;
 };
 
