@@ -29,11 +29,6 @@ namespace vm {
 
 namespace {
 
-IBattleHUD* Hud() {
-    engine::GameObject* gui = engine::Find("GUI");
-    return gui != nullptr ? gui->GetComponent<IBattleHUD>() : nullptr;
-}
-
 std::int64_t ConfigIdOf(const std::shared_ptr<ItemDynamicData>& item) {
     return item ? std::int64_t{item->ItemConfigId} : std::int64_t{-1};
 }
@@ -62,12 +57,14 @@ void DungeonManager::CheckNearLoot() {
     if (loot == nullptr) {
         return;
     }
-    if (tile == nullptr || tile->GetDrops().empty()) {
-        loot->Hide();
-        return;
+    if (tile != nullptr) {
+        loot->SetPathNode(*tile);
     }
-    loot->SetPathNode(*tile);
-    loot->Show();
+    if (tile == nullptr || loot->drops.empty()) {
+        loot->Hide();
+    } else {
+        loot->Show();
+    }
 }
 
 bool DungeonManager::PickItem(const std::shared_ptr<ItemData>& item) {
@@ -76,7 +73,7 @@ bool DungeonManager::PickItem(const std::shared_ptr<ItemData>& item) {
     if (item && inventory != nullptr && inventory->PickItem(item)) {
         return true;
     }
-    if (IBattleHUD* hud = Hud()) {
+    if (IBattleHUD* hud = GuiPart<IBattleHUD>()) {
         hud->ShowHints(Locale::InventoryIsFull());
     }
     return false;
