@@ -12,6 +12,7 @@
 #include "engine/Promise.h"
 #include "engine/PromiseTimer.h"
 #include "skills/SummonSkills.h"
+#include "ui/IPlayData.h"
 
 #include <array>
 #include <chrono>
@@ -58,7 +59,8 @@ class DungeonManager : public engine::Component,
                        public IPlayerAttack,
                        public IBattleGroups,
                        public IMiniMapSwitches,
-                       public IDungeonPlacement {
+                       public IDungeonPlacement,
+                       public IPlayData {
 public:
     static constexpr const char* ObjectName = "DungeonManager";
 
@@ -181,9 +183,9 @@ public:
     void SetPlayerTurn(bool value) { playerTurn_ = value; }
     EndTurnAction playerEndTurnAction() const { return playerEndTurnAction_; }
     void SetPlayerEndTurnAction(EndTurnAction value) { playerEndTurnAction_ = value; }
-    engine::GameObject* player() const { return player_.Get(); }
+    engine::GameObject* player() const override { return player_.Get(); }
     void SetPlayer(engine::GameObject* value) { player_ = value; }
-    PlayerData* playerData() const { return playerData_.get(); }
+    PlayerData* playerData() const override { return playerData_.get(); }
     bool skipAttack() const;
     bool skipMove() const;
 
