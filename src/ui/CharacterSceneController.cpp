@@ -154,7 +154,7 @@ void CharacterSceneController::Start() {
         game.SetShowEnhanceTutorial(false);
         engine::Handle<CharacterSceneController> self(*this);
         enhanceTutorial =
-            &ShopTutorial::Create(*GetComponent<engine::ui::RectTransform>(), *theme_, [self] {
+            ShopTutorial::Create(*GetComponent<engine::ui::RectTransform>(), *theme_, [self] {
                 if (CharacterSceneController* town = self.Get()) {
                     town->ShowShop();
                 }

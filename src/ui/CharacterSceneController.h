@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Theme.h"
 
 namespace engine::ui {
@@ -40,7 +41,7 @@ public:
     // Found by its object name by whatever cannot be paid.
     IAPWindowController* purchaseWindow = nullptr;
     // The skill-enhancement tutorial, while it is up.
-    engine::GameObject* enhanceTutorial = nullptr;
+    engine::Handle<engine::GameObject> enhanceTutorial;
 
     void Start() override;
     // Gold and gems, and a gem reward the advert delivered.

@@ -22,9 +22,17 @@
 #include "ui/ChangeSkillController.h"
 #include "ui/WindowParts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vm {
+
+namespace {
+
+constexpr float OfferSize = 96;
+constexpr float OfferSpacing = 48;
+
+} // namespace
 
 namespace skill_learning {
 
@@ -108,11 +116,12 @@ PickSkillController& PickSkillController::Build(engine::ui::RectTransform& paren
     self.windows = panel.gameObject().GetComponent<engine::ui::Window>();
     engine::GameObject& tooltip = skill_learning::Tooltip(panel, theme);
     auto& row = engine::ui::CreateElement("Offers", &panel);
-    row.Place({0.5f, 0}, {4 * 96 + 3 * 48, 96}, {0, 50});
+    row.Place({0.5f, 0}, {OfferCount * OfferSize + (OfferCount - 1) * OfferSpacing, OfferSize},
+              {0, 50});
     auto& grid = row.gameObject().AddComponent<engine::ui::GridLayout>();
     grid.columns = OfferCount;
-    grid.cellSize = {96, 96};
-    grid.spacing = {48, 0};
+    grid.cellSize = {OfferSize, OfferSize};
+    grid.spacing = {OfferSpacing, 0};
     for (int i = 0; i < OfferCount; ++i) {
         engine::GameObject& slot = skill_learning::Slot(row, tooltip, [&self, i] { self.Pick(i); });
         self.spellSlots[static_cast<std::size_t>(i)] = slot;
@@ -184,6 +193,13 @@ void PickSkillController::reloadSkills() {
             skill_learning::Show(*slot, nullptr);
             slot->SetActive(false);
         }
+    }
+    // The shown offers stay centred in the window.
+    if (engine::GameObject* first = spellSlots[0].Get()) {
+        auto* row =
+            first->transform().parent()->gameObject().GetComponent<engine::ui::RectTransform>();
+        const float shown = static_cast<float>(std::min(next, spellSlots.size()));
+        row->sizeDelta.x = shown * OfferSize + std::max(0.0f, shown - 1) * OfferSpacing;
     }
 }
 

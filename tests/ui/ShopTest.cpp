@@ -15,9 +15,11 @@
 #include "services/IAPManager.h"
 #include "services/LogManager.h"
 #include "services/StoreService.h"
+#include "ui/CharacterSceneController.h"
 #include "ui/IAPWindowController.h"
 #include "ui/ShopController.h"
 #include "ui/ShopItemCellController.h"
+#include "ui/ShopTutorial.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -310,6 +312,40 @@ TEST_P(Shop, TheDetailsShowWhileTheIconIsPressed) {
     event.kind = engine::ui::PointerEventKind::Exit;
     icon->OnPointer(event);
     EXPECT_FALSE(details.window->IsOpen());
+}
+
+TEST_P(Shop, TheTownOpensTheShopAndShowsTheTutorialOnceThereIsGold) {
+    auto visit = [&] {
+        auto& town = vm::CharacterSceneController::Build(*canvas, theme, nullptr);
+        fx.clock().Step();
+        return &town;
+    };
+    // No gold yet: no tutorial, and the setting waits.
+    vm::CharacterSceneController* town = visit();
+    EXPECT_TRUE(town->enhanceTutorial.IsNone());
+    EXPECT_TRUE(gm->showEnhanceTutorial());
+    town->shopButton->onClick();
+    EXPECT_TRUE(town->shopController->window->IsOpen());
+    town->shopController->HideWindow();
+    engine::Destroy(town->gameObject());
+    fx.clock().Step();
+
+    gm->gameData.gold = 100;
+    town = visit();
+    ASSERT_FALSE(town->enhanceTutorial.IsNone());
+    EXPECT_FALSE(gm->showEnhanceTutorial()) << "shown once";
+    engine::GameObject& tutorial = *town->enhanceTutorial;
+    auto* goShopping =
+        tutorial.transform().Find("Shop")->gameObject().GetComponent<engine::ui::Button>();
+    goShopping->onClick();
+    EXPECT_TRUE(town->shopController->window->IsOpen());
+    fx.clock().Step();
+    EXPECT_TRUE(town->enhanceTutorial.IsNone()) << "the tutorial removes itself";
+    engine::Destroy(town->gameObject());
+    fx.clock().Step();
+
+    town = visit();
+    EXPECT_TRUE(town->enhanceTutorial.IsNone()) << "the next visit shows it no more";
 }
 
 TEST_P(Shop, ThePurchaseWindowShowsTheStorePrices) {
