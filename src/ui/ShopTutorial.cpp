@@ -27,7 +27,7 @@ const std::string& ShopTutorial::Message() {
 
 engine::GameObject& ShopTutorial::Create(engine::ui::RectTransform& parent,
                                          const engine::ui::Theme& theme,
-                                         std::function<void()> openShop) {
+                                         const std::function<void()>& openShop) {
     using namespace window_parts;
     auto& panel = Panel(parent, ObjectName, {720, 320}, theme);
     auto& message = Line(panel, "Message", Message(), 30, theme.fontBody, theme, 170);

@@ -23,7 +23,7 @@ public:
     static const std::string& Message();
     static engine::GameObject& Create(engine::ui::RectTransform& parent,
                                       const engine::ui::Theme& theme,
-                                      std::function<void()> openShop);
+                                      const std::function<void()>& openShop);
 };
 
 } // namespace vm
