@@ -35,11 +35,14 @@
 #include "services/AdManager.h"
 #include "services/LocalServicesDriver.h"
 #include "skills/BossStrikeSkills.h"
+#include "ui/ChangeSkillController.h"
 #include "ui/DieMenuController.h"
 #include "ui/DropsController.h"
 #include "ui/ExitController.h"
 #include "ui/GameSettingsController.h"
+#include "ui/IAPWindowController.h"
 #include "ui/NextLevelController.h"
+#include "ui/PickSkillController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
 
@@ -316,6 +319,11 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     manager.exitController = exit;
 
     scene.sheet_ = StatsDetailController::Build(gui, theme);
+    // A spell book's use finds the picking window by its object name; a full menu hands over
+    // to the changing window; a page that cannot be paid opens the gem packs.
+    PickSkillController::Build(gui, theme);
+    ChangeSkillController::Build(gui, theme);
+    IAPWindowController::Build(gui, theme);
     LocalServicesDriver::Build(gui, theme);
 
     const DataManager* database = manager.database;

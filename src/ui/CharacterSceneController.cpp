@@ -5,6 +5,7 @@
 #include "data/Locale.h"
 #include "dungeon/DungeonData.h"
 #include "engine/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
@@ -14,7 +15,10 @@
 #include "services/AdManager.h"
 #include "services/LogManager.h"
 #include "ui/DialogController.h"
+#include "ui/IAPWindowController.h"
 #include "ui/LevelController.h"
+#include "ui/ShopController.h"
+#include "ui/ShopTutorial.h"
 #include "ui/WindowParts.h"
 
 #include <cmath>
@@ -95,6 +99,13 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.gemButton = &window_parts::AddButton(root, "GemAdvert", "+20 ◆", {1, 0}, {-32, 28}, theme);
     self.gemButton->onClick.Add([&self] { self.ShowAd(); });
     self.levelController = &LevelController::Build(canvas, theme);
+    // The town's own controls go quiet while the shop is open.
+    auto& townGroup = root.gameObject().AddComponent<engine::ui::CanvasGroup>();
+    self.shopButton = &window_parts::AddButton(root, "ShopButton", Locale::Temporary(), {1, 0},
+                                               {-32, 100}, theme);
+    self.shopButton->onClick.Add([&self] { self.ShowShop(); });
+    self.shopController = &ShopController::Build(canvas, theme, &townGroup);
+    self.purchaseWindow = &IAPWindowController::Build(canvas, theme);
     return self;
 }
 
@@ -139,9 +150,18 @@ void CharacterSceneController::Start() {
     if (game.dungeonData) {
         OfferSavedRun();
     } else if (game.gold() > 0 && game.showEnhanceTutorial()) {
-        // Shown once: the tutorial's window comes with the shop.
+        // Shown once, on the first visit with gold to spend.
         game.SetShowEnhanceTutorial(false);
+        engine::Handle<CharacterSceneController> self(*this);
+        enhanceTutorial =
+            ShopTutorial::Create(*GetComponent<engine::ui::RectTransform>(), *theme_, [self] {
+                if (CharacterSceneController* town = self.Get()) {
+                    town->ShowShop();
+                }
+            });
     }
+    shopButton->gameObject().GetComponentInChildren<engine::ui::Label>()->text =
+        Locale::Temporary();
     archerLabel->text = Locale::Coming();
     fighterLabel->text = Locale::FIGHTER();
     mageLabel->text = Locale::Coming();
@@ -162,6 +182,12 @@ void CharacterSceneController::Update() {
 void CharacterSceneController::ShowAd() {
     if (ads_ != nullptr) {
         ads_->ShowGemAd();
+    }
+}
+
+void CharacterSceneController::ShowShop() {
+    if (shopController != nullptr) {
+        shopController->ShowWindow();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Theme.h"
 
 namespace engine::ui {
@@ -13,7 +14,9 @@ class RectTransform;
 namespace vm {
 
 class AdManager;
+class IAPWindowController;
 class LevelController;
+class ShopController;
 
 // The town: the player's gold and gems, the saved run to resume or discard, the job choice with
 // the floor picker, and the gem advert.
@@ -33,6 +36,12 @@ public:
     engine::ui::Button* mageButton = nullptr;
     engine::ui::Button* gemButton = nullptr;
     LevelController* levelController = nullptr;
+    engine::ui::Button* shopButton = nullptr;
+    ShopController* shopController = nullptr;
+    // Found by its object name by whatever cannot be paid.
+    IAPWindowController* purchaseWindow = nullptr;
+    // The skill-enhancement tutorial, while it is up.
+    engine::Handle<engine::GameObject> enhanceTutorial;
 
     void Start() override;
     // Gold and gems, and a gem reward the advert delivered.
@@ -42,6 +51,7 @@ public:
     void PickMage() { StartGame(DataManager::Job::MAGE); }
     void PickArcher() { StartGame(DataManager::Job::ARCHER); }
     void ShowAd();
+    void ShowShop();
     void StartGame(DataManager::Job job);
     // A new run of the job on the floor (from 0), prepared, then the battle scene.
     static void StartAt(DataManager::Job job, int floor);

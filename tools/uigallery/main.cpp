@@ -1,11 +1,14 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --language picks the texts' language.
+// --windows shows the battle windows; --shop TAB (temporary, permanent, masteries), --purchase
+// and --pick show the shop, the gem packs and the skill picking window; --language picks the
+// texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "ShopPages.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -319,7 +322,8 @@ bool ParseLanguage(const char* text, int& language) {
 
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --windows | --shop TAB | --purchase | --pick] "
+                         "[--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -330,6 +334,9 @@ int main(int argc, char** argv) {
     window.vsync = false;
     std::string out;
     bool battleWindows = false;
+    std::string shopTab;
+    bool purchaseWindow = false;
+    bool pickWindow = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
     for (int i = 1; i < argc; ++i) {
@@ -348,6 +355,12 @@ int main(int argc, char** argv) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
             battleWindows = true;
+        } else if (std::strcmp(argv[i], "--shop") == 0 && hasValue) {
+            shopTab = argv[++i];
+        } else if (std::strcmp(argv[i], "--purchase") == 0) {
+            purchaseWindow = true;
+        } else if (std::strcmp(argv[i], "--pick") == 0) {
+            pickWindow = true;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -397,6 +410,16 @@ int main(int argc, char** argv) {
         canvas.gameObject().AddComponent<Canvas>();
         if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
+        } else if (!shopTab.empty()) {
+            if (!BuildShopPage(engine, canvas, theme, shopTab)) {
+                std::fprintf(stderr, "uigallery: unknown shop tab '%s'\n", shopTab.c_str());
+                Usage();
+                return 2;
+            }
+        } else if (purchaseWindow) {
+            BuildPurchasePage(engine, canvas, theme);
+        } else if (pickWindow) {
+            BuildPickPage(engine, canvas, theme);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
