@@ -83,6 +83,8 @@ const DataManager* Database() {
 
 constexpr engine::Vector2 ControlSize{DebugTools::ControlWidth, DebugTools::ControlHeight};
 const engine::GuiLook Plain{DebugTools::FontSize, std::nullopt};
+// The code field shows what is typed as dots: the code is never on the screen.
+const engine::GuiLook Secret{DebugTools::FontSize, std::nullopt, true};
 const engine::GuiLook Yellow{DebugTools::FontSize, engine::Color{1, 0.92f, 0.016f, 1}};
 const engine::GuiLook Red{DebugTools::FontSize, engine::Color{1, 0, 0, 1}};
 
@@ -92,8 +94,9 @@ DebugTools& DebugTools::Build(engine::ui::RectTransform& canvas) {
     auto& self = canvas.gameObject().AddComponent<DebugTools>();
     auto& patch = engine::ui::CreateElement("DebugTrigger", &canvas);
     // Beneath everything else of the canvas, so it never takes a press from a control or a
-    // window of the game, in the corner the scenes leave bare.
-    patch.Place({0, 0}, {90, 90});
+    // window of the game, in the corner the scenes leave bare; the menu opens on the other
+    // side, so the taps that close it stay within reach.
+    patch.Place({1, 0}, {90, 90});
     patch.transform().SetAsFirstSibling();
     patch.gameObject().AddComponent<engine::ui::Image>().color = engine::Color::clear();
     auto& button = patch.gameObject().AddComponent<engine::ui::Button>();
@@ -138,7 +141,7 @@ void DebugTools::OnGUI() {
     }
     engine::Vector2 screen = gui->ScreenSize();
     gui->BeginArea({0, 0, screen.x, screen.y});
-    gui->TextField("cheatKey", cheatKey, ControlSize, Plain);
+    gui->TextField("cheatKey", cheatKey, ControlSize, Secret);
     if (ValidateCheatKey()) {
         DrawCommands();
     }

@@ -14,11 +14,12 @@ struct GuiRect {
     bool operator==(const GuiRect&) const = default;
 };
 
-// How a control is drawn: its font size in pixels (0 for the GUI's own) and its text colour
-// (none for the style's own).
+// How a control is drawn: its font size in pixels (0 for the GUI's own), its text colour (none
+// for the style's own), and for a text field whether its text is masked.
 struct GuiLook {
     int fontSize = 0;
     std::optional<Color> textColor;
+    bool masked = false;
 };
 
 // The immediate-mode GUI that components draw with in OnGUI: a control is drawn and read in the

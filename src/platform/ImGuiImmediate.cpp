@@ -39,6 +39,12 @@ std::string Id(std::string_view label, std::string_view id) {
 } // namespace
 
 ImGuiImmediate::ImGuiImmediate() {
+    // Opaque controls: the game's interface beneath must not show through the menu.
+    ImGuiStyle& style = ImGui::GetStyle();
+    for (ImGuiCol colour : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive,
+                            ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) {
+        style.Colors[colour].w = 1.0f;
+    }
     std::string error;
     auto file = FindFont({"DejaVu Sans", "", false}, &error);
     if (!file) {
@@ -88,7 +94,7 @@ void ImGuiImmediate::BeginArea(const engine::GuiRect& area) {
     // the game keeps the pointer everywhere else, and what the screen cannot hold scrolls.
     ImGui::SetNextWindowPos(ImVec2(area.x, area.y));
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(area.width, area.height));
-    ImGui::SetNextWindowBgAlpha(0.35f);
+    ImGui::SetNextWindowBgAlpha(0.9f);
     ImGui::Begin("##area", nullptr, PlainWindow | ImGuiWindowFlags_AlwaysAutoResize);
     inArea_ = true;
 }
@@ -107,8 +113,12 @@ bool ImGuiImmediate::TextField(std::string_view id, std::string& text, engine::V
     float padding = std::max(0.0f, (size.y - ImGui::GetFontSize()) * 0.5f);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, padding));
     ImGui::SetNextItemWidth(size.x);
-    bool changed = ImGui::InputText(Id("", id).c_str(), text.data(), text.capacity() + 1,
-                                    ImGuiInputTextFlags_CallbackResize, ResizeString, &text);
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
+    if (look.masked) {
+        flags |= ImGuiInputTextFlags_Password;
+    }
+    bool changed = ImGui::InputText(Id("", id).c_str(), text.data(), text.capacity() + 1, flags,
+                                    ResizeString, &text);
     ImGui::PopStyleVar();
     PopLook(look, colours);
     return changed;

@@ -85,7 +85,7 @@ class DevMenuTaps : public ::testing::Test, public ui_test::UiFixture {
 public:
     DevMenuTaps() {
         tools = &DebugTools::Build(*canvas);
-        other = &Box("Other", nullptr, {0, 0}, {90, 90}, {200, 0})
+        other = &Box("Other", nullptr, {1, 0}, {90, 90}, {-200, 0})
                      .gameObject()
                      .AddComponent<engine::ui::Button>();
         other->onClick.Add([this] { ++otherClicks; });
@@ -97,8 +97,8 @@ public:
     }
     void Draw() { DrawEvent(fx.engine(), gui); }
 
-    static constexpr engine::Vector2 HiddenControl{45, 45};
-    static constexpr engine::Vector2 OtherControl{245, 45};
+    static constexpr engine::Vector2 HiddenControl{1920 - 45, 45};
+    static constexpr engine::Vector2 OtherControl{1920 - 245, 45};
     SessionReset session;
     DebugTools* tools = nullptr;
     engine::ui::Button* other = nullptr;
@@ -150,7 +150,7 @@ TEST_F(DevMenuTaps, FiveClicksSpreadOverTwoControlsOpenNothing) {
 
 TEST_F(DevMenuTaps, TheHiddenControlLiesBeneathTheScenesOwnControls) {
     // A window of the game over the corner takes the click; the menu is not counted.
-    Box("Window", nullptr, {0, 0}, {400, 400}).gameObject().AddComponent<engine::ui::Button>();
+    Box("Window", nullptr, {1, 0}, {400, 400}).gameObject().AddComponent<engine::ui::Button>();
     Tap(5);
     EXPECT_EQ(DebugTools::taps, 0);
 }
@@ -179,6 +179,7 @@ TEST_F(DevMenuTaps, TheMenuFillsTheScreenWithControlsOfOneSize) {
         EXPECT_EQ(control.look.fontSize, 25) << control.label;
         const bool coloured = control.label == "Complete level" || control.label == "Exit";
         EXPECT_EQ(control.look.textColor.has_value(), coloured) << control.label;
+        EXPECT_EQ(control.look.masked, control.label == "cheatKey") << "only the code is masked";
     }
     EXPECT_EQ(*gui.Find("Complete level")->look.textColor, (engine::Color{1, 0.92f, 0.016f, 1}));
     EXPECT_EQ(*gui.Find("Exit")->look.textColor, (engine::Color{1, 0, 0, 1}));

@@ -46,7 +46,7 @@ public:
         return [this](engine::ImmediateGui& g) {
             g.BeginArea({0, 0, 1280, 720});
             fieldChanged =
-                g.TextField("code", text, {350, 100}, {25, std::nullopt}) || fieldChanged;
+                g.TextField("code", text, {350, 100}, {25, std::nullopt, true}) || fieldChanged;
             firstPressed = g.Button("First", {350, 100}, {25, std::nullopt}) || firstPressed;
             g.Button("Second", {350, 100}, {25, engine::Color{1, 0, 0, 1}});
             g.Button("Third", {350, 100}, {25, std::nullopt});
