@@ -7,6 +7,7 @@
 #include "battle/DungeonManager.h"
 #include "data/ConfigRecords.h"
 #include "data/DataManager.h"
+#include "data/DatabaseError.h"
 #include "data/EnemyData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
@@ -60,6 +61,21 @@ const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
+const DataManager* Database() {
+    const auto& database = GameManager::Instance().dataManager;
+    return database.get();
+}
+
+// The battle scene's controller, or none outside it (then, where `complain`, the log says so).
+DungeonManager* Level(bool complain) {
+    engine::GameObject* object = engine::Find("DungeonManager");
+    auto* level = object != nullptr ? object->GetComponent<DungeonManager>() : nullptr;
+    if (level == nullptr && complain) {
+        engine::Debug::Log("DungeonManager not found");
+    }
+    return level;
+}
+
 engine::GameObject* Player(DungeonManager* level) {
     return level != nullptr ? level->player() : nullptr;
 }
@@ -72,14 +88,33 @@ void FollowTheNewRun(DungeonManager* level) {
     }
 }
 
+// The player's part of type T in the battle scene, or none.
+template <class T>
+T* PlayerPart() {
+    engine::GameObject* player = Player(Level(false));
+    return player != nullptr ? player->GetComponent<T>() : nullptr;
+}
+
+// The row of the id typed in `text`, or none when the text is not a whole number or names no
+// row.
+template <class Row>
+std::shared_ptr<const Row> RowOf(const std::string& text,
+                                 std::shared_ptr<const Row> (DataManager::*find)(int) const) {
+    const DataManager* database = Database();
+    auto id = WholeNumber(text);
+    if (database == nullptr || !id) {
+        return nullptr;
+    }
+    try {
+        return (database->*find)(*id);
+    } catch (const MissingRecordError&) {
+        return nullptr;
+    }
+}
+
 // The enemy that "Test Enemy Data" builds.
 constexpr int TestEnemyTemplate = 60020;
 constexpr int TestEnemyLevel = 50;
-
-const DataManager* Database() {
-    const auto& database = GameManager::Instance().dataManager;
-    return database.get();
-}
 
 constexpr engine::Vector2 ControlSize{DebugTools::ControlWidth, DebugTools::ControlHeight};
 const engine::GuiLook Plain{DebugTools::FontSize, std::nullopt};
@@ -259,14 +294,13 @@ void DebugTools::DrawCommands() {
 
 void DebugTools::AddItem() const {
     DungeonManager* level = Level(false);
-    const DataManager* database = Database();
-    auto id = WholeNumber(itemKey);
-    if (level == nullptr || database == nullptr || !id) {
+    auto row = level != nullptr ? RowOf(itemKey, &DataManager::FindItemConfigData) : nullptr;
+    if (!row) {
         return;
     }
-    auto row = database->FindItemConfigData(*id);
+    const DataManager* database = Database();
     auto grade = database->FindItemGradeConfig(ItemGradeConfig::ItemGrade::Red);
-    if (!row || !grade) {
+    if (!grade) {
         return;
     }
     auto record = std::make_shared<ItemDynamicData>();
@@ -282,31 +316,18 @@ void DebugTools::AddItem() const {
 }
 
 void DebugTools::AddStatus() const {
-    engine::GameObject* player = Player(Level(false));
-    const DataManager* database = Database();
-    auto id = WholeNumber(statusKey);
-    if (player == nullptr || database == nullptr || !id) {
-        return;
+    auto* statuses = PlayerPart<RoguelikeStatusController>();
+    auto row = statuses != nullptr ? RowOf(statusKey, &DataManager::FindStatusConfigData) : nullptr;
+    if (row) {
+        statuses->AddStatus(std::make_shared<StatusData>(row, nullptr, 0), true);
+        statuses->ReloadData();
     }
-    auto row = database->FindStatusConfigData(*id);
-    auto* statuses = player->GetComponent<RoguelikeStatusController>();
-    if (!row || statuses == nullptr) {
-        return;
-    }
-    statuses->AddStatus(std::make_shared<StatusData>(row, nullptr, 0), true);
-    statuses->ReloadData();
 }
 
 void DebugTools::AddSkill() const {
-    engine::GameObject* player = Player(Level(false));
-    const DataManager* database = Database();
-    auto id = WholeNumber(skillKey);
-    if (player == nullptr || database == nullptr || !id) {
-        return;
-    }
-    auto row = database->FindSkillConfigData(*id);
-    auto* ability = player->GetComponent<RoguelikeAbilityController>();
-    if (!row || ability == nullptr) {
+    auto* ability = PlayerPart<RoguelikeAbilityController>();
+    auto row = ability != nullptr ? RowOf(skillKey, &DataManager::FindSkillConfigData) : nullptr;
+    if (!row) {
         return;
     }
     ability->LearnSkill(1, row);
@@ -334,15 +355,6 @@ void DebugTools::TestEnemyData() {
     }
     engine::Debug::Log(engine::Format("MaxHP: {0}, PhyAtk: {1}, PhyDef: {2}", enemy->GetMaxHP(),
                                       enemy->GetPhyAtk(), enemy->GetPhyDef()));
-}
-
-DungeonManager* DebugTools::Level(bool complain) {
-    engine::GameObject* object = engine::Find("DungeonManager");
-    auto* level = object != nullptr ? object->GetComponent<DungeonManager>() : nullptr;
-    if (level == nullptr && complain) {
-        engine::Debug::Log("DungeonManager not found");
-    }
-    return level;
 }
 
 } // namespace vm

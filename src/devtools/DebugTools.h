@@ -11,8 +11,6 @@ class RectTransform;
 
 namespace vm {
 
-class DungeonManager;
-
 // The hidden developer menu: a hidden control tapped TapCount times opens it over the whole
 // screen; it asks for the access code and then offers commands that drive the live game. It is
 // drawn with the immediate-mode GUI and its controls take the pointer and the keys, so nothing
@@ -59,9 +57,6 @@ private:
     void AddStatus() const;
     void AddSkill() const;
     static void TestEnemyData();
-    // The battle scene's controller, or none outside it (then, where `complain`, the log says
-    // so).
-    static DungeonManager* Level(bool complain);
 };
 
 } // namespace vm

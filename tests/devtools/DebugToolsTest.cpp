@@ -497,6 +497,7 @@ TEST_F(DevMenuCommands, TextsThatNameNothingMakeTheirButtonsDoNothing) {
     EXPECT_TRUE(pockets->held.empty());
     EXPECT_FALSE(Part<vm::RoguelikeStatusController>(*hero).ContainStatus(31004));
     EXPECT_EQ(Ability().GetUserSkills().size(), skills);
+    EXPECT_FALSE(log().Contains("The game database has no")) << "an unknown id is no failure";
     EXPECT_TRUE(vm::LoadingSceneController::loadingMessage.empty());
 }
 
