@@ -118,7 +118,7 @@ constexpr int TestEnemyLevel = 50;
 
 constexpr engine::Vector2 ControlSize{DebugTools::ControlWidth, DebugTools::ControlHeight};
 const engine::GuiLook Plain{DebugTools::FontSize, std::nullopt};
-// The code field shows what is typed as dots: the code is never on the screen.
+// The code field masks what is typed: the code is never on the screen.
 const engine::GuiLook Secret{DebugTools::FontSize, std::nullopt, true};
 const engine::GuiLook Yellow{DebugTools::FontSize, engine::Color{1, 0.92f, 0.016f, 1}};
 const engine::GuiLook Red{DebugTools::FontSize, engine::Color{1, 0, 0, 1}};
