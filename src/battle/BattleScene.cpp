@@ -14,6 +14,7 @@
 #include "data/DataManager.h"
 #include "data/GameManager.h"
 #include "data/PlayerData.h"
+#include "devtools/DebugTools.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/MapSeams.h"
 #include "dungeon/MapTemplates.h"
@@ -325,6 +326,7 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     ChangeSkillController::Build(gui, theme);
     IAPWindowController::Build(gui, theme);
     LocalServicesDriver::Build(gui, theme);
+    DebugTools::Build(gui);
 
     const DataManager* database = manager.database;
     const engine::ui::Theme* themePointer = &theme;

@@ -2,10 +2,12 @@
 
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/ImmediateGui.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/FontLibrary.h"
+#include "platform/ImGuiImmediate.h"
 #include "platform/ImGuiLayer.h"
 #include "platform/LinuxDevice.h"
 #include "platform/PngWriter.h"
@@ -70,6 +72,7 @@ struct SdlPlatform::Impl {
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<ImGuiLayer> imgui;
+    std::unique_ptr<ImGuiImmediate> immediate;
     std::unique_ptr<UiRenderer> ui;
     std::unique_ptr<UiTextMeasurer> uiMeasurer;
     engine::ui::DrawList uiList;
@@ -169,6 +172,7 @@ struct SdlPlatform::Impl {
         }
         if (withGui && imgui != nullptr) {
             imgui->BeginFrame();
+            engine::ImmediateGui::Scope lend(*immediate);
             engine.DrawGUI();
             imgui->EndFrame();
         }
@@ -242,6 +246,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
     MarkStartup("fonts");
     if (m.window != nullptr) {
         m.imgui = std::make_unique<ImGuiLayer>(m.window, m.renderer);
+        m.immediate = std::make_unique<ImGuiImmediate>();
         MarkStartup("imgui");
     }
     m.UpdateSizes();
@@ -249,6 +254,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
 
 SdlPlatform::~SdlPlatform() {
     Impl& m = *impl_;
+    m.immediate.reset();
     m.imgui.reset();
     m.ui.reset();
     m.uiMeasurer.reset();

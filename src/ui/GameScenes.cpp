@@ -1,5 +1,6 @@
 #include "ui/GameScenes.h"
 
+#include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -33,12 +34,14 @@ void RegisterGameScenes(engine::Engine& engine,
                         auto& canvas = SceneCanvas(e);
                         StartSceneController::Build(canvas, *theme);
                         LocalServicesDriver::Build(canvas, *theme);
+                        DebugTools::Build(canvas);
                     });
     scenes.Register("CharacterScene", static_cast<int>(Global::Scene::CharacterScene),
                     [theme](engine::Engine& e) {
                         auto& canvas = SceneCanvas(e);
                         CharacterSceneController::Build(canvas, *theme, &AdManager::Instance());
                         LocalServicesDriver::Build(canvas, *theme);
+                        DebugTools::Build(canvas);
                     });
     scenes.Register("BattleScene", static_cast<int>(Global::Scene::BattleScene),
                     std::move(battleScene));
