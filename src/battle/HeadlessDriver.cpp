@@ -203,7 +203,9 @@ bool HeadlessDriver::Settled() const {
     if (!m.playerTurn() || m.TurnOpening()) {
         return false;
     }
-    if (m.ReadyForInput() || m.AtExit()) {
+    // On the way home the input stays locked until the overlay, which a headless scene lacks,
+    // has played: nothing more comes from this level.
+    if (m.ReadyForInput() || m.AtExit() || m.exitRunning) {
         return true;
     }
     auto* controller =

@@ -1,0 +1,45 @@
+// The scripted player: the same seed plays the same run, byte for byte, and a run killed and
+// restarted on its profile carries on from what was saved.
+
+#include "dungeon/ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+nlohmann::json Summary(const testing_support::ToolRun& run) {
+    const auto lines = run.Lines();
+    if (lines.size() != 1) {
+        ADD_FAILURE() << "autoplay printed " << run.out << run.err;
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(lines[0]);
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
+    const std::string args = "--seed 5 --job FIGHTER --floors 2";
+    const auto first = testing_support::RunTool("autoplay", args);
+    const auto second = testing_support::RunTool("autoplay", args);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const nlohmann::json summary = Summary(first);
+    ASSERT_TRUE(summary.contains("floors")) << first.out;
+    EXPECT_EQ(summary["floors"], 2);
+    EXPECT_GT(summary["turns"].get<int>(), 0);
+    for (const char* none : {"errors", "stalls", "checkFailures"}) {
+        EXPECT_EQ(summary[none], 0) << none << ": " << first.err;
+    }
+}
+
+TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
+    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 2 --kill-rate 0.7");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
+    EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
+    EXPECT_EQ(summary["floors"], 2);
+}
+
+} // namespace
