@@ -7,9 +7,11 @@
 #include "data/EnemyConfigData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
+#include "data/KnownClasses.h"
 #include "data/SkillConfigData.h"
 #include "data/StatusConfigData.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Engine.h"
@@ -17,9 +19,11 @@
 #include "engine/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <stdexcept>
 
 namespace autoplay {
@@ -93,6 +97,7 @@ void to_json(nlohmann::json& j, const Progress& p) {
          {"checkFailures", p.checkFailures},
          {"slowestTurnSeconds", p.slowestTurnSeconds},
          {"slowestTurnFloor", p.slowestTurnFloor},
+         {"gameSeconds", p.gameSeconds},
          {"skillClasses", p.skillClasses},
          {"statusClasses", p.statusClasses},
          {"aiClasses", p.aiClasses},
@@ -118,6 +123,7 @@ void from_json(const nlohmann::json& j, Progress& p) {
     p.checkFailures = j.at("checkFailures");
     p.slowestTurnSeconds = j.at("slowestTurnSeconds");
     p.slowestTurnFloor = j.at("slowestTurnFloor");
+    p.gameSeconds = j.at("gameSeconds");
     p.skillClasses = j.at("skillClasses").get<std::set<std::string>>();
     p.statusClasses = j.at("statusClasses").get<std::set<std::string>>();
     p.aiClasses = j.at("aiClasses").get<std::set<std::string>>();
@@ -157,8 +163,45 @@ std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int
         {"stalls", p.stalls},
         {"stuckFloors", p.stuckFloors},
         {"checkFailures", p.checkFailures},
+        {"gameHours", std::round(p.gameSeconds / 36.0) / 100.0},
         {"slowestTurn", {{"seconds", p.slowestTurnSeconds}, {"floor", p.slowestTurnFloor + 1}}}};
     return out.dump();
+}
+
+nlohmann::json AutoPlayer::Coverage(const Progress& p, const vm::DataManager& database) {
+    auto split = [](std::span<const std::string_view> known, const std::set<std::string>& met) {
+        nlohmann::json out = {{"met", nlohmann::json::array()},
+                              {"notMet", nlohmann::json::array()}};
+        for (std::string_view name : known) {
+            if (name.empty()) {
+                continue;
+            }
+            out[met.contains(std::string(name)) ? "met" : "notMet"].push_back(name);
+        }
+        return out;
+    };
+    nlohmann::json skillRows = nlohmann::json::array();
+    for (const auto& row : database.Skill) {
+        if (!p.skillRows.contains(row.ID)) {
+            skillRows.push_back(row.ID);
+        }
+    }
+    nlohmann::json enemyRows = nlohmann::json::array();
+    for (const auto& row : database.Enemy) {
+        if (!p.enemyRows.contains(row.ID)) {
+            enemyRows.push_back(row.ID);
+        }
+    }
+    return {{"skillClasses", split(vm::KnownSkillClasses(), p.skillClasses)},
+            {"statusClasses", split(vm::KnownStatusClasses(), p.statusClasses)},
+            {"aiClasses", split(vm::KnownAIClasses(), p.aiClasses)},
+            {"skillRowsNotMet", skillRows},
+            {"enemyRowsNotMet", enemyRows}};
+}
+
+void AutoPlayer::NoteError(const std::string& message) {
+    progress_.errors += 1;
+    Problem("error logged: " + message);
 }
 
 void AutoPlayer::Problem(const std::string& what) {
@@ -299,6 +342,7 @@ void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDrive
         progress_.stalls += 1;
         Problem(where + "stalled: " + result.error);
     }
+    progress_.gameSeconds += result.seconds;
     if (result.seconds > progress_.slowestTurnSeconds) {
         progress_.slowestTurnSeconds = result.seconds;
         progress_.slowestTurnFloor = state.level;
@@ -457,13 +501,40 @@ bool AutoPlayer::TakeTurn() {
     if (grid == nullptr) {
         return false;
     }
+    // The boxes and barrels of the level, each struck or opened a few times at most.
+    std::vector<GridIndex> objects;
+    for (const auto& member : m.mapObjects) {
+        engine::GameObject* object = member.Get();
+        auto* map = object != nullptr ? object->GetComponent<vm::MapObject>() : nullptr;
+        vm::PathNode* tile = map != nullptr ? map->pathNode.Get() : nullptr;
+        if (tile == nullptr || !map->IsMapObject() ||
+            !(map->isInteractable || (map->isAttackable && map->isDamageable))) {
+            continue;
+        }
+        if (objectTries_[{tile->Index().x, tile->Index().y}] < 3) {
+            objects.push_back(tile->Index());
+        }
+    }
+    std::stable_sort(objects.begin(), objects.end(), [&](GridIndex a, GridIndex b) {
+        return Distance(state.player, a) < Distance(state.player, b);
+    });
+    for (GridIndex tile : objects) {
+        if (Distance(state.player, tile) <= 1) {
+            objectTries_[{tile.x, tile.y}] += 1;
+        }
+        if (StepToward(tile, true)) {
+            return true;
+        }
+        objectTries_[{tile.x, tile.y}] = 3;
+    }
+    // The loot lying on the level, nearest first.
     std::vector<GridIndex> loot;
-    for (const auto* group : {&state.enemies, &state.mapObjects}) {
-        for (const auto& c : *group) {
-            vm::PathNode* tile = grid->PathNodeIndex(c.tile);
-            if (!Alive(c) && tile != nullptr && !tile->GetDrops().empty() &&
-                !lootTried_.contains({c.tile.x, c.tile.y})) {
-                loot.push_back(c.tile);
+    for (int x = 0; x < grid->width(); ++x) {
+        for (int y = 0; y < grid->height(); ++y) {
+            vm::PathNode* tile = grid->PathNodeIndex({x, y});
+            if (tile != nullptr && !tile->bodies.empty() && !lootTried_.contains({x, y}) &&
+                !tile->GetDrops().empty()) {
+                loot.push_back({x, y});
             }
         }
     }
@@ -474,6 +545,7 @@ bool AutoPlayer::TakeTurn() {
         if (StepToward(tile, false)) {
             return true;
         }
+        lootTried_.insert({tile.x, tile.y});
     }
     if (vm::PathNode* exit = grid->endNode()) {
         if (StepToward(exit->Index(), false)) {
@@ -525,6 +597,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     floorTurns_ = 0;
     floorDone_ = false;
     lootTried_.clear();
+    objectTries_.clear();
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -605,9 +678,8 @@ void AutoPlayer::Town() {
 void AutoPlayer::StartRun() {
     GameManager& game = Game();
     const int checkpoint = game.maxDungeonLevel();
-    const int floor = progress_.townVisits <= 1 ? options_.startFloor
-                      : checkpoint < 2          ? 0
-                                                : checkpoint;
+    // As a profile whose checkpoint is the start floor: no run begins above it.
+    const int floor = std::max(options_.startFloor, checkpoint < 2 ? 0 : checkpoint);
     game.NewDungeon(options_.job, floor);
     vm::SetNextBattleEntry(true);
     game.PrepareLevel(floor);

@@ -28,7 +28,7 @@ struct PlayOptions {
     vm::DataManager::Job job = vm::DataManager::Job::FIGHTER;
     // Floors to finish (each level left by its exit, by death or by the way home counts once).
     int floors = 3;
-    // The first run's floor, from 0.
+    // The floor every run starts on (from 0), or the checkpoint when that is deeper.
     int startFloor = 0;
     // Where the profile, the progress and the snapshots of the saves are kept.
     std::filesystem::path folder;
@@ -58,6 +58,8 @@ struct Progress {
     int errors = 0;
     int checkFailures = 0;
     float slowestTurnSeconds = 0;
+    // Game time played, in seconds.
+    double gameSeconds = 0;
     int slowestTurnFloor = 0;
     // Skill, status and AI classes met, and the rows (enemies, skills) met.
     std::set<std::string> skillClasses, statusClasses, aiClasses;
@@ -76,10 +78,18 @@ public:
     // Plays until the floors are done; resumes whatever the profile holds (a run in progress, or
     // the town) when `resume` is set. Returns the progress at the end.
     Progress Play(bool resume);
+    const Progress& progress() const { return progress_; }
+
+    // An error the game logged: counted, and kept with the progress saved at the next floor.
+    void NoteError(const std::string& message);
 
     // One line of JSON: what the summary shows (byte for byte the same for the same seed).
     static std::string Summary(const Progress& progress, vm::DataManager::Job job, int gold,
                                int items);
+
+    // The skill, status and AI classes the game knows, each met or not, and the skill and enemy
+    // rows of the database that nothing in these runs carried.
+    static nlohmann::json Coverage(const Progress& progress, const vm::DataManager& database);
 
 private:
     struct ItemCount {
@@ -114,6 +124,8 @@ private:
     ItemCount lastItems_;
     // Loot tiles stood on this floor: what could not be taken there is left.
     std::set<std::pair<int, int>> lootTried_;
+    // Strikes and openings given to each box or barrel this floor.
+    std::map<std::pair<int, int>, int> objectTries_;
 };
 
 } // namespace autoplay

@@ -36,16 +36,21 @@ namespace {
 
 constexpr const char* Usage =
     "usage: autoplay [--seed S] [--job JOB] [--floors N] [--start-floor F] [--kill-rate P]\n"
-    "                [--data DIR] [--resume] [--settle-limit SECONDS] [--verbose] [--timings]\n"
+    "                [--data DIR] [--coverage FILE] [--resume] [--settle-limit SECONDS] "
+    "[--verbose] [--timings]\n"
     "  Plays the game headless as a scripted player from a fresh profile and prints one line of\n"
     "  JSON: floors, turns, kills, deaths, gold, items, errors logged, the slowest turn.\n"
     "  --seed S         seed of the random source (default 1): the same seed plays the same run\n"
     "  --job JOB        FIGHTER, MAGE or ARCHER (default FIGHTER)\n"
     "  --floors N       floors to finish (default 3)\n"
-    "  --start-floor F  the first run's floor, from 0 (default 0)\n"
+    "  --start-floor F  the floor every run starts on, from 0, as if it were the checkpoint\n"
+    "                   (default 0)\n"
     "  --kill-rate P    the share (0 to 1) of the processes that a supervisor kills at a random\n"
-    "                   moment and restarts on the same profile (default 0: one process)\n"
+    "                   moment and restarts on the same profile, 25 kills at most (default 0:\n"
+    "                   one process)\n"
     "  --data DIR       the profile's folder (default: a new temporary one, removed after)\n"
+    "  --coverage FILE  write which skill, status and AI classes the run met, and which skill\n"
+    "                   and enemy rows nothing carried, as JSON to FILE\n"
     "  --resume         carry on with the run and the counts the profile holds\n"
     "  --settle-limit S game time one action may take before it counts as a stall (default 30)\n"
     "  --verbose        each problem on stderr as it is found, and the game's log\n"
@@ -57,6 +62,7 @@ struct Options {
     autoplay::PlayOptions play;
     double killRate = 0;
     std::string data;
+    std::string coverage;
     bool resume = false;
     bool timings = false;
 };
@@ -95,6 +101,8 @@ Options ParseOptions(int argc, char** argv) {
             options.killRate = ParseNumber<double>(arg, value());
         } else if (arg == "--data") {
             options.data = value();
+        } else if (arg == "--coverage") {
+            options.coverage = value();
         } else if (arg == "--resume") {
             options.resume = true;
         } else if (arg == "--settle-limit") {
@@ -209,14 +217,16 @@ struct Outcome {
 // One process's play on the profile in `folder`.
 Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bool resume,
                  std::string* resumeProblem) {
-    int errors = 0;
-    std::vector<std::string> logged;
+    // Errors logged before the player is there wait for it.
+    autoplay::AutoPlayer* player = nullptr;
+    std::vector<std::string> early;
     engine::Debug::SetEnabled(true);
     engine::Debug::SetSink([&](engine::LogLevel level, std::string_view message) {
         if (level == engine::LogLevel::Error) {
-            errors += 1;
-            if (logged.size() < 10) {
-                logged.emplace_back(message);
+            if (player != nullptr) {
+                player->NoteError(std::string(message));
+            } else {
+                early.emplace_back(message);
             }
         }
         if (options.play.verbose) {
@@ -249,17 +259,18 @@ Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bo
         }
         autoplay::PlayOptions play = options.play;
         play.folder = folder;
-        autoplay::AutoPlayer player(engine, play);
-        try {
-            outcome.progress = player.Play(resume);
-        } catch (const std::exception& e) {
-            errors += 1;
-            logged.push_back(std::string("stopped by: ") + e.what());
+        autoplay::AutoPlayer autoPlayer(engine, play);
+        player = &autoPlayer;
+        for (const auto& message : early) {
+            autoPlayer.NoteError(message);
         }
-    }
-    outcome.progress.errors += errors;
-    for (const auto& line : logged) {
-        outcome.progress.problems.push_back("error logged: " + line);
+        try {
+            outcome.progress = autoPlayer.Play(resume);
+        } catch (const std::exception& e) {
+            autoPlayer.NoteError(std::string("stopped by: ") + e.what());
+            outcome.progress = autoPlayer.progress();
+        }
+        player = nullptr;
     }
     int items = 0;
     if (game.persistencePlayerData) {
@@ -270,8 +281,15 @@ Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bo
     for (const auto& item : game.gameData.bank) {
         items += item && item->Qty > 0 ? 1 : 0;
     }
-    outcome.summary =
-        autoplay::AutoPlayer::Summary(outcome.progress, options.play.job, game.gold(), items);
+    outcome.summary = autoplay::AutoPlayer::Summary(outcome.progress, options.play.job,
+                                                    game.gold() + game.dungeonGold(), items);
+    if (!options.coverage.empty()) {
+        std::ofstream out(options.coverage, std::ios::trunc);
+        out << autoplay::AutoPlayer::Coverage(outcome.progress, *game.dataManager).dump(1) << "\n";
+        if (!out) {
+            throw tool_support::ToolError("cannot write " + options.coverage);
+        }
+    }
     const auto& p = outcome.progress;
     outcome.clean = p.errors == 0 && p.stalls == 0 && p.checkFailures == 0;
     engine::Debug::ResetSink();
@@ -286,6 +304,8 @@ void PrintProblems(const autoplay::Progress& progress) {
 }
 
 // Plays the run in child processes, killing some of them, until one finishes.
+constexpr int MaxKills = 25;
+
 int Supervise(const Options& options, const std::filesystem::path& folder) {
     std::mt19937_64 random(options.seed ^ 0x5eedULL);
     std::uniform_real_distribution<double> share(0, 1);
@@ -293,8 +313,9 @@ int Supervise(const Options& options, const std::filesystem::path& folder) {
     bool resume = options.resume;
     std::vector<std::string> resumeProblems;
     for (;;) {
-        const bool kill = share(random) < options.killRate;
-        const auto after = std::chrono::milliseconds(200 + static_cast<int>(share(random) * 2800));
+        // A run always ends: after enough kills the last process plays to its end.
+        const bool kill = share(random) < options.killRate && kills < MaxKills;
+        const auto after = std::chrono::milliseconds(50 + static_cast<int>(share(random) * 1450));
         std::cout.flush();
         std::cerr.flush();
         const pid_t child = fork();
