@@ -145,26 +145,19 @@ AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
           HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds}) {}
 
 std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int gold, int items) {
-    nlohmann::json out = {
-        {"job", JobName(job)},
-        {"floors", p.floors},
-        {"deepest", p.deepest + 1},
-        {"turns", p.turns},
-        {"kills", p.kills},
-        {"deaths", p.deaths},
-        {"revives", p.revives},
-        {"townVisits", p.townVisits},
-        {"purchases", p.purchases},
-        {"banked", p.banked},
-        {"picked", p.picked},
-        {"gold", gold},
-        {"items", items},
-        {"errors", p.errors},
-        {"stalls", p.stalls},
-        {"stuckFloors", p.stuckFloors},
-        {"checkFailures", p.checkFailures},
-        {"gameHours", std::round(p.gameSeconds / 36.0) / 100.0},
-        {"slowestTurn", {{"seconds", p.slowestTurnSeconds}, {"floor", p.slowestTurnFloor + 1}}}};
+    // The counts as saved, less what only the coverage report and the problem list show.
+    nlohmann::json out = p;
+    for (const char* inner :
+         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "problems",
+          "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
+        out.erase(inner);
+    }
+    out["job"] = JobName(job);
+    out["deepest"] = p.deepest + 1;
+    out["gold"] = gold;
+    out["items"] = items;
+    out["gameHours"] = std::round(p.gameSeconds / 36.0) / 100.0;
+    out["slowestTurn"] = {{"seconds", p.slowestTurnSeconds}, {"floor", p.slowestTurnFloor + 1}};
     return out.dump();
 }
 
@@ -458,6 +451,7 @@ bool AutoPlayer::TakeTurn() {
             return true;
         }
         // The death window's way home: the run is settled as failed.
+        progress_.floors += 1;
         m.GoTown();
         floorDone_ = true;
         return true;

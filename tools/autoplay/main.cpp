@@ -83,16 +83,7 @@ Options ParseOptions(int argc, char** argv) {
         if (arg == "--seed") {
             options.seed = ParseNumber<std::uint64_t>(arg, value());
         } else if (arg == "--job") {
-            std::string_view job = value();
-            if (job == "FIGHTER") {
-                options.play.job = vm::DataManager::Job::FIGHTER;
-            } else if (job == "MAGE") {
-                options.play.job = vm::DataManager::Job::MAGE;
-            } else if (job == "ARCHER") {
-                options.play.job = vm::DataManager::Job::ARCHER;
-            } else {
-                throw UsageError{"--job needs FIGHTER, MAGE or ARCHER"};
-            }
+            options.play.job = tool_support::ParseJob(arg, value());
         } else if (arg == "--floors") {
             options.play.floors = ParseNumber<int>(arg, value());
         } else if (arg == "--start-floor") {
