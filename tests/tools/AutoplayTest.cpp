@@ -36,11 +36,12 @@ TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
 }
 
 TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 2 --kill-rate 0.7");
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 3");
     EXPECT_NE(run.exitCode, 2) << run.err;
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
     EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
+    EXPECT_GT(summary["killed"].get<int>(), 0) << "three kills a second land in a run of seconds";
     EXPECT_EQ(summary["floors"], 2);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }

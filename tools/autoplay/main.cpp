@@ -45,9 +45,9 @@ constexpr const char* Usage =
     "  --floors N       floors to finish (default 3)\n"
     "  --start-floor F  the floor every run starts on, from 0, as if it were the checkpoint\n"
     "                   (default 0)\n"
-    "  --kill-rate P    the share (0 to 1) of the processes that a supervisor kills at a random\n"
-    "                   moment and restarts on the same profile, 25 kills at most (default 0:\n"
-    "                   one process)\n"
+    "  --kill-rate P    kills a second: a supervisor plays the run in a child process, kills it\n"
+    "                   at random moments (P a second on average, 25 at most) and restarts it\n"
+    "                   on the same profile (default 0: one process)\n"
     "  --data DIR       the profile's folder (default: a new temporary one, removed after)\n"
     "  --coverage FILE  write which skill, status and AI classes the run met, and which skill\n"
     "                   and enemy rows nothing carried, as JSON to FILE\n"
@@ -113,8 +113,8 @@ Options ParseOptions(int argc, char** argv) {
         options.play.settleLimitSeconds <= 0) {
         throw UsageError{"--floors and --settle-limit need 1 or more, --start-floor 0 or more"};
     }
-    if (!(options.killRate >= 0 && options.killRate <= 1)) {
-        throw UsageError{"--kill-rate needs a share from 0 to 1"};
+    if (!(options.killRate >= 0 && options.killRate <= 1000)) {
+        throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second"};
     }
     return options;
 }
@@ -299,14 +299,16 @@ constexpr int MaxKills = 25;
 
 int Supervise(const Options& options, const std::filesystem::path& folder) {
     std::mt19937_64 random(options.seed ^ 0x5eedULL);
-    std::uniform_real_distribution<double> share(0, 1);
     int kills = 0, resumes = 0, lost = 0;
     bool resume = options.resume;
     std::vector<std::string> resumeProblems;
     for (;;) {
-        // A run always ends: after enough kills the last process plays to its end.
-        const bool kill = share(random) < options.killRate && kills < MaxKills;
-        const auto after = std::chrono::milliseconds(50 + static_cast<int>(share(random) * 1450));
+        // Kills come as a steady rate in wall time; a run always ends, since after enough
+        // kills the last process plays to its end.
+        const bool kill = options.killRate > 0 && kills < MaxKills;
+        const auto after = std::chrono::milliseconds(static_cast<long long>(
+            1000.0 * std::exponential_distribution<double>(options.killRate > 0 ? options.killRate
+                                                                                : 1)(random)));
         std::cout.flush();
         std::cerr.flush();
         const pid_t child = fork();
