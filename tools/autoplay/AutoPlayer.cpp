@@ -579,7 +579,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     if (!game.dungeonData) {
         return;
     }
-    const HeadlessDriver::Result loaded = driver_.Load(*game.dungeonData, enteredFresh);
+    const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
     inBattle_ = true;
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
