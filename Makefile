@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVM_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
 
-.PHONY: all deps configure build run test bench fuzz clean seed-catalog
+.PHONY: all deps configure build run test bench fuzz soak clean seed-catalog
 
 all: build
 
@@ -41,6 +41,13 @@ seed-catalog: build
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@BUILD_DIR=build-fuzz FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) WERROR=$(WERROR) fuzz/run
+
+# The long soak (scripts/soak): the scripted player over SOAK_FLOORS floors of each playable job
+# under the sanitizers, killed and restarted at random, then the fuzz targets SOAK_FUZZ_SECONDS each.
+SOAK_FLOORS       ?= 200
+SOAK_FUZZ_SECONDS ?= 600
+soak: deps
+	@SOAK_FLOORS=$(SOAK_FLOORS) SOAK_FUZZ_SECONDS=$(SOAK_FUZZ_SECONDS) JOBS=$(JOBS) scripts/soak
 
 clean:
 	rm -rf $(BUILD_DIR)

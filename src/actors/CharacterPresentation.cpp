@@ -143,6 +143,14 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
     if (character.GetComponent<RoguelikeCharacterSoundController>() == nullptr) {
         character.AddComponent<RoguelikeCharacterSoundController>();
     }
+    AttachCarriedItems(character, database, usedInventorySlots);
+}
+
+void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
+                        int usedInventorySlots) {
+    const bool player = character.CompareTag("Player");
+    auto* ability = character.GetComponent<RoguelikeAbilityController>();
+    const bool hasData = ability != nullptr && ability->ability() != nullptr;
     if (player) {
         if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
             auto& inventory = character.AddComponent<RoguelikeInventoryController>();

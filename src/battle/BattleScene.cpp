@@ -129,6 +129,8 @@ void BattleScene::Start() {
             sheet->playerData = manager->playerData();
         }
         manager->CheckNearLoot();
+    } else if (hero != nullptr) {
+        AttachCarriedItems(*hero, manager->database, GameManager::Instance().inventorySlot());
     }
 }
 
@@ -382,6 +384,13 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
         scene.hudRoot_ = &gui.gameObject();
         standin::AddStatusLine(engine, sceneObject, manager, gui.gameObject(), options.uiScale,
                                options.database, run);
+        const DataManager* database = options.database;
+        manager.onMemberAdded = [database](engine::GameObject& member) {
+            if (member.GetComponent<RoguelikeAbilityController>() != nullptr &&
+                member.GetComponent<IBodyDrops>() == nullptr) {
+                AttachCarriedItems(member, database, 0);
+            }
+        };
         return scene;
     }
     AttachGameParts(scene, manager, cameraObject, run, *options.theme);

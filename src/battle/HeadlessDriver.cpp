@@ -176,7 +176,10 @@ HeadlessDriver::HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene,
 }
 
 HeadlessDriver::Result HeadlessDriver::Load(DungeonData& run, bool enteredFresh) {
-    BattleScene& scene = BuildBattleScene(engine_, scene_, run, enteredFresh);
+    return Built(BuildBattleScene(engine_, scene_, run, enteredFresh));
+}
+
+HeadlessDriver::Result HeadlessDriver::Built(BattleScene& scene) {
     // The level is built as the scene starts, before its first update.
     for (int frame = 0; frame < 3 && !scene.built(); ++frame) {
         engine_.Tick(options_.frameSeconds);
@@ -187,6 +190,15 @@ HeadlessDriver::Result HeadlessDriver::Load(DungeonData& run, bool enteredFresh)
         return failed;
     }
     return Settle();
+}
+
+HeadlessDriver::Result HeadlessDriver::Load(std::shared_ptr<DungeonData> run, bool enteredFresh) {
+    if (!run) {
+        throw std::invalid_argument("The driver needs a run to load");
+    }
+    BattleScene& scene = BuildBattleScene(engine_, scene_, *run, enteredFresh);
+    scene.KeepRun(std::move(run));
+    return Built(scene);
 }
 
 DungeonManager& HeadlessDriver::manager() const {
@@ -203,7 +215,9 @@ bool HeadlessDriver::Settled() const {
     if (!m.playerTurn() || m.TurnOpening()) {
         return false;
     }
-    if (m.ReadyForInput() || m.AtExit()) {
+    // On the way home the input stays locked until the overlay, which a headless scene lacks,
+    // has played: nothing more comes from this level.
+    if (m.ReadyForInput() || m.AtExit() || m.exitRunning) {
         return true;
     }
     auto* controller =

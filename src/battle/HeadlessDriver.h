@@ -10,6 +10,7 @@
 #include "dungeon/GridIndex.h"
 #include "engine/GameObject.h"
 
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -107,6 +108,9 @@ public:
     // Builds the battle scene of `run` and its level, and settles the first turn (the automatic
     // step of a level entered fresh). `run` must outlive the scene.
     Result Load(DungeonData& run, bool enteredFresh);
+    // The same, and the scene keeps the run alive until it is gone: the game may end the run
+    // (a death settled, a return to town) while the scene still plays its last frame.
+    Result Load(std::shared_ptr<DungeonData> run, bool enteredFresh);
     Result Do(const Action& action);
     // Runs the clock until the input is the player's again.
     Result Settle();
@@ -117,6 +121,7 @@ public:
     DungeonManager& manager() const;
 
 private:
+    Result Built(BattleScene& scene);
     bool Settled() const;
 
     engine::Engine& engine_;

@@ -68,17 +68,8 @@ Options ParseOptions(int argc, char** argv) {
             options.level = ParseNumber<int>(arg, value());
             options.newRun = true;
         } else if (arg == "--job") {
-            std::string_view job = value();
+            options.job = tool_support::ParseJob(arg, value());
             options.newRun = true;
-            if (job == "FIGHTER") {
-                options.job = vm::DataManager::Job::FIGHTER;
-            } else if (job == "MAGE") {
-                options.job = vm::DataManager::Job::MAGE;
-            } else if (job == "ARCHER") {
-                options.job = vm::DataManager::Job::ARCHER;
-            } else {
-                throw UsageError{"--job needs FIGHTER, MAGE or ARCHER"};
-            }
         } else if (arg == "--seed") {
             options.seed = ParseNumber<std::uint64_t>(arg, value());
         } else if (arg == "--do") {

@@ -39,6 +39,21 @@ T ParseNumber(std::string_view option, std::string_view text) {
     }
 }
 
+// FIGHTER, MAGE or ARCHER, or a UsageError naming the option.
+inline vm::DataManager::Job ParseJob(std::string_view option, std::string_view text) {
+    using Job = vm::DataManager::Job;
+    if (text == "FIGHTER") {
+        return Job::FIGHTER;
+    }
+    if (text == "MAGE") {
+        return Job::MAGE;
+    }
+    if (text == "ARCHER") {
+        return Job::ARCHER;
+    }
+    throw UsageError{std::string(option) + " needs FIGHTER, MAGE or ARCHER"};
+}
+
 // A file or a value the tool cannot use; the tool prints the message and stops.
 struct ToolError : std::runtime_error {
     using std::runtime_error::runtime_error;

@@ -1,0 +1,60 @@
+// The scripted player: the same seed plays the same run, byte for byte, and a run killed and
+// restarted on its profile carries on from what was saved.
+
+#include "dungeon/ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+nlohmann::json Summary(const testing_support::ToolRun& run) {
+    const auto lines = run.Lines();
+    if (lines.size() != 1) {
+        ADD_FAILURE() << "autoplay printed " << run.out << run.err;
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(lines[0]);
+}
+
+TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
+    const std::string args = "--seed 5 --job FIGHTER --floors 2";
+    const auto first = testing_support::RunTool("autoplay", args);
+    const auto second = testing_support::RunTool("autoplay", args);
+    // The errors the game logs are counted in the line (and the CI soak compares the line);
+    // the exit status says whether any was found, so it is not what this test is about.
+    EXPECT_NE(first.exitCode, 2) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const nlohmann::json summary = Summary(first);
+    ASSERT_TRUE(summary.contains("floors")) << first.out;
+    EXPECT_EQ(summary["floors"], 2);
+    EXPECT_GT(summary["turns"].get<int>(), 0);
+    for (const char* none : {"stalls", "checkFailures"}) {
+        EXPECT_EQ(summary[none], 0) << none << ": " << first.err;
+    }
+}
+
+TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 3");
+    EXPECT_NE(run.exitCode, 2) << run.err;
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
+    EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
+    EXPECT_GT(summary["killed"].get<int>(), 0) << "three kills a second land in a run of seconds";
+    EXPECT_EQ(summary["floors"], 2);
+    EXPECT_EQ(summary["checkFailures"], 0) << run.err;
+}
+
+// Seed 7 dies twice on its third floor and, revived once, settles the run in town: the game ends
+// the run while the battle scene still plays its last frame, which once read the freed run (the
+// sanitizer build stopped the player there, and no summary came).
+TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
+    const auto run = testing_support::RunTool("autoplay", "--seed 7 --floors 3");
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("deaths")) << run.err;
+    EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
+    EXPECT_EQ(summary["floors"], 3);
+}
+
+} // namespace

@@ -1,0 +1,701 @@
+#include "AutoPlayer.h"
+
+#include "actors/RoguelikeAbilityController.h"
+#include "battle/BattleScene.h"
+#include "battle/DungeonManager.h"
+#include "data/CharacterDynamicData.h"
+#include "data/EnemyConfigData.h"
+#include "data/GameManager.h"
+#include "data/ItemData.h"
+#include "data/KnownClasses.h"
+#include "data/SkillConfigData.h"
+#include "data/StatusConfigData.h"
+#include "dungeon/DungeonData.h"
+#include "dungeon/MapObject.h"
+#include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "engine/Engine.h"
+#include "engine/GridPathFinder.h"
+#include "engine/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+
+namespace autoplay {
+
+namespace {
+
+using vm::GameManager;
+using vm::GridIndex;
+using vm::HeadlessDriver;
+using Dir = HeadlessDriver::MoveDirection;
+
+// Problems kept word for word; the rest are only counted.
+constexpr std::size_t KeptProblems = 20;
+// Below this share of its HP the player heads home at the next exit.
+constexpr float LowHealth = 0.4f;
+
+int Distance(GridIndex a, GridIndex b) {
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+Dir DirectionOf(GridIndex from, GridIndex to) {
+    const int dx = (to.x > from.x) - (to.x < from.x);
+    const int dy = (to.y > from.y) - (to.y < from.y);
+    static constexpr Dir byOffset[3][3] = {
+        // dy = -1, 0, +1 for dx = -1
+        {Dir::DOWN_LEFT, Dir::LEFT, Dir::UP_LEFT},
+        {Dir::DOWN, Dir::NONE, Dir::UP},
+        {Dir::DOWN_RIGHT, Dir::RIGHT, Dir::UP_RIGHT},
+    };
+    return byOffset[dx + 1][dy + 1];
+}
+
+bool Alive(const HeadlessDriver::Character& c) {
+    return !c.dead && c.hp > 0;
+}
+
+const char* JobName(vm::DataManager::Job job) {
+    switch (job) {
+    case vm::DataManager::Job::FIGHTER:
+        return "FIGHTER";
+    case vm::DataManager::Job::MAGE:
+        return "MAGE";
+    case vm::DataManager::Job::ARCHER:
+        return "ARCHER";
+    case vm::DataManager::Job::NONE:
+        break;
+    }
+    return "NONE";
+}
+
+GameManager& Game() {
+    return GameManager::Instance();
+}
+
+} // namespace
+
+void to_json(nlohmann::json& j, const Progress& p) {
+    j = {{"floors", p.floors},
+         {"deepest", p.deepest},
+         {"turns", p.turns},
+         {"kills", p.kills},
+         {"deaths", p.deaths},
+         {"revives", p.revives},
+         {"townVisits", p.townVisits},
+         {"purchases", p.purchases},
+         {"banked", p.banked},
+         {"picked", p.picked},
+         {"stalls", p.stalls},
+         {"stuckFloors", p.stuckFloors},
+         {"errors", p.errors},
+         {"checkFailures", p.checkFailures},
+         {"slowestTurnSeconds", p.slowestTurnSeconds},
+         {"slowestTurnFloor", p.slowestTurnFloor},
+         {"gameSeconds", p.gameSeconds},
+         {"skillClasses", p.skillClasses},
+         {"statusClasses", p.statusClasses},
+         {"aiClasses", p.aiClasses},
+         {"enemyRows", p.enemyRows},
+         {"skillRows", p.skillRows},
+         {"problems", p.problems}};
+}
+
+void from_json(const nlohmann::json& j, Progress& p) {
+    p.floors = j.at("floors");
+    p.deepest = j.at("deepest");
+    p.turns = j.at("turns");
+    p.kills = j.at("kills");
+    p.deaths = j.at("deaths");
+    p.revives = j.at("revives");
+    p.townVisits = j.at("townVisits");
+    p.purchases = j.at("purchases");
+    p.banked = j.at("banked");
+    p.picked = j.at("picked");
+    p.stalls = j.at("stalls");
+    p.stuckFloors = j.at("stuckFloors");
+    p.errors = j.at("errors");
+    p.checkFailures = j.at("checkFailures");
+    p.slowestTurnSeconds = j.at("slowestTurnSeconds");
+    p.slowestTurnFloor = j.at("slowestTurnFloor");
+    p.gameSeconds = j.at("gameSeconds");
+    p.skillClasses = j.at("skillClasses").get<std::set<std::string>>();
+    p.statusClasses = j.at("statusClasses").get<std::set<std::string>>();
+    p.aiClasses = j.at("aiClasses").get<std::set<std::string>>();
+    p.enemyRows = j.at("enemyRows").get<std::set<int>>();
+    p.skillRows = j.at("skillRows").get<std::set<int>>();
+    p.problems = j.at("problems").get<std::vector<std::string>>();
+}
+
+AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
+    : engine_(engine), options_(std::move(options)),
+      driver_(
+          engine,
+          [] {
+              vm::BattleSceneOptions scene;
+              scene.database = Game().dataManager.get();
+              scene.purchases = &Game();
+              return scene;
+          }(),
+          HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds}) {}
+
+std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int gold, int items) {
+    // The counts as saved, less what only the coverage report and the problem list show.
+    nlohmann::json out = p;
+    for (const char* inner :
+         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "problems",
+          "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
+        out.erase(inner);
+    }
+    out["job"] = JobName(job);
+    out["deepest"] = p.deepest + 1;
+    out["gold"] = gold;
+    out["items"] = items;
+    out["gameHours"] = std::round(p.gameSeconds / 36.0) / 100.0;
+    out["slowestTurn"] = {{"seconds", p.slowestTurnSeconds}, {"floor", p.slowestTurnFloor + 1}};
+    return out.dump();
+}
+
+nlohmann::json AutoPlayer::Coverage(const Progress& p, const vm::DataManager& database) {
+    auto split = [](std::span<const std::string_view> known, const std::set<std::string>& met) {
+        nlohmann::json out = {{"met", nlohmann::json::array()},
+                              {"notMet", nlohmann::json::array()}};
+        for (std::string_view name : known) {
+            if (name.empty()) {
+                continue;
+            }
+            out[met.contains(std::string(name)) ? "met" : "notMet"].push_back(name);
+        }
+        return out;
+    };
+    nlohmann::json skillRows = nlohmann::json::array();
+    for (const auto& row : database.Skill) {
+        if (!p.skillRows.contains(row.ID)) {
+            skillRows.push_back(row.ID);
+        }
+    }
+    nlohmann::json enemyRows = nlohmann::json::array();
+    for (const auto& row : database.Enemy) {
+        if (!p.enemyRows.contains(row.ID)) {
+            enemyRows.push_back(row.ID);
+        }
+    }
+    return {{"skillClasses", split(vm::KnownSkillClasses(), p.skillClasses)},
+            {"statusClasses", split(vm::KnownStatusClasses(), p.statusClasses)},
+            {"aiClasses", split(vm::KnownAIClasses(), p.aiClasses)},
+            {"skillRowsNotMet", skillRows},
+            {"enemyRowsNotMet", enemyRows}};
+}
+
+void AutoPlayer::NoteError(const std::string& message) {
+    progress_.errors += 1;
+    Problem("error logged: " + message);
+}
+
+void AutoPlayer::Problem(const std::string& what) {
+    if (progress_.problems.size() < KeptProblems) {
+        progress_.problems.push_back(what);
+    }
+    if (options_.verbose) {
+        std::cerr << "autoplay: " << what << "\n";
+    }
+}
+
+void AutoPlayer::SaveProgress() const {
+    if (options_.folder.empty()) {
+        return;
+    }
+    const auto path = options_.folder / "progress.json";
+    {
+        std::ofstream out(path.string() + ".new", std::ios::trunc);
+        out << nlohmann::json(progress_).dump() << "\n";
+    }
+    std::filesystem::rename(path.string() + ".new", path);
+}
+
+bool AutoPlayer::LoadProgress() {
+    std::ifstream in(options_.folder / "progress.json");
+    if (!in) {
+        return false;
+    }
+    progress_ = nlohmann::json::parse(in).get<Progress>();
+    return true;
+}
+
+AutoPlayer::ItemCount AutoPlayer::CountItems() const {
+    ItemCount count;
+    std::set<const vm::ItemDynamicData*> seen;
+    auto add = [&](const std::shared_ptr<vm::ItemDynamicData>& item, const char* where) {
+        if (!item || item->Qty <= 0) {
+            return;
+        }
+        if (!seen.insert(item.get()).second) {
+            count.duplicated.push_back("item " + std::to_string(item->ItemConfigId) + " twice (" +
+                                       where + ")");
+        }
+        count.quantity[item->ItemConfigId] += item->Qty;
+    };
+    GameManager& game = Game();
+    const vm::CharacterDynamicData* player = game.dungeonData && game.dungeonData->playerData
+                                                 ? game.dungeonData->playerData.get()
+                                                 : game.persistencePlayerData.get();
+    if (player != nullptr) {
+        for (const auto& item : player->Inventroy) {
+            add(item, "inventory");
+        }
+        for (const auto* slot :
+             {&player->Shoulder, &player->Gloves, &player->Weapon, &player->Helm, &player->Chest,
+              &player->Pants, &player->Boots, &player->Item1, &player->Item2}) {
+            add(*slot, "equipment");
+        }
+    }
+    for (const auto& item : game.gameData.bank) {
+        add(item, "bank");
+    }
+    return count;
+}
+
+void AutoPlayer::CheckItems(bool sinkAllowed) {
+    ItemCount now = CountItems();
+    for (const auto& d : now.duplicated) {
+        progress_.checkFailures += 1;
+        Problem("floor " + std::to_string(progress_.deepest + 1) + ": " + d);
+    }
+    if (!sinkAllowed) {
+        for (const auto& [id, quantity] : lastItems_.quantity) {
+            auto it = now.quantity.find(id);
+            const long long left = it != now.quantity.end() ? it->second : 0;
+            if (left < quantity) {
+                progress_.checkFailures += 1;
+                Problem("item " + std::to_string(id) + " went from " + std::to_string(quantity) +
+                        " to " + std::to_string(left) + " without a sink");
+            }
+        }
+    }
+    lastItems_ = std::move(now);
+}
+
+void AutoPlayer::NoteClasses() {
+    GameManager& game = Game();
+    const vm::DataManager& database = *game.dataManager;
+    if (!game.dungeonData) {
+        return;
+    }
+    auto note = [&](const vm::CharacterDynamicData& record, bool enemy) {
+        if (enemy && progress_.enemyRows.insert(record.CharacterId).second) {
+            try {
+                auto row = record.EnemyDataType == vm::EnemyWeight::EnemyDataType::Direct
+                               ? database.FindEnemyConfigData(record.CharacterId)
+                               : database.FindEnemyTemplateData(record.CharacterId);
+                if (row && !row->AI.empty()) {
+                    progress_.aiClasses.insert(row->AI);
+                }
+            } catch (const std::exception& e) {
+                Problem(std::string("a character of the level has no row: ") + e.what());
+            }
+        }
+        for (const auto& skill : record.Skills) {
+            if (skill && progress_.skillRows.insert(skill->SkillId).second) {
+                if (auto row = database.FindSkillConfigData(skill->SkillId); row) {
+                    progress_.skillClasses.insert(row->Class);
+                }
+            }
+        }
+        for (const auto& status : record.Status) {
+            if (status) {
+                if (auto row = database.FindStatusConfigData(status->StatusId); row) {
+                    progress_.statusClasses.insert(row->Class);
+                }
+            }
+        }
+    };
+    const vm::DungeonData& run = *game.dungeonData;
+    for (const auto* list : {&run.enemyData, &run.objectData, &run.treasureData}) {
+        for (const auto& record : *list) {
+            if (record && record->Valid) {
+                note(*record, true);
+            }
+        }
+    }
+    if (run.playerData) {
+        note(*run.playerData, false);
+    }
+}
+
+void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDriver::State& before) {
+    const HeadlessDriver::State state = driver_.Read();
+    const std::string where =
+        "floor " + std::to_string(state.level + 1) + ", turn " + std::to_string(state.turns) + ": ";
+    if (result.stalled) {
+        progress_.stalls += 1;
+        Problem(where + "stalled: " + result.error);
+    }
+    progress_.gameSeconds += result.seconds;
+    if (result.seconds > progress_.slowestTurnSeconds) {
+        progress_.slowestTurnSeconds = result.seconds;
+        progress_.slowestTurnFloor = state.level;
+    }
+    auto fail = [&](const std::string& what) {
+        progress_.checkFailures += 1;
+        Problem(where + what);
+    };
+    if (state.hp < 0 || state.hp > state.maxHp) {
+        fail("HP " + std::to_string(state.hp) + " outside 0.." + std::to_string(state.maxHp));
+    }
+    if (state.mp < 0 || state.mp > state.maxMp) {
+        fail("MP " + std::to_string(state.mp) + " outside 0.." + std::to_string(state.maxMp));
+    }
+    if (Game().gold() < 0 || Game().dungeonGold() < 0) {
+        fail("gold below 0");
+    }
+    for (const auto& enemy : state.enemies) {
+        if (enemy.hp < 0) {
+            fail(enemy.name + " at HP " + std::to_string(enemy.hp));
+        }
+    }
+    if (state.turns < before.turns) {
+        fail("the turn counter went back");
+    }
+    // Kills: fewer enemies alive than before the action (summons come only with their masters).
+    auto alive = [](const HeadlessDriver::State& s) {
+        return std::count_if(s.enemies.begin(), s.enemies.end(), Alive);
+    };
+    progress_.kills += static_cast<int>(std::max<std::ptrdiff_t>(0, alive(before) - alive(state)));
+    CheckItems(false);
+    NoteClasses();
+}
+
+bool AutoPlayer::StepToward(GridIndex goal, bool attackAtGoal) {
+    vm::DungeonManager& m = driver_.manager();
+    vm::RoguelikeMapController* grid = m.mapController.Get();
+    const HeadlessDriver::State before = driver_.Read();
+    if (grid == nullptr) {
+        return false;
+    }
+    GridIndex next = grid->FindPath(before.player, goal, engine::DiagonalMode::Diagonal);
+    if (next == before.player || !(next.x >= 0)) {
+        return false;
+    }
+    HeadlessDriver::Result result;
+    if (next == goal && attackAtGoal) {
+        result = driver_.Do(HeadlessDriver::Action::Attack(goal));
+    } else {
+        result = driver_.Do(HeadlessDriver::Action::Step(DirectionOf(before.player, next)));
+    }
+    Check(result, before);
+    return result.turnEnded;
+}
+
+bool AutoPlayer::Fight(const HeadlessDriver::Character& enemy) {
+    vm::DungeonManager& m = driver_.manager();
+    const HeadlessDriver::State before = driver_.Read();
+    if (Distance(before.player, enemy.tile) > 1) {
+        return StepToward(enemy.tile, true);
+    }
+    // Its skills in turn, then the plain attack; a skill that cannot be used now falls back.
+    int skills = 0;
+    if (auto* p = m.player()) {
+        if (auto* ability = p->GetComponent<vm::RoguelikeAbilityController>()) {
+            skills = static_cast<int>(ability->GetUserSkills().size());
+        }
+    }
+    const int pick = skills > 0 ? skillTurn_++ % (skills + 1) : 0;
+    if (pick > 0 && pick <= 5) {
+        HeadlessDriver::Result result = driver_.Do(HeadlessDriver::Action::Skill(pick, enemy.tile));
+        if (m.IsGridShown()) {
+            m.ClearSkillSelection(true);
+        }
+        if (result.turnEnded || result.stalled) {
+            Check(result, before);
+            return true;
+        }
+    }
+    HeadlessDriver::Result result = driver_.Do(HeadlessDriver::Action::Attack(enemy.tile));
+    Check(result, before);
+    return result.turnEnded;
+}
+
+void AutoPlayer::PickLoot() {
+    vm::DungeonManager& m = driver_.manager();
+    vm::RoguelikeMapController* grid = m.mapController.Get();
+    const HeadlessDriver::State state = driver_.Read();
+    vm::PathNode* tile = grid != nullptr ? grid->PathNodeIndex(state.player) : nullptr;
+    if (tile == nullptr) {
+        return;
+    }
+    // As the loot window's "All" takes them: each item the inventory has room for.
+    lootTried_.insert({state.player.x, state.player.y});
+    for (const auto& item : tile->GetDrops()) {
+        if (m.PickItem(item)) {
+            item->RemoveDropFromBody();
+            progress_.picked += 1;
+        }
+    }
+    CheckItems(false);
+}
+
+bool AutoPlayer::TakeTurn() {
+    vm::DungeonManager& m = driver_.manager();
+    HeadlessDriver::State state = driver_.Read();
+    if (state.dead) {
+        progress_.deaths += 1;
+        if (Game().dungeonData && Game().dungeonData->CanAdRevive()) {
+            const HeadlessDriver::Result result = driver_.Do(HeadlessDriver::Action::Revive());
+            progress_.revives += 1;
+            Check(result, state);
+            return true;
+        }
+        // The death window's way home: the run is settled as failed.
+        progress_.floors += 1;
+        m.GoTown();
+        floorDone_ = true;
+        return true;
+    }
+    if (m.exitRunning) {
+        // The portal took the player: the way home plays, then the safe return.
+        progress_.floors += 1;
+        m.SafelyBackToTown();
+        floorDone_ = true;
+        return true;
+    }
+    if (state.atExit) {
+        const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
+        const bool checkpoint = (state.level + 1) % 10 == 0;
+        LeaveFloor(low || checkpoint);
+        return true;
+    }
+    if (!state.ready) {
+        const HeadlessDriver::Result result = driver_.Settle();
+        Check(result, state);
+        return result.settled;
+    }
+    PickLoot();
+    // The nearest living enemy in reach of a path.
+    std::vector<HeadlessDriver::Character> living;
+    for (const auto& e : state.enemies) {
+        if (Alive(e)) {
+            living.push_back(e);
+        }
+    }
+    std::stable_sort(living.begin(), living.end(), [&](const auto& a, const auto& b) {
+        return Distance(state.player, a.tile) < Distance(state.player, b.tile);
+    });
+    for (const auto& enemy : living) {
+        if (Fight(enemy)) {
+            return true;
+        }
+    }
+    // The loot of the level's bodies, nearest first, then the exit.
+    vm::RoguelikeMapController* grid = m.mapController.Get();
+    if (grid == nullptr) {
+        return false;
+    }
+    // The boxes and barrels of the level, each struck or opened a few times at most.
+    std::vector<GridIndex> objects;
+    for (const auto& member : m.mapObjects) {
+        engine::GameObject* object = member.Get();
+        auto* map = object != nullptr ? object->GetComponent<vm::MapObject>() : nullptr;
+        vm::PathNode* tile = map != nullptr ? map->pathNode.Get() : nullptr;
+        if (tile == nullptr || !map->IsMapObject() ||
+            !(map->isInteractable || (map->isAttackable && map->isDamageable))) {
+            continue;
+        }
+        if (objectTries_[{tile->Index().x, tile->Index().y}] < 3) {
+            objects.push_back(tile->Index());
+        }
+    }
+    std::stable_sort(objects.begin(), objects.end(), [&](GridIndex a, GridIndex b) {
+        return Distance(state.player, a) < Distance(state.player, b);
+    });
+    for (GridIndex tile : objects) {
+        if (Distance(state.player, tile) <= 1) {
+            objectTries_[{tile.x, tile.y}] += 1;
+        }
+        if (StepToward(tile, true)) {
+            return true;
+        }
+        objectTries_[{tile.x, tile.y}] = 3;
+    }
+    // The loot lying on the level, nearest first.
+    std::vector<GridIndex> loot;
+    for (int x = 0; x < grid->width(); ++x) {
+        for (int y = 0; y < grid->height(); ++y) {
+            vm::PathNode* tile = grid->PathNodeIndex({x, y});
+            if (tile != nullptr && !tile->bodies.empty() && !lootTried_.contains({x, y}) &&
+                !tile->GetDrops().empty()) {
+                loot.push_back({x, y});
+            }
+        }
+    }
+    std::stable_sort(loot.begin(), loot.end(), [&](GridIndex a, GridIndex b) {
+        return Distance(state.player, a) < Distance(state.player, b);
+    });
+    for (GridIndex tile : loot) {
+        if (StepToward(tile, false)) {
+            return true;
+        }
+        lootTried_.insert({tile.x, tile.y});
+    }
+    if (vm::PathNode* exit = grid->endNode()) {
+        if (StepToward(exit->Index(), false)) {
+            return true;
+        }
+    }
+    // Nothing reachable: a random step, else a skipped turn.
+    const Dir random = vm::DungeonManager::moveDirections[static_cast<std::size_t>(
+        engine::Random::Range(0, static_cast<int>(vm::DungeonManager::moveDirections.size())))];
+    HeadlessDriver::Result result = driver_.Do(HeadlessDriver::Action::Step(random));
+    if (!result.turnEnded && !result.stalled) {
+        result = driver_.Do(HeadlessDriver::Action::Skip());
+    }
+    Check(result, state);
+    return result.turnEnded;
+}
+
+void AutoPlayer::LeaveFloor(bool toTown) {
+    vm::DungeonManager& m = driver_.manager();
+    GameManager& game = Game();
+    progress_.floors += 1;
+    if (toTown || game.dungeonData == nullptr) {
+        // The next-level window's town button, once the way home has played.
+        m.ExitDungeon();
+        m.SafelyBackToTown();
+    } else {
+        // The next-level window's next button: the turn's gold and the loot left are taken, the
+        // carried run-only items decomposed.
+        m.CompleteLevel();
+        CheckItems(true);
+    }
+    floorDone_ = true;
+}
+
+void AutoPlayer::PlayFloor(bool enteredFresh) {
+    GameManager& game = Game();
+    if (!game.dungeonData) {
+        return;
+    }
+    const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
+    inBattle_ = true;
+    progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
+    if (!loaded.error.empty() && !loaded.settled) {
+        progress_.stalls += loaded.stalled ? 1 : 0;
+        Problem("floor " + std::to_string(game.dungeonData->dungeonLevel + 1) +
+                " did not load: " + loaded.error);
+    }
+    lastItems_ = CountItems();
+    floorTurns_ = 0;
+    floorDone_ = false;
+    lootTried_.clear();
+    objectTries_.clear();
+    SaveProgress();
+    while (!floorDone_) {
+        const int turnsBefore = driver_.manager().Truns();
+        TakeTurn();
+        if (floorDone_) {
+            break;
+        }
+        const int turnsNow = driver_.manager().Truns();
+        progress_.turns += std::max(0, turnsNow - turnsBefore);
+        if (++floorTurns_ >= options_.floorTurnLimit) {
+            progress_.stuckFloors += 1;
+            Problem("floor " + std::to_string(game.dungeonData->dungeonLevel + 1) +
+                    ": given up after " + std::to_string(floorTurns_) + " actions");
+            LeaveFloor(true);
+        }
+    }
+    // The scene change the level's end asked for.
+    engine_.Tick(1.0f / 60.0f);
+    inBattle_ = false;
+}
+
+void AutoPlayer::Town() {
+    GameManager& game = Game();
+    progress_.townVisits += 1;
+    lastItems_ = CountItems();
+    // The bank: the first stack of the pages goes into the first free bank slot of the pages
+    // owned, as the bank window's drag does, and both records are saved together.
+    vm::CharacterDynamicData* player = game.persistencePlayerData.get();
+    const int bankSlots = game.bankSlot();
+    if (player != nullptr && bankSlots > 0) {
+        auto carried = std::find_if(player->Inventroy.begin(), player->Inventroy.end(),
+                                    [](const auto& item) { return item && item->Qty > 0; });
+        auto free =
+            std::find_if(game.bank.begin(), game.bank.begin() + bankSlots,
+                         [](const auto& item) { return !item || item->dynamicData->Qty <= 0; });
+        if (carried != player->Inventroy.end() && free != game.bank.begin() + bankSlots) {
+            auto row = game.dataManager->FindItemConfigData((*carried)->ItemConfigId);
+            if (row) {
+                const int index = static_cast<int>(free - game.bank.begin());
+                const int page = index / vm::Global::BankPageSlot;
+                std::vector<std::shared_ptr<vm::ItemData>> items(
+                    game.bank.begin() + page * vm::Global::BankPageSlot,
+                    game.bank.begin() + (page + 1) * vm::Global::BankPageSlot);
+                items[static_cast<std::size_t>(index % vm::Global::BankPageSlot)] =
+                    std::make_shared<vm::ItemData>(*game.dataManager, row, *carried);
+                carried->reset();
+                game.SetBank(page, items);
+                game.SaveItem();
+                progress_.banked += 1;
+            }
+        }
+    }
+    CheckItems(false);
+    // The shop: the cheapest gold row the purse covers, once per visit.
+    std::shared_ptr<const vm::ShopItemConfigData> cheapest;
+    int price = 0;
+    for (const auto& row : game.dataManager->Shop) {
+        const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
+        if (row.BaseGold > 0 && cost <= game.gold() && (cheapest == nullptr || cost < price)) {
+            cheapest = game.dataManager->FindShopItem(row.ID);
+            price = cost;
+        }
+    }
+    if (cheapest != nullptr) {
+        const int goldBefore = game.gold();
+        if (game.Purchase(*cheapest, vm::GameData::PaymentType::GOLD)) {
+            progress_.purchases += 1;
+            if (game.gold() != goldBefore - price) {
+                progress_.checkFailures += 1;
+                Problem("a purchase of " + std::to_string(price) + " took " +
+                        std::to_string(goldBefore - game.gold()) + " gold");
+            }
+        }
+    }
+    CheckItems(false);
+}
+
+void AutoPlayer::StartRun() {
+    GameManager& game = Game();
+    const int checkpoint = game.maxDungeonLevel();
+    // As a profile whose checkpoint is the start floor: no run begins above it.
+    const int floor = std::max(options_.startFloor, checkpoint < 2 ? 0 : checkpoint);
+    game.NewDungeon(options_.job, floor);
+    vm::SetNextBattleEntry(true);
+    game.PrepareLevel(floor);
+}
+
+Progress AutoPlayer::Play(bool resume) {
+    GameManager& game = Game();
+    bool resumed = resume && LoadProgress();
+    while (progress_.floors < options_.floors) {
+        if (!game.dungeonData) {
+            Town();
+            StartRun();
+            PlayFloor(true);
+        } else {
+            // A run in progress: a level reached through its exit is prepared and fresh; the
+            // one a restarted process finds is resumed as saved.
+            PlayFloor(!resumed);
+        }
+        resumed = false;
+    }
+    SaveProgress();
+    return progress_;
+}
+
+} // namespace autoplay

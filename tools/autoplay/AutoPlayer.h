@@ -1,0 +1,131 @@
+#pragma once
+
+// The scripted player: plays runs of one job over the headless driver as a careful player would
+// (the nearest enemy first, its skills in turn, the loot picked up, the exit taken, back to town
+// when low or at the end of a stretch, the bank and the shop used there, and deeper again), and
+// checks the game at every turn. Everything it decides comes from the seeded random source and
+// the state of the game, so that the same seed plays the same run.
+
+#include "battle/HeadlessDriver.h"
+#include "data/DataManager.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace autoplay {
+
+struct PlayOptions {
+    vm::DataManager::Job job = vm::DataManager::Job::FIGHTER;
+    // Floors to finish (each level left by its exit, by death or by the way home counts once).
+    int floors = 3;
+    // The floor every run starts on (from 0), or the checkpoint when that is deeper.
+    int startFloor = 0;
+    // Where the profile, the progress and the snapshots of the saves are kept.
+    std::filesystem::path folder;
+    // Game time one action may take before it counts as a stall.
+    float settleLimitSeconds = 30;
+    // Turns on one floor after which the player gives the floor up (the stuck count rises).
+    int floorTurnLimit = 1500;
+    // Print every problem on stderr as it is found.
+    bool verbose = false;
+};
+
+// What a run (or a run resumed after a kill) has done so far; saved beside the profile at
+// every floor, so that a restarted process carries on counting.
+struct Progress {
+    int floors = 0;
+    int deepest = 0;
+    long long turns = 0;
+    int kills = 0;
+    int deaths = 0;
+    int revives = 0;
+    int townVisits = 0;
+    int purchases = 0;
+    int banked = 0;
+    int picked = 0;
+    int stalls = 0;
+    int stuckFloors = 0;
+    int errors = 0;
+    int checkFailures = 0;
+    float slowestTurnSeconds = 0;
+    // Game time played, in seconds.
+    double gameSeconds = 0;
+    int slowestTurnFloor = 0;
+    // Skill, status and AI classes met, and the rows (enemies, skills) met.
+    std::set<std::string> skillClasses, statusClasses, aiClasses;
+    std::set<int> enemyRows, skillRows;
+    // The first problems found, in the order found.
+    std::vector<std::string> problems;
+};
+
+void to_json(nlohmann::json& j, const Progress& p);
+void from_json(const nlohmann::json& j, Progress& p);
+
+class AutoPlayer {
+public:
+    AutoPlayer(engine::Engine& engine, PlayOptions options);
+
+    // Plays until the floors are done; resumes whatever the profile holds (a run in progress, or
+    // the town) when `resume` is set. Returns the progress at the end.
+    Progress Play(bool resume);
+    const Progress& progress() const { return progress_; }
+
+    // An error the game logged: counted, and kept with the progress saved at the next floor.
+    void NoteError(const std::string& message);
+
+    // One line of JSON: what the summary shows (byte for byte the same for the same seed).
+    static std::string Summary(const Progress& progress, vm::DataManager::Job job, int gold,
+                               int items);
+
+    // The skill, status and AI classes the game knows, each met or not, and the skill and enemy
+    // rows of the database that nothing in these runs carried.
+    static nlohmann::json Coverage(const Progress& progress, const vm::DataManager& database);
+
+private:
+    struct ItemCount {
+        std::map<int, long long> quantity;
+        std::vector<std::string> duplicated;
+    };
+
+    void PlayFloor(bool enteredFresh);
+    bool TakeTurn();
+    bool StepToward(vm::GridIndex goal, bool attackAtGoal);
+    bool Fight(const vm::HeadlessDriver::Character& enemy);
+    void PickLoot();
+    void LeaveFloor(bool toTown);
+    void Town();
+    void StartRun();
+    void Check(const vm::HeadlessDriver::Result& result, const vm::HeadlessDriver::State& before);
+    void CheckItems(bool sinkAllowed);
+    void NoteClasses();
+    void Problem(const std::string& what);
+    ItemCount CountItems() const;
+    void SaveProgress() const;
+    bool LoadProgress();
+
+    engine::Engine& engine_;
+    PlayOptions options_;
+    Progress progress_;
+    vm::HeadlessDriver driver_;
+    int floorTurns_ = 0;
+    int skillTurn_ = 0;
+    bool floorDone_ = false;
+    bool inBattle_ = false;
+    ItemCount lastItems_;
+    // Loot tiles stood on this floor: what could not be taken there is left.
+    std::set<std::pair<int, int>> lootTried_;
+    // Strikes and openings given to each box or barrel this floor.
+    std::map<std::pair<int, int>, int> objectTries_;
+};
+
+} // namespace autoplay
