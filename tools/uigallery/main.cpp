@@ -1,9 +1,11 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --language picks the texts' language.
+// --windows shows the battle windows; --boss-fight [LEVEL] a boss floor with the hero's summon,
+// ice wall and trap cast before the boss; --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
+#include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
 #include "data/Locale.h"
@@ -318,8 +320,9 @@ bool ParseLanguage(const char* text, int& language) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
+    std::fprintf(stderr,
+                 "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
+                 "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -332,6 +335,7 @@ int main(int argc, char** argv) {
     bool battleWindows = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
+    int bossLevel = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -342,6 +346,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--hud") == 0) {
             hudLevel = 0;
             if (hasValue && std::sscanf(argv[i + 1], "%d", &hudLevel) == 1) {
+                ++i;
+            }
+        } else if (std::strcmp(argv[i], "--boss-fight") == 0) {
+            bossLevel = 9;
+            if (hasValue && std::sscanf(argv[i + 1], "%d", &bossLevel) == 1) {
                 ++i;
             }
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
@@ -368,6 +377,21 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         gallery::HudScene hudScene;
         vm::Locale::SetLanguage(language);
+        if (bossLevel >= 0) {
+            gallery::BossFightScene bossScene;
+            bossScene.Build(engine, theme, bossLevel);
+            for (int f = 0; f < 20; ++f) {
+                engine.Tick(1.0f / 60.0f);
+            }
+            screen.DrawScene(engine);
+            if (!screen.SaveScreenshotTo(out)) {
+                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+                return 1;
+            }
+            std::printf("uigallery: boss fight on level %d written to %s\n", bossLevel,
+                        out.c_str());
+            return 0;
+        }
         if (hudLevel >= 0) {
             hudScene.Build(engine, theme, hudLevel);
             // The first frame of the scene, HUD and characters' bars included.
