@@ -10,6 +10,7 @@
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeUIController.h"
+#include "battle/BattleStandIns.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
@@ -85,6 +86,7 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
     vm::RegisterBreakableTemplates(engine.templates(), characterParts);
     vm::RegisterProjectileTemplates(engine.templates());
     vm::RegisterBossSkillTemplates(engine.templates());
+    vm::standin::RegisterStandInTemplates(engine.templates(), db, characterParts);
     vm::Looks::RegisterTemplates(engine.templates());
 
     engine::GameObject& cameraObject = engine.CreateObject("Camera");

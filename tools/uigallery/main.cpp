@@ -319,6 +319,16 @@ bool ParseLanguage(const char* text, int& language) {
     return false;
 }
 
+// The scene as it stands, drawn and written to `out`; false (and said) when it cannot be.
+bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const std::string& out) {
+    screen.DrawScene(engine);
+    if (!screen.SaveScreenshotTo(out)) {
+        std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
@@ -383,9 +393,7 @@ int main(int argc, char** argv) {
             for (int f = 0; f < 20; ++f) {
                 engine.Tick(1.0f / 60.0f);
             }
-            screen.DrawScene(engine);
-            if (!screen.SaveScreenshotTo(out)) {
-                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+            if (!DrawAndSave(screen, engine, out)) {
                 return 1;
             }
             std::printf("uigallery: boss fight on level %d written to %s\n", bossLevel,
@@ -405,9 +413,7 @@ int main(int argc, char** argv) {
             for (int f = 0; f < 20; ++f) {
                 engine.Tick(1.0f / 60.0f);
             }
-            screen.DrawScene(engine);
-            if (!screen.SaveScreenshotTo(out)) {
-                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+            if (!DrawAndSave(screen, engine, out)) {
                 return 1;
             }
             std::printf("uigallery: HUD over level %d written to %s\n", hudLevel, out.c_str());
@@ -427,9 +433,7 @@ int main(int argc, char** argv) {
             BuildTooltipAndDialog(engine, canvas, inventory, theme);
         }
         engine.Tick(1.0f / 60.0f);
-        screen.DrawScene(engine);
-        if (!screen.SaveScreenshotTo(out)) {
-            std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        if (!DrawAndSave(screen, engine, out)) {
             return 1;
         }
         std::printf("uigallery: %dx%d pixels (scale %.3f) written to %s\n", screen.PixelWidth(),
