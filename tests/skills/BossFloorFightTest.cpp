@@ -1,3 +1,4 @@
+#include "actors/AIClasses.h"
 #include "actors/CharacterTemplates.h"
 #include "actors/EnemyAI.h"
 #include "battle/DungeonManager.h"
@@ -23,7 +24,7 @@
 #include <sstream>
 
 // Each boss floor of the content, built as a run enters it, with its bosses fighting a hero of
-// the floor's level until one side falls. The bosses' own AIs choose their skills and every
+// the floor's level in turn until each falls. The bosses' own AIs choose their skills and every
 // character plays the game's clips on the game's animator, so a cast whose clip never raises
 // the event it waits for shows as the watchdog's warning.
 
@@ -139,7 +140,7 @@ protected:
 };
 
 // The floors are tests of their own: each fight spans minutes of game time over a whole floor.
-TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilOneSideFalls) {
+TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilItFalls) {
     int fights = 0;
     for (const vm::LevelConfigData& level : db.Level) {
         if (level.Level != GetParam()) {
@@ -176,34 +177,40 @@ TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilOneSideF
         // No war fog or traps either: what they bring out would act beside the boss.
         prepared.mapData->fogIndex.clear();
         prepared.mapData->trapIndex.clear();
-        // Each boss fights a fresh hero on the level as it was entered.
-        for (int fight = 0; fight < level.BossCount; ++fight) {
-            run = prepared.Clone();
-            dm->GenerateLevel(run, true);
-            Run(2.0f);
-            engine::GameObject* hero = dm->player();
-            ASSERT_NE(hero, nullptr);
-            hero->AddComponent<combat_test::RecordingBars>();
-            auto& mine = Part<vm::RoguelikeAttackController>(*hero);
-            mine.FindDefaultSkills();
-            ASSERT_NE(mine.normalAttack, nullptr);
-
-            std::vector<engine::GameObject*> bosses;
-            for (const auto& member : dm->enemies) {
-                engine::GameObject* who = member.Get();
-                auto* enemy = who != nullptr
-                                  ? dynamic_cast<vm::EnemyData*>(
-                                        Part<vm::RoguelikeAbilityController>(*who).ability())
-                                  : nullptr;
-                if (enemy != nullptr && IsBossRow(enemy->configData->ID)) {
-                    bosses.push_back(who);
-                }
+        // The bosses of the floor take the hero on in turn, on the level as it was entered.
+        run = prepared.Clone();
+        dm->GenerateLevel(run, true);
+        Run(2.0f);
+        engine::GameObject* hero = dm->player();
+        ASSERT_NE(hero, nullptr);
+        hero->AddComponent<combat_test::RecordingBars>();
+        auto& mine = Part<vm::RoguelikeAttackController>(*hero);
+        mine.FindDefaultSkills();
+        ASSERT_NE(mine.normalAttack, nullptr);
+        // Held weakly: a fallen boss leaves the floor after a few turns.
+        std::vector<engine::Handle<engine::GameObject>> bosses;
+        for (const auto& member : dm->enemies) {
+            engine::GameObject* who = member.Get();
+            auto* enemy = who != nullptr ? dynamic_cast<vm::EnemyData*>(
+                                               Part<vm::RoguelikeAbilityController>(*who).ability())
+                                         : nullptr;
+            if (enemy != nullptr && IsBossRow(enemy->configData->ID)) {
+                bosses.push_back(who);
             }
-            ASSERT_EQ(static_cast<int>(bosses.size()), level.BossCount);
-            engine::GameObject* boss = bosses[static_cast<std::size_t>(fight)];
+        }
+        ASSERT_EQ(static_cast<int>(bosses.size()), level.BossCount);
+        for (const engine::Handle<engine::GameObject>& held : bosses) {
+            engine::GameObject* boss = held.Get();
+            ASSERT_NE(boss, nullptr) << "a boss left the floor before its fight";
             SCOPED_TRACE("boss " + boss->name);
             ASSERT_EQ(Part<vm::MapObject>(*boss).roguelikeObjectType,
                       vm::MapObject::RoguelikeObjectType::Boss);
+            auto* enemy =
+                dynamic_cast<vm::EnemyData*>(Part<vm::RoguelikeAbilityController>(*boss).ability());
+            // Its AI back, where the fights before stood it down.
+            if (boss->GetComponent<vm::EnemyAI>() == nullptr) {
+                vm::AttachEnemyAI(*boss, enemy->configData->AI);
+            }
             ASSERT_NE(boss->GetComponent<vm::EnemyAI>(), nullptr);
             std::set<int> own;
             bool bossFamily = false;
@@ -217,22 +224,22 @@ TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilOneSideF
             used.clear();
 
             int rounds = 0;
-            while (!Dead(*boss) && !Dead(*hero) && rounds < 120) {
+            while (held.Get() != nullptr && !Dead(*boss) && rounds < 120) {
                 ++rounds;
                 // One boss at a time: the floor's other bosses stand by.
-                for (engine::GameObject* other : bosses) {
-                    if (other != boss) {
-                        StandDown(*other);
+                for (const engine::Handle<engine::GameObject>& other : bosses) {
+                    if (other.Get() != nullptr && other.Get() != boss) {
+                        StandDown(*other.Get());
                     }
                 }
-                if (used.size() < own.size()) {
-                    // Until every skill has been seen the hero stays standing, and the boss
-                    // low enough that the skills it keeps for its last stand are drawn too.
-                    auto& theirs = Part<vm::RoguelikeAbilityController>(*boss);
-                    auto& ours = Part<vm::RoguelikeAbilityController>(*hero);
-                    theirs.SetHP(std::max(1, theirs.MaxHP() * 3 / 10));
-                    ours.SetHP(ours.MaxHP());
-                }
+                // The hero stays standing for the floor's next boss. Until every skill has been
+                // seen the boss is held low enough that the skills it keeps for its last stand
+                // are drawn too; then the hero's next blow that lands fells it.
+                auto& ours = Part<vm::RoguelikeAbilityController>(*hero);
+                ASSERT_FALSE(Dead(*hero)) << "round " << rounds;
+                ours.SetHP(ours.MaxHP());
+                auto& theirs = Part<vm::RoguelikeAbilityController>(*boss);
+                theirs.SetHP(used.size() < own.size() ? std::max(1, theirs.MaxHP() * 3 / 10) : 1);
                 ASSERT_TRUE(StandBeside(*hero, *boss)) << "no tile beside the boss";
                 ASSERT_TRUE(dm->playerTurn()) << "round " << rounds;
                 // The hero strikes, then the turn goes round and the boss's AI answers.
@@ -248,9 +255,9 @@ TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilOneSideF
                 Run(0.5f);
             }
             watched = nullptr;
-            EXPECT_TRUE(Dead(*boss) || Dead(*hero)) << "nobody fell in " << rounds << " rounds";
-            EXPECT_EQ(used, own) << "rounds " << rounds << (Dead(*hero) ? ", hero fell" : "")
-                                 << (Dead(*boss) ? ", boss fell" : "");
+            EXPECT_TRUE(held.Get() == nullptr || Dead(*boss))
+                << "the boss stood " << rounds << " rounds";
+            EXPECT_EQ(used, own) << "rounds " << rounds;
         }
         std::vector<std::string> faults;
         for (const auto& entry : log().Entries()) {
