@@ -151,6 +151,18 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
     }
 }
 
+void BuildCharacterTemplate(engine::GameObject& object, const CharacterTemplatePath& entry,
+                            const CharacterParts& parts) {
+    if (Looks::Find(entry.path) != nullptr) {
+        Looks::Apply(object, entry.path);
+    }
+    BuildCharacter(object, entry.kind, parts);
+    auto* animator = object.GetComponent<engine::Animator>();
+    if (animator != nullptr && !ClipKindOf(entry.path).empty()) {
+        animator->SetKind(std::string(ClipKindOf(entry.path)));
+    }
+}
+
 void BuildChestMonster(engine::GameObject& object, const CharacterParts& parts) {
     Looks::Apply(object, MapTemplatePaths::ChestMonster);
     BuildCharacter(object, MapObject::RoguelikeObjectType::Enemy, parts);
@@ -168,14 +180,7 @@ void RegisterCharacterTemplates(engine::Templates& templates, const CharacterPar
             continue;
         }
         templates.Register(entry.path, [entry, parts](engine::GameObject& object) {
-            if (Looks::Find(entry.path) != nullptr) {
-                Looks::Apply(object, entry.path);
-            }
-            BuildCharacter(object, entry.kind, parts);
-            auto* animator = object.GetComponent<engine::Animator>();
-            if (animator != nullptr && !ClipKindOf(entry.path).empty()) {
-                animator->SetKind(std::string(ClipKindOf(entry.path)));
-            }
+            BuildCharacterTemplate(object, entry, parts);
         });
     }
     // Over the map's sleeping box, where the map's templates came first: the chest a run finds

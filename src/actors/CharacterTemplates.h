@@ -66,6 +66,11 @@ inline constexpr engine::Vector3 CharacterHitBox{0.8f, 1.6f, 0.8f};
 void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
                     const CharacterParts& parts);
 
+// The creature template of `entry` on `object`: its look, its character components, and the
+// clips of its body where they are not its kind's.
+void BuildCharacterTemplate(engine::GameObject& object, const CharacterTemplatePath& entry,
+                            const CharacterParts& parts);
+
 // The chest monster: a character that sleeps as a chest until a step or a blow wakes it.
 void BuildChestMonster(engine::GameObject& object, const CharacterParts& parts);
 

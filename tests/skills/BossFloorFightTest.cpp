@@ -62,10 +62,7 @@ protected:
         const vm::CharacterParts parts{&db, &skillClasses, &statusClasses, true};
         for (const vm::CharacterTemplatePath& entry : vm::CharacterTemplatePaths()) {
             engine().templates().Register(entry.path, [entry, parts](engine::GameObject& object) {
-                if (vm::Looks::Find(entry.path) != nullptr) {
-                    vm::Looks::Apply(object, entry.path);
-                }
-                vm::BuildCharacter(object, entry.kind, parts);
+                vm::BuildCharacterTemplate(object, entry, parts);
             });
         }
         vm::RegisterBreakableTemplates(engine().templates(), parts);
@@ -108,8 +105,16 @@ protected:
     static constexpr float Frame = 0.05f;
     void Step() {
         clock().Step(Frame);
-        if (watched != nullptr && watched->runningSkill != nullptr) {
-            used.insert(watched->runningSkill->data()->ID);
+        std::shared_ptr<vm::ISkill> now = watched != nullptr ? watched->runningSkill : nullptr;
+        if (now != using_) {
+            // A use that ended without the event its clip owes it did nothing it should.
+            if (using_ != nullptr && !using_->done()) {
+                unanswered.insert(using_->data()->ID);
+            }
+            using_ = now;
+        }
+        if (now != nullptr) {
+            used.insert(now->data()->ID);
         }
     }
     void Run(float seconds) {
@@ -137,6 +142,8 @@ protected:
     vm::DungeonData run;
     vm::RoguelikeAttackController* watched = nullptr;
     std::set<int> used;
+    std::set<int> unanswered;
+    std::shared_ptr<vm::ISkill> using_;
 };
 
 // The floors are tests of their own: each fight spans minutes of game time over a whole floor.
@@ -222,6 +229,7 @@ TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilItFalls)
             EXPECT_TRUE(bossFamily);
             watched = &Part<vm::RoguelikeAttackController>(*boss);
             used.clear();
+            unanswered.clear();
 
             int rounds = 0;
             while (held.Get() != nullptr && !Dead(*boss) && rounds < 120) {
@@ -255,9 +263,12 @@ TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilItFalls)
                 Run(0.5f);
             }
             watched = nullptr;
+            Step();
             EXPECT_TRUE(held.Get() == nullptr || Dead(*boss))
                 << "the boss stood " << rounds << " rounds";
             EXPECT_EQ(used, own) << "rounds " << rounds;
+            EXPECT_TRUE(unanswered.empty())
+                << "uses whose clips raised no event: " << ::testing::PrintToString(unanswered);
         }
         std::vector<std::string> faults;
         for (const auto& entry : log().Entries()) {
