@@ -155,7 +155,11 @@ void RegisterMapTemplates(engine::Templates& templates) {
     }
     templates.Register(MapTemplatePaths::Door, BuildDoor);
     templates.Register(MapTemplatePaths::TreasureBox, BuildTreasureBox);
-    templates.Register(MapTemplatePaths::ChestMonster, BuildChestMonster);
+    // The character templates give the chest monster its fighting body; without them it is a
+    // box that wakes.
+    if (!templates.Has(MapTemplatePaths::ChestMonster)) {
+        templates.Register(MapTemplatePaths::ChestMonster, BuildChestMonster);
+    }
     templates.Register(MapTemplatePaths::WarFog,
                        [](engine::GameObject& o) { BuildZone(o, MapTemplatePaths::WarFog, true); });
     templates.Register(MapTemplatePaths::Trap,

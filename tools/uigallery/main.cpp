@@ -2,10 +2,12 @@
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
 // --windows shows the battle windows; --shop TAB (temporary, permanent, masteries), --purchase
-// and --pick show the shop, the gem packs and the skill picking window; --language picks the
+// and --pick show the shop, the gem packs and the skill picking window; --boss-fight [LEVEL] a
+// boss floor with the hero's summon, ice wall and trap cast before the boss; --language picks the
 // texts' language.
 
 #include "BattleWindowsPage.h"
+#include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
 #include "ShopPages.h"
@@ -320,10 +322,20 @@ bool ParseLanguage(const char* text, int& language) {
     return false;
 }
 
+// The scene as it stands, drawn and written to `out`; false (and said) when it cannot be.
+bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const std::string& out) {
+    screen.DrawScene(engine);
+    if (!screen.SaveScreenshotTo(out)) {
+        std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows | --shop TAB | --purchase | --pick] "
-                         "[--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --shop TAB | "
+                         "--purchase | --pick] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -339,6 +351,7 @@ int main(int argc, char** argv) {
     bool pickWindow = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
+    int bossLevel = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -349,6 +362,11 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--hud") == 0) {
             hudLevel = 0;
             if (hasValue && std::sscanf(argv[i + 1], "%d", &hudLevel) == 1) {
+                ++i;
+            }
+        } else if (std::strcmp(argv[i], "--boss-fight") == 0) {
+            bossLevel = 9;
+            if (hasValue && std::sscanf(argv[i + 1], "%d", &bossLevel) == 1) {
                 ++i;
             }
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
@@ -381,6 +399,19 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         gallery::HudScene hudScene;
         vm::Locale::SetLanguage(language);
+        if (bossLevel >= 0) {
+            gallery::BossFightScene bossScene;
+            bossScene.Build(engine, theme, bossLevel);
+            for (int f = 0; f < 20; ++f) {
+                engine.Tick(1.0f / 60.0f);
+            }
+            if (!DrawAndSave(screen, engine, out)) {
+                return 1;
+            }
+            std::printf("uigallery: boss fight on level %d written to %s\n", bossLevel,
+                        out.c_str());
+            return 0;
+        }
         if (hudLevel >= 0) {
             hudScene.Build(engine, theme, hudLevel);
             // The first frame of the scene, HUD and characters' bars included.
@@ -394,9 +425,7 @@ int main(int argc, char** argv) {
             for (int f = 0; f < 20; ++f) {
                 engine.Tick(1.0f / 60.0f);
             }
-            screen.DrawScene(engine);
-            if (!screen.SaveScreenshotTo(out)) {
-                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+            if (!DrawAndSave(screen, engine, out)) {
                 return 1;
             }
             std::printf("uigallery: HUD over level %d written to %s\n", hudLevel, out.c_str());
@@ -426,9 +455,7 @@ int main(int argc, char** argv) {
             BuildTooltipAndDialog(engine, canvas, inventory, theme);
         }
         engine.Tick(1.0f / 60.0f);
-        screen.DrawScene(engine);
-        if (!screen.SaveScreenshotTo(out)) {
-            std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        if (!DrawAndSave(screen, engine, out)) {
             return 1;
         }
         std::printf("uigallery: %dx%d pixels (scale %.3f) written to %s\n", screen.PixelWidth(),
