@@ -27,6 +27,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
@@ -37,8 +38,10 @@
 #include "skills/BossStrikeSkills.h"
 #include "ui/DieMenuController.h"
 #include "ui/DropsController.h"
+#include "ui/EquipSlot.h"
 #include "ui/ExitController.h"
 #include "ui/GameSettingsController.h"
+#include "ui/InventoryController.h"
 #include "ui/NextLevelController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
@@ -145,6 +148,14 @@ void BattleScene::Update() {
             sheet->Hide();
         } else {
             sheet->Show();
+        }
+    }
+    if (engine::Input::GetKeyDown(engine::KeyCode::I)) {
+        if (engine::GameObject* holder = engine::Find(InventoryController::ObjectName)) {
+            if (auto* inventory = holder->GetComponent<InventoryController>();
+                inventory != nullptr && !inventory->IsOpen()) {
+                inventory->Show();
+            }
         }
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::M)) {
@@ -314,6 +325,26 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     };
     exit.Reset();
     manager.exitController = exit;
+
+    // The inventory: `i` or the HUD opens it; an equipment change ends the turn.
+    auto& inventory = InventoryController::Build(gui, theme, &manager.gameObject());
+    inventory.UIController = &hud;
+    inventory.onInventoryActionFinished.Add([turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->InventoryActionFinished();
+        }
+    });
+    for (auto [kit, mirrored] : {std::pair{hud.item1.Get(), inventory.item1Slot.Get()},
+                                 std::pair{hud.item2.Get(), inventory.item2Slot.Get()}}) {
+        if (kit == nullptr || mirrored == nullptr) {
+            continue;
+        }
+        auto& shortcut = kit->gameObject().AddComponent<EquipShortcutSlot>();
+        shortcut.inventory = inventory;
+        // The HUD's slot only mirrors: the window's own slot writes the equipment.
+        shortcut.needToReloadInventory = false;
+        mirrored->shortcutSlot = shortcut;
+    }
 
     scene.sheet_ = StatsDetailController::Build(gui, theme);
     LocalServicesDriver::Build(gui, theme);

@@ -1,9 +1,12 @@
 #include "ui/CharacterSceneController.h"
 
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeInventoryController.h"
 #include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "dungeon/DungeonData.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -13,8 +16,11 @@
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
 #include "services/LogManager.h"
+#include "ui/BankController.h"
 #include "ui/DialogController.h"
+#include "ui/InventoryController.h"
 #include "ui/LevelController.h"
+#include "ui/PlayerDataController.h"
 #include "ui/WindowParts.h"
 
 #include <cmath>
@@ -95,6 +101,21 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.gemButton = &window_parts::AddButton(root, "GemAdvert", "+20 ◆", {1, 0}, {-32, 28}, theme);
     self.gemButton->onClick.Add([&self] { self.ShowAd(); });
     self.levelController = &LevelController::Build(canvas, theme);
+
+    // The town's player for the inventory and bank windows, built from the persistent player
+    // when the scene starts.
+    engine::Engine& engine = canvas.gameObject().engine();
+    auto& player = engine.CreateObject("TownPlayer");
+    player.AddComponent<RoguelikeAbilityController>();
+    player.AddComponent<RoguelikeInventoryController>();
+    auto& playerData = engine.CreateObject(PlayerDataController::ObjectName);
+    playerData.AddComponent<PlayerDataController>().playerObject = player;
+    auto& inventory = InventoryController::Build(canvas, theme, &playerData);
+    auto& bank = BankController::Build(canvas, theme, &playerData);
+    window_parts::AddButton(root, "Inventory", Locale::Inventory(), {0, 1}, {112, -28}, theme)
+        .onClick.Add([&inventory] { inventory.Show(); });
+    window_parts::AddButton(root, "Bank", Locale::Bank(), {0, 1}, {288, -28}, theme)
+        .onClick.Add([&bank] { bank.Show(); });
     return self;
 }
 

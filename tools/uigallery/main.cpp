@@ -1,11 +1,13 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --language picks the texts' language.
+// --windows shows the battle windows; --inventory and --bank the inventory and bank windows;
+// --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "InventoryPage.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -318,8 +320,9 @@ bool ParseLanguage(const char* text, int& language) {
 }
 
 void Usage() {
-    std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
+    std::fprintf(stderr,
+                 "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
+                 "[--hud [LEVEL] | --windows | --inventory | --bank] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -330,6 +333,8 @@ int main(int argc, char** argv) {
     window.vsync = false;
     std::string out;
     bool battleWindows = false;
+    bool inventoryWindow = false;
+    bool bankWindow = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
     for (int i = 1; i < argc; ++i) {
@@ -348,6 +353,10 @@ int main(int argc, char** argv) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
             battleWindows = true;
+        } else if (std::strcmp(argv[i], "--inventory") == 0) {
+            inventoryWindow = true;
+        } else if (std::strcmp(argv[i], "--bank") == 0) {
+            bankWindow = true;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -397,6 +406,8 @@ int main(int argc, char** argv) {
         canvas.gameObject().AddComponent<Canvas>();
         if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
+        } else if (inventoryWindow || bankWindow) {
+            BuildInventoryWindows(engine, canvas, theme, bankWindow);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
