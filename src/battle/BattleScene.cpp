@@ -150,14 +150,6 @@ void BattleScene::Update() {
             sheet->Show();
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::I)) {
-        if (engine::GameObject* holder = engine::Find(InventoryController::ObjectName)) {
-            if (auto* inventory = holder->GetComponent<InventoryController>();
-                inventory != nullptr && !inventory->IsOpen()) {
-                inventory->Show();
-            }
-        }
-    }
     if (engine::Input::GetKeyDown(engine::KeyCode::M)) {
         GameManager& game = GameManager::Instance();
         game.SetMiniMapOn(!game.miniMapOn());
@@ -326,9 +318,10 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     exit.Reset();
     manager.exitController = exit;
 
-    // The inventory: `i` or the HUD opens it; an equipment change ends the turn.
+    // The inventory: `i` opens and closes it; an equipment change ends the turn.
     auto& inventory = InventoryController::Build(gui, theme, &manager.gameObject());
     inventory.UIController = &hud;
+    inventory.openOnKey = true;
     inventory.onInventoryActionFinished.Add([turnLoop] {
         if (DungeonManager* dm = turnLoop.Get()) {
             dm->InventoryActionFinished();

@@ -8,10 +8,12 @@
 #include "dungeon/DungeonData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "foundation/Extensions.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
@@ -102,7 +104,8 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.gemButton->onClick.Add([&self] { self.ShowAd(); });
     self.levelController = &LevelController::Build(canvas, theme);
 
-    // The town's player for the inventory and bank windows, built from the persistent player
+    // The town's player for the inventory and bank windows (their buttons read as their keys:
+    // the interface texts have no words for them), built from the persistent player
     // when the scene starts.
     engine::Engine& engine = canvas.gameObject().engine();
     auto& player = engine.CreateObject("TownPlayer");
@@ -112,10 +115,14 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     playerData.AddComponent<PlayerDataController>().playerObject = player;
     auto& inventory = InventoryController::Build(canvas, theme, &playerData);
     auto& bank = BankController::Build(canvas, theme, &playerData);
-    window_parts::AddButton(root, "Inventory", Locale::Inventory(), {0, 1}, {112, -28}, theme)
+    window_parts::AddButton(root, "Inventory", "I", {0, 1}, {112, -28}, theme)
         .onClick.Add([&inventory] { inventory.Show(); });
-    window_parts::AddButton(root, "Bank", Locale::Bank(), {0, 1}, {288, -28}, theme)
-        .onClick.Add([&bank] { bank.Show(); });
+    window_parts::AddButton(root, "Bank", "B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
+        bank.Show();
+    });
+    inventory.openOnKey = true;
+    self.inventoryWindow = &inventory;
+    self.bankWindow = &bank;
     return self;
 }
 
@@ -171,6 +178,12 @@ void CharacterSceneController::Start() {
 
 void CharacterSceneController::Update() {
     RefreshMoney();
+    // A window or question in front keeps its keys.
+    if (engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows().empty()) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::B) && bankWindow != nullptr) {
+            bankWindow->Show();
+        }
+    }
     if (ads_ == nullptr) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/ui/Theme.h"
 
 namespace engine::ui {
@@ -13,6 +14,8 @@ class RectTransform;
 namespace vm {
 
 class AdManager;
+class BankController;
+class InventoryController;
 class LevelController;
 
 // The town: the player's gold and gems, the saved run to resume or discard, the job choice with
@@ -33,6 +36,9 @@ public:
     engine::ui::Button* mageButton = nullptr;
     engine::ui::Button* gemButton = nullptr;
     LevelController* levelController = nullptr;
+    // Opened by their buttons and by `i` and `b`.
+    InventoryController* inventoryWindow = nullptr;
+    BankController* bankWindow = nullptr;
 
     void Start() override;
     // Gold and gems, and a gem reward the advert delivered.

@@ -20,6 +20,7 @@
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slots.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
@@ -242,10 +243,23 @@ void InventoryController::Hide() {
 
 void InventoryController::Update() {
     PagingBaseController::Update();
-    // The `i` that opened the window this frame does not close it again.
-    if (isLoaded && shownFrame_ != engine::Time::frameCount() &&
-        engine::Input::GetKeyDown(engine::KeyCode::I)) {
-        Hide();
+    if (!engine::Input::GetKeyDown(engine::KeyCode::I)) {
+        return;
+    }
+    if (isLoaded) {
+        // The `i` that opened the window this frame does not close it again.
+        if (shownFrame_ != engine::Time::frameCount()) {
+            Hide();
+        }
+    } else if (openOnKey) {
+        // A window that holds the keys (a question, the settings) keeps them.
+        for (const engine::ui::Window* other :
+             engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows()) {
+            if (other->modal) {
+                return;
+            }
+        }
+        Show();
     }
 }
 

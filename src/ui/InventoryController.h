@@ -57,10 +57,12 @@ public:
     std::map<UIItemType, engine::Handle<EquipSlot>> slotMap;
     engine::ui::Window* window = nullptr;
     engine::Handle<engine::ui::CanvasGroup> canvasGroup;
+    // `i` opens the window while no window that holds the keys is open (and always closes it).
+    bool openOnKey = false;
 
     void Awake() override;
     void OnDestroy() override;
-    // `i` closes the window again; the rest is the base's.
+    // `i` opens and closes the window; the rest is the base's.
     void Update() override;
 
     void Show();
