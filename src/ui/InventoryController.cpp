@@ -36,7 +36,7 @@ InventoryController* InventoryController::Instance = nullptr;
 namespace {
 
 constexpr float PanelWidth = 1240;
-constexpr float PanelHeight = 620;
+constexpr float PanelHeight = 720;
 
 struct EquipPlace {
     const char* name;
