@@ -20,9 +20,7 @@ BankController& BankController::Build(engine::ui::RectTransform& parent,
                                       engine::GameObject* playerDataObject) {
     using namespace window_parts;
     engine::Engine& engine = parent.gameObject().engine();
-    if (!engine.templates().Has("UI/ItemSlot")) {
-        engine::ui::RegisterKitTemplates(engine.templates(), theme);
-    }
+    EnsureSlotTemplates(engine, theme);
     const float step = SlotSize + SlotGap;
     const float inventoryWidth = 7 * step - SlotGap;
     const float width = 32 + inventoryWidth + 48 + 7 * step - SlotGap + 32;
@@ -50,21 +48,7 @@ BankController& BankController::Build(engine::ui::RectTransform& parent,
             slot->canEquipItem = false;
         }
     }
-    AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, theme).onClick.Add([&self] {
-        self.Hide();
-    });
-
-    self.playerDataObject = playerDataObject;
-    self.Start();
-    self.InitInventory();
-    self.InitBank();
-    engine::Handle<BankController> handle(self);
-    self.window->onHide.Add([handle] {
-        if (BankController* w = handle.Get(); w != nullptr && w->isLoaded) {
-            w->Hide();
-        }
-    });
-    self.window->Hide();
+    self.FinishBuild(panel, *self.window, playerDataObject, true, [&self] { self.Hide(); });
     return self;
 }
 
@@ -93,11 +77,7 @@ void BankController::Hide() {
     isLoaded = false;
     SaveBank();
     SaveInventory();
-    try {
-        GameManager::Instance().SaveItem();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("The bank could not be saved: ") + e.what());
-    }
+    SaveOrLog([] { GameManager::Instance().SaveItem(); }, "The bank");
     if (window != nullptr && window->IsOpen()) {
         window->Hide();
     }

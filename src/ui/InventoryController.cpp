@@ -51,9 +51,7 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
                                                 engine::GameObject* playerDataObject) {
     using namespace window_parts;
     engine::Engine& engine = parent.gameObject().engine();
-    if (!engine.templates().Has("UI/ItemSlot")) {
-        engine::ui::RegisterKitTemplates(engine.templates(), theme);
-    }
+    EnsureSlotTemplates(engine, theme);
     auto& holder = Holder(parent, ObjectName);
     auto& panel = Panel(holder, PanelName, {PanelWidth, PanelHeight}, theme,
                         {.modal = true, .closeOnEscape = true});
@@ -133,21 +131,7 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
     self.inventoryPagingContainer = BuildPaging(panel, "InventoryPaging", {gridLeft, 32}, theme);
     self.inventorySlotsContainer = BuildGrid(panel, "InventorySlots", 7, 3, {gridLeft, 96},
                                              static_cast<int>(ItemSlot::SlotType::INVENTORY));
-    AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, theme).onClick.Add([&self] {
-        self.Hide();
-    });
-
-    self.playerDataObject = playerDataObject;
-    self.Start();
-    self.InitInventory();
-    engine::Handle<InventoryController> handle(self);
-    // Esc closes the panel itself: closing saves all the same.
-    self.window->onHide.Add([handle] {
-        if (InventoryController* w = handle.Get(); w != nullptr && w->isLoaded) {
-            w->Hide();
-        }
-    });
-    self.window->Hide();
+    self.FinishBuild(panel, *self.window, playerDataObject, false, [&self] { self.Hide(); });
     return self;
 }
 
@@ -229,12 +213,7 @@ void InventoryController::Hide() {
     isLoaded = false;
     SaveInventory();
     SaveEquipments();
-    try {
-        GameManager::Instance().SavePlayerData();
-    } catch (const std::exception& e) {
-        // The items stay where they are in the running game; the next save stores them.
-        engine::Debug::LogError(std::string("The inventory could not be saved: ") + e.what());
-    }
+    SaveOrLog([] { GameManager::Instance().SavePlayerData(); }, "The inventory");
     if (window != nullptr && window->IsOpen()) {
         window->Hide();
     }

@@ -23,6 +23,7 @@
 #include "ui/IPlayData.h"
 #include "ui/ItemSlot.h"
 #include "ui/PagingButtonController.h"
+#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <exception>
@@ -99,6 +100,44 @@ engine::GameObject& PagingBaseController::BuildPaging(engine::ui::RectTransform&
         image.color = page.normalBG;
     }
     return row.gameObject();
+}
+
+void PagingBaseController::EnsureSlotTemplates(engine::Engine& engine,
+                                               const engine::ui::Theme& theme) {
+    if (!engine.templates().Has("UI/ItemSlot")) {
+        engine::ui::RegisterKitTemplates(engine.templates(), theme);
+    }
+}
+
+void PagingBaseController::FinishBuild(engine::ui::RectTransform& panel,
+                                       engine::ui::Window& panelWindow,
+                                       engine::GameObject* dataObject, bool withBank,
+                                       std::function<void()> hide) {
+    const engine::ui::Theme& look = *theme;
+    window_parts::AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, look)
+        .onClick.Add(hide);
+    playerDataObject = dataObject;
+    Start();
+    InitInventory();
+    if (withBank) {
+        InitBank();
+    }
+    engine::Handle<PagingBaseController> self(this);
+    // Esc closes the panel itself: closing saves all the same.
+    panelWindow.onHide.Add([self, hide] {
+        if (PagingBaseController* w = self.Get(); w != nullptr && w->isLoaded) {
+            hide();
+        }
+    });
+    panelWindow.Hide();
+}
+
+void PagingBaseController::SaveOrLog(const std::function<void()>& save, const std::string& what) {
+    try {
+        save();
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(what + " could not be saved: " + e.what());
+    }
 }
 
 void PagingBaseController::Start() {

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Engine;
+}
 namespace engine::ui {
 class RectTransform;
-}
+class Window;
+} // namespace engine::ui
 
 namespace vm {
 
@@ -92,6 +96,15 @@ protected:
     static engine::GameObject& BuildPaging(engine::ui::RectTransform& panel,
                                            const std::string& name, engine::Vector2 at,
                                            const engine::ui::Theme& theme);
+    // Registers the kit's slot templates where the scene has not.
+    static void EnsureSlotTemplates(engine::Engine& engine, const engine::ui::Theme& theme);
+    // The last step of a window's build: its close button (and Esc) run `hide`, the player is
+    // found, the grids and page buttons are collected, and the panel starts closed.
+    void FinishBuild(engine::ui::RectTransform& panel, engine::ui::Window& panelWindow,
+                     engine::GameObject* dataObject, bool withBank, std::function<void()> hide);
+    // Runs a save; a store that fails is logged and the items stay as they are in the game,
+    // for the next save to store.
+    static void SaveOrLog(const std::function<void()>& save, const std::string& what);
     // Every slot of the window that the keys may select (the equipment slots too).
     void Selectable(BaseSlot& slot);
     // Writes the slots of the page on show through to the entries, keeps the arrivals.

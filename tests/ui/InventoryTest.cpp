@@ -166,6 +166,14 @@ public:
         slots.resize(vm::Global::InventroyPageSlot);
         carried->SetInventory(page, slots);
     }
+    // Every slot of the first page holds a chest.
+    void FillPage() {
+        std::vector<std::shared_ptr<ItemData>> full(vm::Global::InventroyPageSlot);
+        for (auto& item : full) {
+            item = New(Chest);
+        }
+        carried->SetInventory(0, full);
+    }
     vm::DialogController* Dialog() const {
         return canvas->gameObject().GetComponentInChildren<vm::DialogController>();
     }
@@ -329,11 +337,7 @@ TEST_F(Inventory, ALockedPageIsBoughtForGemsOrOpensThePurchaseWindow) {
 
 TEST_F(Inventory, EquippingRefusesWhenTheReplacedPieceFindsNoRoomAndKeepsBothAcrossASave) {
     carried->SetWeapon(New(Sword));
-    std::vector<std::shared_ptr<ItemData>> full(21);
-    for (auto& item : full) {
-        item = New(Chest);
-    }
-    carried->SetInventory(0, full);
+    FillPage();
     window->Show();
     // A bow shown in a slot that is not on the page (the loot, another window).
     auto& loose = engine().templates().Instantiate("UI/ItemSlot", &canvas->transform());
@@ -362,11 +366,7 @@ TEST_F(Inventory, EquippingRefusesWhenTheReplacedPieceFindsNoRoomAndKeepsBothAcr
 
 TEST_F(Inventory, UnequippingIntoAFullPageKeepsThePieceEvenWhenAnotherPageHasRoom) {
     carried->SetHelm(New(Helm));
-    std::vector<std::shared_ptr<ItemData>> full(21);
-    for (auto& item : full) {
-        item = New(Chest);
-    }
-    carried->SetInventory(0, full);
+    FillPage();
     carried->usedSlots = 42;
     window->Show();
     EXPECT_FALSE(window->Unequip(*window->helmSlot));
