@@ -276,22 +276,27 @@ void InventoryController::SaveEquipments() {
         return;
     }
     const auto slots = EquipmentSlots();
-    void (RoguelikeInventoryController::*setters[])(RoguelikeInventoryController::Item) = {
-        &RoguelikeInventoryController::SetShoulder, &RoguelikeInventoryController::SetGloves,
-        &RoguelikeInventoryController::SetWeapon,   &RoguelikeInventoryController::SetHelm,
-        &RoguelikeInventoryController::SetChest,    &RoguelikeInventoryController::SetPants,
-        &RoguelikeInventoryController::SetBoots,    &RoguelikeInventoryController::SetItem1,
-        &RoguelikeInventoryController::SetItem2};
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    // A missing slot leaves its entry as it is.
+    auto store = [&slots](std::size_t i, auto write) {
         if (slots[i] == nullptr) {
-            continue;
+            return;
         }
         std::shared_ptr<ItemData> item = slots[i]->Item();
         if (item != nullptr) {
             item->RemoveDropFromBody();
         }
-        (carried->*setters[i])(std::move(item));
-    }
+        write(std::move(item));
+    };
+    using Item = RoguelikeInventoryController::Item;
+    store(0, [carried](Item item) { carried->SetShoulder(std::move(item)); });
+    store(1, [carried](Item item) { carried->SetGloves(std::move(item)); });
+    store(2, [carried](Item item) { carried->SetWeapon(std::move(item)); });
+    store(3, [carried](Item item) { carried->SetHelm(std::move(item)); });
+    store(4, [carried](Item item) { carried->SetChest(std::move(item)); });
+    store(5, [carried](Item item) { carried->SetPants(std::move(item)); });
+    store(6, [carried](Item item) { carried->SetBoots(std::move(item)); });
+    store(7, [carried](Item item) { carried->SetItem1(std::move(item)); });
+    store(8, [carried](Item item) { carried->SetItem2(std::move(item)); });
 }
 
 void InventoryController::ReloadCalculateStats() {
