@@ -1,15 +1,16 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --shop TAB (temporary, permanent, masteries), --purchase
-// and --pick show the shop, the gem packs and the skill picking window; --boss-fight [LEVEL] a
-// boss floor with the hero's summon, ice wall and trap cast before the boss; --language picks the
-// texts' language.
+// --windows shows the battle windows; --inventory and --bank the inventory and bank windows;
+// --shop TAB (temporary, permanent, masteries), --purchase and --pick show the shop, the gem packs
+// and the skill picking window; --boss-fight [LEVEL] a boss floor with the hero's summon, ice wall
+// and trap cast before the boss; --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "InventoryPage.h"
 #include "ShopPages.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
@@ -334,8 +335,8 @@ bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const st
 
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --shop TAB | "
-                         "--purchase | --pick] [--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --inventory | "
+                         "--bank | --shop TAB | --purchase | --pick] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -349,6 +350,8 @@ int main(int argc, char** argv) {
     std::string shopTab;
     bool purchaseWindow = false;
     bool pickWindow = false;
+    bool inventoryWindow = false;
+    bool bankWindow = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
     int bossLevel = -1;
@@ -379,6 +382,10 @@ int main(int argc, char** argv) {
             purchaseWindow = true;
         } else if (std::strcmp(argv[i], "--pick") == 0) {
             pickWindow = true;
+        } else if (std::strcmp(argv[i], "--inventory") == 0) {
+            inventoryWindow = true;
+        } else if (std::strcmp(argv[i], "--bank") == 0) {
+            bankWindow = true;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -449,6 +456,8 @@ int main(int argc, char** argv) {
             BuildPurchasePage(engine, canvas, theme);
         } else if (pickWindow) {
             BuildPickPage(engine, canvas, theme);
+        } else if (inventoryWindow || bankWindow) {
+            BuildInventoryWindows(engine, canvas, theme, bankWindow);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
