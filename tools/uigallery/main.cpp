@@ -1,11 +1,13 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --language picks the texts' language.
+// --windows shows the battle windows, --services the windows of the local advert and store;
+// --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "ServiceWindowsPage.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -319,7 +321,7 @@ bool ParseLanguage(const char* text, int& language) {
 
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --windows | --services] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -330,6 +332,7 @@ int main(int argc, char** argv) {
     window.vsync = false;
     std::string out;
     bool battleWindows = false;
+    bool serviceWindows = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
     for (int i = 1; i < argc; ++i) {
@@ -348,6 +351,8 @@ int main(int argc, char** argv) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
             battleWindows = true;
+        } else if (std::strcmp(argv[i], "--services") == 0) {
+            serviceWindows = true;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -367,6 +372,7 @@ int main(int argc, char** argv) {
         platform::SdlPlatform screen(window);
         engine::Engine engine;
         gallery::HudScene hudScene;
+        gallery::ServiceWindowsPage servicesPage;
         vm::Locale::SetLanguage(language);
         if (hudLevel >= 0) {
             hudScene.Build(engine, theme, hudLevel);
@@ -397,6 +403,8 @@ int main(int argc, char** argv) {
         canvas.gameObject().AddComponent<Canvas>();
         if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
+        } else if (serviceWindows) {
+            servicesPage.Build(engine, canvas, theme);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
