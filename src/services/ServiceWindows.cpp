@@ -51,14 +51,7 @@ constexpr Texts Fail{"Fail", "模拟失败", "模擬失敗"};
 // Chosen at every call, as the game's own texts are, so a refresh after a change of language
 // shows the new one.
 std::string Text(const Texts& texts) {
-    switch (Locale::Language()) {
-    case Locale::ChineseSimplified:
-        return texts.simplified;
-    case Locale::ChineseTraditional:
-        return texts.traditional;
-    default:
-        return texts.english;
-    }
+    return Locale::Choose(texts.english, texts.simplified, texts.traditional);
 }
 
 } // namespace

@@ -79,14 +79,7 @@ public:
 };
 
 nlohmann::json Battleplay(const std::string& args) {
-    auto run = testing_support::RunTool("battleplay", args);
-    EXPECT_EQ(run.exitCode, 0) << args << ": " << run.err;
-    auto lines = run.Lines();
-    if (lines.size() != 1) {
-        ADD_FAILURE() << args << " printed " << run.out;
-        return nlohmann::json::object();
-    }
-    return nlohmann::json::parse(lines[0]);
+    return testing_support::RunToolForJson("battleplay", args);
 }
 
 // The town stage in a process of its own, answering the saved-run dialog with `answer`.
