@@ -202,7 +202,7 @@ TEST(ResumeAcrossProcesses, OneTownResumesTheSavedRunAndALaterOneDiscardsIt) {
         Battleplay("--store '" + store + "' --level 2 --seed 7 --do 'skip; skip' --save");
     ASSERT_TRUE(played.contains("state"));
     ASSERT_TRUE(played["fresh"].get<bool>());
-    const nlohmann::json saved = played["state"];
+    const nlohmann::json& saved = played["state"];
     ASSERT_EQ(saved["level"], 2);
 
     // The next start: the town offers the run and enters it, the level as it was saved.
