@@ -1,16 +1,18 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --inventory and --bank the inventory and bank windows;
-// --shop TAB (temporary, permanent, masteries), --purchase and --pick show the shop, the gem packs
-// and the skill picking window; --boss-fight [LEVEL] a boss floor with the hero's summon, ice wall
-// and trap cast before the boss; --language picks the texts' language.
+// --windows shows the battle windows, --services the windows of the local advert and store;
+// --inventory and --bank the inventory and bank windows; --shop TAB (temporary, permanent,
+// masteries), --purchase and --pick show the shop, the gem packs and the skill picking window;
+// --boss-fight [LEVEL] a boss floor with the hero's summon, ice wall and trap cast before the boss;
+// --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
 #include "InventoryPage.h"
+#include "ServiceWindowsPage.h"
 #include "ShopPages.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
@@ -335,8 +337,9 @@ bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const st
 
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --inventory | "
-                         "--bank | --shop TAB | --purchase | --pick] [--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --services | "
+                         "--inventory | --bank | --shop TAB | --purchase | --pick] "
+                         "[--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -352,6 +355,7 @@ int main(int argc, char** argv) {
     bool pickWindow = false;
     bool inventoryWindow = false;
     bool bankWindow = false;
+    bool serviceWindows = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
     int bossLevel = -1;
@@ -386,6 +390,8 @@ int main(int argc, char** argv) {
             inventoryWindow = true;
         } else if (std::strcmp(argv[i], "--bank") == 0) {
             bankWindow = true;
+        } else if (std::strcmp(argv[i], "--services") == 0) {
+            serviceWindows = true;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -405,6 +411,7 @@ int main(int argc, char** argv) {
         platform::SdlPlatform screen(window);
         engine::Engine engine;
         gallery::HudScene hudScene;
+        gallery::ServiceWindowsPage servicesPage;
         vm::Locale::SetLanguage(language);
         if (bossLevel >= 0) {
             gallery::BossFightScene bossScene;
@@ -458,6 +465,8 @@ int main(int argc, char** argv) {
             BuildPickPage(engine, canvas, theme);
         } else if (inventoryWindow || bankWindow) {
             BuildInventoryWindows(engine, canvas, theme, bankWindow);
+        } else if (serviceWindows) {
+            servicesPage.Build(engine, canvas, theme);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
