@@ -14,7 +14,9 @@
 #include "services/AdManager.h"
 #include "services/LogManager.h"
 #include "ui/DialogController.h"
+#include "ui/ItemHandlers.h"
 #include "ui/LevelController.h"
+#include "ui/UseItemController.h"
 #include "ui/WindowParts.h"
 
 #include <cmath>
@@ -95,6 +97,10 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.gemButton = &window_parts::AddButton(root, "GemAdvert", "+20 ◆", {1, 0}, {-32, 28}, theme);
     self.gemButton->onClick.Add([&self] { self.ShowAd(); });
     self.levelController = &LevelController::Build(canvas, theme);
+    // The item window of the town's inventory and bank sells; no run, so scrolls and maps have
+    // no use here.
+    UseItemController::Build(canvas, theme, ads).actionForSell = true;
+    InstallItemHandlers(nullptr);
     return self;
 }
 

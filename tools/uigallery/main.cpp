@@ -1,11 +1,13 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --language picks the texts' language.
+// --windows shows the battle windows; --item GRADE the item window on an item of that grade
+// (0 to 4); --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "ItemWindowPage.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -319,7 +321,7 @@ bool ParseLanguage(const char* text, int& language) {
 
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows] [--language en|cn|tw]\n");
+                         "[--hud [LEVEL] | --windows | --item GRADE] [--language en|cn|tw]\n");
 }
 
 } // namespace
@@ -332,6 +334,7 @@ int main(int argc, char** argv) {
     bool battleWindows = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
+    int itemGrade = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -348,6 +351,9 @@ int main(int argc, char** argv) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
             battleWindows = true;
+        } else if (std::strcmp(argv[i], "--item") == 0 && hasValue &&
+                   std::sscanf(argv[i + 1], "%d", &itemGrade) == 1) {
+            ++i;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -395,7 +401,9 @@ int main(int argc, char** argv) {
         RegisterKitTemplates(engine.templates(), theme);
         RectTransform& canvas = CreateElement("GUI", nullptr);
         canvas.gameObject().AddComponent<Canvas>();
-        if (battleWindows) {
+        if (itemGrade >= 0) {
+            BuildItemWindow(engine, canvas, theme, itemGrade);
+        } else if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
         } else {
             BuildHud(engine, canvas, theme);

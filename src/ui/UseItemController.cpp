@@ -1,0 +1,474 @@
+#include "ui/UseItemController.h"
+
+#include "battle/DungeonManager.h"
+#include "data/GameManager.h"
+#include "data/ItemData.h"
+#include "data/Locale.h"
+#include "engine/Engine.h"
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Services.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/KitTemplates.h"
+#include "engine/ui/Layouts.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slots.h"
+#include "engine/ui/Window.h"
+#include "foundation/Utils.h"
+#include "services/AdManager.h"
+#include "ui/BaseSlot.h"
+#include "ui/DialogController.h"
+#include "ui/WindowParts.h"
+
+#include <string_view>
+
+namespace vm {
+
+namespace {
+
+constexpr float PanelWidth = 720;
+constexpr float PanelHeight = 760;
+constexpr float SlotSize = 96;
+constexpr int ButtonColumns = 4;
+
+UseItemController*& LastBuilt() {
+    static UseItemController* instance = nullptr;
+    return instance;
+}
+
+engine::ui::Label& InfoLabel(engine::ui::RectTransform& parent, const std::string& name,
+                             float height, float fontSize, const engine::ui::Theme& theme) {
+    auto& row = engine::ui::CreateElement(name, &parent);
+    row.sizeDelta = {0, height};
+    auto& label = engine::ui::AddLabel(row, "Text", "", fontSize, theme);
+    label.wrap = true;
+    return label;
+}
+
+// The kit's item slot, shown without drag and drop.
+engine::ui::UIItemSlot& DisplaySlot(engine::ui::RectTransform& panel,
+                                    const engine::ui::Theme& theme) {
+    engine::Templates& templates = engine::Engine::Current().templates();
+    if (!templates.Has("UI/ItemSlot")) {
+        engine::ui::RegisterKitTemplates(templates, theme);
+    }
+    engine::GameObject& object =
+        templates.Instantiate("UI/ItemSlot", &panel.gameObject().transform());
+    object.name = "Slot";
+    auto* rect = object.GetComponent<engine::ui::RectTransform>();
+    rect->Place({0, 0}, {SlotSize, SlotSize}, {30, 30});
+    auto* itemSlot = object.GetComponent<engine::ui::UIItemSlot>();
+    itemSlot->dragAndDropEnabled = false;
+    return *itemSlot;
+}
+
+std::shared_ptr<engine::ui::SlotItem> SlotItemOf(const std::shared_ptr<ItemData>& item) {
+    auto shown = std::make_shared<engine::ui::SlotItem>();
+    shown->id = item->ID();
+    shown->icon = item->Icon;
+    shown->quantity = item->Qty();
+    shown->stackable = item->Stackable();
+    shown->itemType = static_cast<int>(item->ItemType());
+    shown->grade = static_cast<int>(item->grade());
+    shown->label = static_cast<int>(item->Label());
+    shown->payload = item;
+    return shown;
+}
+
+} // namespace
+
+UseItemController* UseItemController::Instance() {
+    return LastBuilt();
+}
+
+UseItemController::~UseItemController() {
+    if (LastBuilt() == this) {
+        LastBuilt() = nullptr;
+    }
+}
+
+UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
+                                            const engine::ui::Theme& theme, AdManager* ads) {
+    using namespace window_parts;
+    auto& holder = Holder(parent, ObjectName);
+    auto& panel = Panel(holder, "UseInfoPanel", {PanelWidth, PanelHeight}, theme, {true, true});
+    engine::ui::Window* panelWindow = panel.gameObject().GetComponent<engine::ui::Window>();
+    engine::ui::UIItemSlot& shownSlot = DisplaySlot(panel, theme);
+
+    // Name, level, kind and value beside the slot.
+    auto& head = engine::ui::CreateElement("Head", &panel);
+    head.Place({0, 0}, {PanelWidth - SlotSize - 90, 150}, {SlotSize + 60, 24});
+    head.gameObject().AddComponent<engine::ui::VerticalLayout>().spacing = 2;
+    engine::ui::Label& name = InfoLabel(head, "Name", 40, theme.fontTitle, theme);
+    name.bold = true;
+    engine::ui::Label& level = InfoLabel(head, "Level", 30, theme.fontBody, theme);
+    engine::ui::Label& kind = InfoLabel(head, "Type", 30, theme.fontBody, theme);
+    auto& goldRow = engine::ui::CreateElement("Gold", &head);
+    goldRow.sizeDelta = {0, 30};
+    engine::ui::Label& gold = engine::ui::AddLabel(goldRow, "Text", "", theme.fontBody, theme);
+    gold.color = theme.accent;
+
+    // Core stat, extra attributes and description below.
+    auto& body = engine::ui::CreateElement("Body", &panel);
+    body.Place({0.5f, 0}, {PanelWidth - 60, PanelHeight - 340}, {0, 180});
+    auto& bodyLayout = body.gameObject().AddComponent<engine::ui::VerticalLayout>();
+    bodyLayout.spacing = 12;
+    bodyLayout.fitLabels = true;
+    engine::ui::Label& core = InfoLabel(body, "CoreStats", 50, theme.fontBody, theme);
+    engine::ui::Label& extra = InfoLabel(body, "ExtraStats", 30, theme.fontSmall, theme);
+    engine::ui::Label& text = InfoLabel(body, "Description", 30, theme.fontSmall, theme);
+
+    auto& buttons = engine::ui::CreateElement("Buttons", &panel);
+    buttons.Place({0.5f, 1}, {ButtonColumns * 160 + (ButtonColumns - 1) * 10, 2 * 56 + 10},
+                  {0, -24});
+    auto& grid = buttons.gameObject().AddComponent<engine::ui::GridLayout>();
+    grid.columns = ButtonColumns;
+    grid.cellSize = {160, 56};
+    grid.spacing = {10, 10};
+
+    auto& self = holder.gameObject().AddComponent<UseItemController>();
+    self.theme_ = &theme;
+    self.ads_ = ads;
+    self.parent = &parent;
+    self.window = panelWindow;
+    self.slot = &shownSlot;
+    self.itemName = &name;
+    self.levelText = &level;
+    self.typeText = &kind;
+    self.goldText = &gold;
+    self.goldContainer = &goldRow;
+    self.coreStats = &core;
+    self.extraStats = &extra;
+    self.extraStatsLayout = extra.gameObject()
+                                .transform()
+                                .parent()
+                                ->gameObject()
+                                .GetComponent<engine::ui::RectTransform>();
+    self.description = &text;
+
+    struct Action {
+        engine::ui::Button** button;
+        engine::ui::Label** text;
+        const char* name;
+        void (UseItemController::*operation)();
+    };
+    const Action actions[] = {
+        {&self.useButton, &self.useText, "Use", &UseItemController::Use},
+        {&self.equipButton, &self.equipText, "Equip", &UseItemController::Equip},
+        {&self.unequipButton, &self.unequipText, "Unequip", &UseItemController::Unequip},
+        {&self.toGoldButton, &self.toGoldText, "ToGold", &UseItemController::ToGold},
+        {&self.amdButton, &self.amdText, "Amend", &UseItemController::Amendment},
+        {&self.fixButton, &self.fixText, "Fix", &UseItemController::Fix},
+        {&self.pickupButton, &self.pickupText, "Pickup", &UseItemController::Pickup},
+        {&self.dropButton, &self.dropText, "Drop", &UseItemController::Drop},
+    };
+    for (const Action& action : actions) {
+        engine::ui::Button& button = AddButton(buttons, action.name, "", {0, 0}, {}, theme);
+        *action.button = &button;
+        *action.text = &ButtonLabel(button);
+        auto operation = action.operation;
+        button.onClick.Add([&self, operation] { (self.*operation)(); });
+    }
+    self.SetLabels();
+    self.window->Hide();
+    return self;
+}
+
+void UseItemController::Awake() {
+    LastBuilt() = this;
+    if (useButton != nullptr) {
+        SetLabels();
+    }
+}
+
+void UseItemController::SetLabels() {
+    useText->text = Locale::Use();
+    equipText->text = Locale::Equip();
+    unequipText->text = Locale::Unequip();
+    dropText->text = Locale::Drop();
+    pickupText->text = Locale::Pickup();
+    toGoldText->text = actionForSell ? Locale::Sell() : Locale::Decompose();
+    fixText->text = Locale::FixBook();
+    amdText->text = Locale::Amend();
+}
+
+void UseItemController::ShowItem(BaseSlot& opener, std::shared_ptr<ItemData> item) {
+    if (!item) {
+        return;
+    }
+    itemSlot = &opener;
+    itemData = std::move(item);
+    slot->Assign(SlotItemOf(itemData));
+    // The labels of the moment: the language or the sell mode may have changed since.
+    SetLabels();
+    LayoutInfo(*itemData);
+    LayoutActions(*itemData);
+    if (!window->IsOpen()) {
+        window->Show();
+    }
+}
+
+bool UseItemController::ValidToShow() const {
+    const DungeonManager* manager = dungeonManager.Get();
+    return manager == nullptr || manager->playerTurn();
+}
+
+void UseItemController::Hide() {
+    if (window->IsOpen()) {
+        window->Hide();
+    }
+}
+
+bool UseItemController::IsOpen() const {
+    return window->IsOpen();
+}
+
+void UseItemController::LayoutInfo(const ItemData& item) {
+    itemName->text = item.Name();
+    levelText->text = engine::Format("Lv {0}", item.configData->Level);
+    typeText->text = Utils::ItemSubTypeName(item.ItemSubType());
+
+    // The line shows what the gold button pays: the sale price, or the decompose value.
+    const bool valued = item.Decomposable() || item.Saleable();
+    goldContainer->gameObject().SetActive(valued);
+    goldText->text =
+        valued ? engine::Format("{0}", actionForSell ? item.SellValue() : item.DecomposeValue())
+               : std::string();
+
+    coreStats->text.clear();
+    const ExtraStats& core = item.CoreStats();
+    for (std::size_t i = 0; i < ExtraStats::KeyCount; ++i) {
+        if (core[i] != 0) {
+            const std::string key(ExtraStats::VariableKeys[i]);
+            coreStats->text = engine::Format("<size=40>{0}</size>  {1}",
+                                             Locale::GetValueByKey(key).value_or(key), core[i]);
+            break;
+        }
+    }
+
+    const std::string extra = Utils::FormatExtraDisplay(item.ExtraStats(), true);
+    if (extra.empty()) {
+        extraStats->text.clear();
+    } else {
+        extraStats->text = Locale::ExtraAttributes() + extra;
+    }
+    if (extraStatsLayout != nullptr) {
+        extraStatsLayout->gameObject().SetActive(!extra.empty());
+    }
+    description->text = item.Description();
+}
+
+void UseItemController::LayoutActions(const ItemData& item) {
+    const BaseSlot* opener = itemSlot.Get();
+    const bool fromEquipSlot = opener != nullptr && isEquipSlot && isEquipSlot(*opener);
+    LayoutButton(*equipButton, !fromEquipSlot && item.Equipable() && canEquipItem);
+    LayoutButton(*unequipButton, fromEquipSlot && item.Unequipable());
+    LayoutButton(*useButton, item.Useable() && canUseItem);
+    LayoutButton(*dropButton, item.Droppable());
+    LayoutButton(*toGoldButton, item.Decomposable() || (actionForSell && item.Saleable()));
+    const bool advert = (ads_ != nullptr && ads_->IsBookAmendAdRead()) || (skipAd && skipAd());
+    LayoutButton(*amdButton, item.Amendable() && advert);
+    LayoutButton(*pickupButton, false);
+    LayoutButton(*fixButton, false);
+}
+
+void UseItemController::LayoutButton(engine::ui::Button& button, bool enable) {
+    // A hidden button is inactive, which also leaves it out of the grid.
+    button.gameObject().SetActive(enable);
+}
+
+std::string UseItemController::FindUnit(const std::string& key) {
+    constexpr std::string_view pct = "Pct";
+    return key.size() >= pct.size() && key.compare(key.size() - pct.size(), pct.size(), pct) == 0
+               ? "%"
+               : "";
+}
+
+void UseItemController::Use() {
+    DungeonManager* manager = dungeonManager.Get();
+    engine::GameObject* player = manager != nullptr ? manager->player() : nullptr;
+    if (player == nullptr || !itemData) {
+        return;
+    }
+    auto use = itemData->UseTo(*player);
+    if (!use) {
+        return;
+    }
+    engine::Handle<UseItemController> self(this);
+    engine::Handle<DungeonManager> turnLoop = dungeonManager;
+    engine::Handle<BaseSlot> opener = itemSlot;
+    use->Then(
+        [self, turnLoop, opener](bool endsTurn) {
+            if (BaseSlot* s = opener.Get()) {
+                s->RefreshItem();
+            }
+            if (UseItemController* window = self.Get()) {
+                window->Hide();
+            }
+            DungeonManager* dm = turnLoop.Get();
+            if (endsTurn && dm != nullptr) {
+                dm->EndTurn(DungeonManager::EndTurnAction::Inventroy)
+                    .Catch([](const std::exception_ptr& error) {
+                        engine::Debug::LogWarning(engine::ExceptionMessage(error));
+                    });
+            }
+        },
+        [](const std::exception_ptr& error) {
+            // Nothing was used and the turn goes on.
+            engine::Debug::Log(engine::ExceptionMessage(error));
+        });
+}
+
+void UseItemController::Equip() {
+    if (BaseSlot* opener = itemSlot.Get(); opener != nullptr && equip) {
+        equip(*opener);
+    }
+    Hide();
+}
+
+void UseItemController::Unequip() {
+    if (BaseSlot* opener = itemSlot.Get(); opener != nullptr && unequip) {
+        unequip(*opener);
+    }
+    Hide();
+}
+
+void UseItemController::Ask(const std::string& question, bool noReminder,
+                            std::function<void(bool)> remember, std::function<void()> confirm) {
+    if (noReminder || parent == nullptr) {
+        confirm();
+        return;
+    }
+    DialogController& dialog = DialogController::Create(*parent, true, *theme_);
+    dialog.confirmClick = [remember = std::move(remember),
+                           confirm = std::move(confirm)](DialogController& d) {
+        remember(d.Remember());
+        confirm();
+    };
+    dialog.cancelClick = [] {
+    };
+    dialog.Show(question);
+}
+
+void UseItemController::ToGold() {
+    const bool sell = actionForSell;
+    GameManager& game = GameManager::Instance();
+    engine::Handle<UseItemController> self(this);
+    Ask(
+        sell ? Locale::ConfirmSell() : Locale::ConfirmDecompose(), game.noReminderForDecompose(),
+        [](bool value) { GameManager::Instance().SetNoReminderForDecompose(value); },
+        [self, sell] {
+            if (UseItemController* window = self.Get()) {
+                window->ConfirmToGold(sell);
+            }
+        });
+}
+
+void UseItemController::ConfirmToGold(bool sell) {
+    BaseSlot* opener = itemSlot.Get();
+    if (opener == nullptr) {
+        Hide();
+        return;
+    }
+    GameManager& game = GameManager::Instance();
+    const int value = sell ? opener->SellValue() : opener->DecomposeValue();
+    const std::shared_ptr<ItemData> item = opener->Item();
+    const int qty = item ? item->Qty() : 0;
+    if (item) {
+        item->SetQty(0);
+    }
+    opener->ClearItem();
+    // In a run a decomposed item pays the run's gold, saved with the run; anything else pays
+    // the account's gold, saved at once with the item's removal.
+    if (!sell && game.dungeonData) {
+        game.DungeonEarnGold(static_cast<float>(value));
+    } else {
+        try {
+            game.EarnGoldForItem(static_cast<float>(value));
+        } catch (const engine::SaveStoreError& error) {
+            // Neither is stored: the item comes back and the player is told.
+            engine::Debug::LogError(std::string("The item was not given up: ") + error.what());
+            if (item) {
+                item->SetQty(qty);
+                opener->SetItem(item);
+            }
+            game.onHint(error.what());
+            return;
+        }
+    }
+    Hide();
+}
+
+void UseItemController::Drop() {
+    engine::Handle<UseItemController> self(this);
+    Ask(
+        Locale::ConfirmDrop(), GameManager::Instance().noReminderForDrop(),
+        [](bool value) { GameManager::Instance().SetNoReminderForDrop(value); },
+        [self] {
+            if (UseItemController* window = self.Get()) {
+                window->ConfirmDrop();
+            }
+        });
+}
+
+void UseItemController::ConfirmDrop() {
+    if (BaseSlot* opener = itemSlot.Get()) {
+        if (const std::shared_ptr<ItemData> item = opener->Item()) {
+            item->SetQty(0);
+        }
+        opener->ClearItem();
+    }
+    Hide();
+}
+
+void UseItemController::Amendment() {
+    if (!itemData || !itemData->Amendable()) {
+        return;
+    }
+    amendItem_ = itemData;
+    if (ads_ != nullptr && ads_->ShowBookAmendAd()) {
+        return;
+    }
+    if (skipAd && skipAd()) {
+        EarnReward();
+        return;
+    }
+    amendItem_.reset();
+}
+
+void UseItemController::Update() {
+    if (ads_ == nullptr || !ads_->ConsumeBookAmendReward()) {
+        return;
+    }
+    if (!amendItem_) {
+        engine::Debug::LogWarning(
+            "A book-amend reward arrived with no book waiting for it; dropped");
+        return;
+    }
+    EarnReward();
+}
+
+void UseItemController::EarnReward() {
+    const std::shared_ptr<ItemData> book = std::move(amendItem_);
+    amendItem_.reset();
+    if (!book) {
+        return;
+    }
+    book->RefreshSkill();
+    if (book != itemData) {
+        // The window moved on to another item: the book keeps its new skills for its next use.
+        return;
+    }
+    LayoutActions(*itemData);
+    Use();
+}
+
+void UseItemController::Fix() {
+    if (itemData) {
+        itemData->Fix();
+    }
+}
+
+} // namespace vm
