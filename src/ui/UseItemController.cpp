@@ -22,6 +22,7 @@
 #include "ui/DialogController.h"
 #include "ui/WindowParts.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace vm {
@@ -29,20 +30,21 @@ namespace vm {
 namespace {
 
 constexpr float PanelWidth = 720;
-constexpr float PanelHeight = 760;
+constexpr float PanelHeight = 640;
 constexpr float SlotSize = 96;
 constexpr int ButtonColumns = 4;
+constexpr float ButtonWidth = 160;
+constexpr float ButtonGap = 10;
 
 UseItemController*& LastBuilt() {
     static UseItemController* instance = nullptr;
     return instance;
 }
 
-engine::ui::Label& InfoLabel(engine::ui::RectTransform& parent, const std::string& name,
-                             float height, float fontSize, const engine::ui::Theme& theme) {
-    auto& row = engine::ui::CreateElement(name, &parent);
-    row.sizeDelta = {0, height};
-    auto& label = engine::ui::AddLabel(row, "Text", "", fontSize, theme);
+// A line of a layout: its height follows its wrapped text.
+engine::ui::Label& InfoLabel(engine::ui::RectTransform& layout, const std::string& name,
+                             float fontSize, const engine::ui::Theme& theme) {
+    engine::ui::Label& label = engine::ui::AddLabel(layout, name, "", fontSize, theme);
     label.wrap = true;
     return label;
 }
@@ -100,37 +102,39 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     // Name, level, kind and value beside the slot.
     auto& head = engine::ui::CreateElement("Head", &panel);
     head.Place({0, 0}, {PanelWidth - SlotSize - 90, 150}, {SlotSize + 60, 24});
-    head.gameObject().AddComponent<engine::ui::VerticalLayout>().spacing = 2;
-    engine::ui::Label& name = InfoLabel(head, "Name", 40, theme.fontTitle, theme);
+    auto& headLayout = head.gameObject().AddComponent<engine::ui::VerticalLayout>();
+    headLayout.spacing = 4;
+    headLayout.fitLabels = true;
+    engine::ui::Label& name = InfoLabel(head, "Name", theme.fontTitle, theme);
     name.bold = true;
-    engine::ui::Label& level = InfoLabel(head, "Level", 30, theme.fontBody, theme);
-    engine::ui::Label& kind = InfoLabel(head, "Type", 30, theme.fontBody, theme);
-    auto& goldRow = engine::ui::CreateElement("Gold", &head);
-    goldRow.sizeDelta = {0, 30};
-    engine::ui::Label& gold = engine::ui::AddLabel(goldRow, "Text", "", theme.fontBody, theme);
+    engine::ui::Label& level = InfoLabel(head, "Level", theme.fontBody, theme);
+    engine::ui::Label& kind = InfoLabel(head, "Type", theme.fontBody, theme);
+    engine::ui::Label& gold = InfoLabel(head, "Gold", theme.fontBody, theme);
     gold.color = theme.accent;
 
     // Core stat, extra attributes and description below.
     auto& body = engine::ui::CreateElement("Body", &panel);
-    body.Place({0.5f, 0}, {PanelWidth - 60, PanelHeight - 340}, {0, 180});
+    body.Place({0.5f, 0}, {PanelWidth - 60, PanelHeight - 300}, {0, 190});
     auto& bodyLayout = body.gameObject().AddComponent<engine::ui::VerticalLayout>();
-    bodyLayout.spacing = 12;
+    bodyLayout.spacing = 14;
     bodyLayout.fitLabels = true;
-    engine::ui::Label& core = InfoLabel(body, "CoreStats", 50, theme.fontBody, theme);
-    engine::ui::Label& extra = InfoLabel(body, "ExtraStats", 30, theme.fontSmall, theme);
-    engine::ui::Label& text = InfoLabel(body, "Description", 30, theme.fontSmall, theme);
+    engine::ui::Label& core = InfoLabel(body, "CoreStats", theme.fontBody, theme);
+    engine::ui::Label& extra = InfoLabel(body, "ExtraStats", theme.fontSmall, theme);
+    engine::ui::Label& text = InfoLabel(body, "Description", theme.fontSmall, theme);
 
     auto& buttons = engine::ui::CreateElement("Buttons", &panel);
-    buttons.Place({0.5f, 1}, {ButtonColumns * 160 + (ButtonColumns - 1) * 10, 2 * 56 + 10},
+    buttons.Place({0.5f, 1},
+                  {ButtonColumns * (ButtonWidth + ButtonGap) - ButtonGap, 2 * 56 + ButtonGap},
                   {0, -24});
     auto& grid = buttons.gameObject().AddComponent<engine::ui::GridLayout>();
     grid.columns = ButtonColumns;
-    grid.cellSize = {160, 56};
-    grid.spacing = {10, 10};
+    grid.cellSize = {ButtonWidth, 56};
+    grid.spacing = {ButtonGap, ButtonGap};
 
     auto& self = holder.gameObject().AddComponent<UseItemController>();
     self.theme_ = &theme;
     self.ads_ = ads;
+    self.buttonRow_ = &buttons;
     self.parent = &parent;
     self.window = panelWindow;
     self.slot = &shownSlot;
@@ -138,14 +142,10 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     self.levelText = &level;
     self.typeText = &kind;
     self.goldText = &gold;
-    self.goldContainer = &goldRow;
+    self.goldContainer = gold.gameObject().GetComponent<engine::ui::RectTransform>();
     self.coreStats = &core;
     self.extraStats = &extra;
-    self.extraStatsLayout = extra.gameObject()
-                                .transform()
-                                .parent()
-                                ->gameObject()
-                                .GetComponent<engine::ui::RectTransform>();
+    self.extraStatsLayout = extra.gameObject().GetComponent<engine::ui::RectTransform>();
     self.description = &text;
 
     struct Action {
@@ -230,11 +230,13 @@ void UseItemController::LayoutInfo(const ItemData& item) {
     levelText->text = engine::Format("Lv {0}", item.configData->Level);
     typeText->text = Utils::ItemSubTypeName(item.ItemSubType());
 
-    // The line shows what the gold button pays: the sale price, or the decompose value.
+    // The line shows what the gold button pays: the decompose value where it decomposes, else
+    // the sale price.
     const bool valued = item.Decomposable() || item.Saleable();
+    const bool decomposes = !actionForSell && item.Decomposable();
     goldContainer->gameObject().SetActive(valued);
     goldText->text =
-        valued ? engine::Format("{0}", actionForSell ? item.SellValue() : item.DecomposeValue())
+        valued ? engine::Format("{0}", decomposes ? item.DecomposeValue() : item.SellValue())
                : std::string();
 
     coreStats->text.clear();
@@ -272,6 +274,14 @@ void UseItemController::LayoutActions(const ItemData& item) {
     LayoutButton(*amdButton, item.Amendable() && advert);
     LayoutButton(*pickupButton, false);
     LayoutButton(*fixButton, false);
+    // The row is as wide as its shown buttons, so that they sit in the middle.
+    int shown = 0;
+    for (const engine::ui::Button* button :
+         {useButton, equipButton, unequipButton, toGoldButton, amdButton, dropButton}) {
+        shown += button->gameObject().activeSelf() ? 1 : 0;
+    }
+    const int columns = std::clamp(shown, 1, ButtonColumns);
+    buttonRow_->sizeDelta.x = static_cast<float>(columns) * (ButtonWidth + ButtonGap) - ButtonGap;
 }
 
 void UseItemController::LayoutButton(engine::ui::Button& button, bool enable) {

@@ -131,6 +131,7 @@ private:
 
     const engine::ui::Theme* theme_ = nullptr;
     AdManager* ads_ = nullptr;
+    engine::ui::RectTransform* buttonRow_ = nullptr;
     // The book whose window asked for the amend advert, until its reward arrives.
     std::shared_ptr<ItemData> amendItem_;
 };

@@ -238,6 +238,8 @@ TEST_P(ItemWindow, TheInfoShowsTheFirstCoreStatAndTheValueTheGoldButtonPays) {
     EXPECT_EQ(window->coreStats->text,
               "<size=40>" + *vm::Locale::GetValueByKey("ExtraPhyAtk") + "</size>  9");
     EXPECT_FALSE(window->extraStatsLayout->gameObject().activeSelf()) << "no extra attributes";
+    EXPECT_TRUE(window->coreStats->gameObject().activeInHierarchy());
+    EXPECT_TRUE(window->description->gameObject().activeInHierarchy());
 
     sword->dynamicData->ExtraStats.ExtraStr = 3;
     window->actionForSell = true;
@@ -245,6 +247,12 @@ TEST_P(ItemWindow, TheInfoShowsTheFirstCoreStatAndTheValueTheGoldButtonPays) {
     EXPECT_EQ(window->goldText->text, std::to_string(sword->SellValue()));
     EXPECT_TRUE(window->extraStatsLayout->gameObject().activeSelf());
     EXPECT_EQ(window->extraStats->text.rfind(vm::Locale::ExtraAttributes(), 0), 0u);
+
+    // A potion that only sells, shown where the gold button decomposes: its worth.
+    auto potion = Loose(HpPotion, 2);
+    window->actionForSell = false;
+    window->ShowItem(*slot, potion);
+    EXPECT_EQ(window->goldText->text, std::to_string(potion->SellValue()));
 
     window->ShowItem(*slot, Loose(Relic));
     EXPECT_FALSE(window->goldContainer->gameObject().activeSelf()) << "worth nothing";
