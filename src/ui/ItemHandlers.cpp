@@ -180,7 +180,9 @@ BoolPromise SpellBookHandler::Use(ItemData& item, engine::GameObject& target) {
             engine::Format("The spell book {0} is used up", item.configData->ID)));
     }
     engine::GameObject* holder = GuiChild("Window (Pick Skill)");
-    ISkillPickWindow* pick = holder != nullptr ? holder->GetComponent<ISkillPickWindow>() : nullptr;
+    // The window's component may sit on the holder or on its panel.
+    ISkillPickWindow* pick =
+        holder != nullptr ? holder->GetComponentInChildren<ISkillPickWindow>(true) : nullptr;
     if (pick == nullptr) {
         return BoolPromise::Rejected(
             std::runtime_error("No skill-pick window (\"Window (Pick Skill)\") in this scene"));

@@ -524,6 +524,40 @@ TEST_F(Consumables, PotionsByMedicineEfficiencyAndFactor3) {
     EXPECT_FALSE(Settled(vm::PotionHandler().Use(*empty, *player), unused)) << "refused";
 }
 
+TEST_F(Consumables, InBattleAUsedItemEndsTheTurnAndARefusedOneLeavesItOpen) {
+    auto& gui = engine::ui::CreateElement("GUI", nullptr);
+    gui.gameObject().AddComponent<engine::ui::Canvas>();
+    engine::ui::Theme theme;
+    auto& window = UseItemController::Build(gui, theme, nullptr);
+    window.dungeonManager = turnLoop;
+    vm::InstallItemHandlers(turnLoop);
+    auto& slot = engine().CreateObject("Slot").AddComponent<TestSlot>();
+    Data(*player).SetHP(1);
+
+    // A used-up potion is refused: the window stays and the turn goes on.
+    auto empty = Item(HpPotion, 0);
+    slot.item = empty;
+    window.ShowItem(slot, empty);
+    window.Use();
+    EXPECT_TRUE(window.IsOpen());
+    EXPECT_EQ(slot.refreshes, 0);
+    EXPECT_TRUE(turnLoop->playerTurn());
+
+    auto potion = Item(HpPotion, 2);
+    slot.item = potion;
+    EXPECT_TRUE(window.ValidToShow());
+    window.ShowItem(slot, potion);
+    window.Use();
+    EXPECT_EQ(potion->Qty(), 1);
+    EXPECT_EQ(slot.refreshes, 1);
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(turnLoop->playerEndTurnAction(), vm::DungeonManager::EndTurnAction::Inventroy);
+    EXPECT_FALSE(turnLoop->playerTurn());
+    EXPECT_FALSE(window.ValidToShow()) << "not while the others move";
+    FinishTurn();
+    EXPECT_TRUE(window.ValidToShow());
+}
+
 // The turn loop as the scroll sees it: whether the player may attack, and the cast, which the
 // test settles by hand.
 class ScriptedCaster final : public vm::IScrollCaster {
