@@ -391,8 +391,10 @@ void UseItemController::ConfirmToGold(bool sell) {
     }
     opener->ClearItem();
     // In a run a decomposed item pays the run's gold, saved with the run; anything else pays
-    // the account's gold, saved at once with the item's removal.
-    if (!sell && game.dungeonData) {
+    // the account's gold, saved at once with the item's removal. A run saved for later while
+    // the player is in town is not the one playing: town pays the account.
+    const bool inRun = dungeonManager.Get() != nullptr && game.dungeonData;
+    if (!sell && inRun) {
         game.DungeonEarnGold(static_cast<float>(value));
     } else {
         try {

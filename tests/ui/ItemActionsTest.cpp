@@ -319,14 +319,24 @@ TEST_P(ItemWindow, DecomposingPaysTheAccountInTownAndTheRunInARun) {
     EXPECT_EQ(gm->gold(), before + value) << "in town the account is paid, and it is saved";
     EXPECT_EQ(CarriedQty(4), 0);
 
+    // A run saved for later does not play in town: the account is paid.
     gm->dungeonData = std::make_shared<vm::DungeonData>();
     auto another = Loose(Sword);
     slot->item = another;
     window->ShowItem(*slot, another);
     window->ToGold();
+    EXPECT_EQ(gm->dungeonGold(), 0);
+    EXPECT_EQ(gm->gold(), before + 2 * value);
+
+    window->dungeonManager =
+        &fx.engine().CreateObject("DungeonManager").AddComponent<vm::DungeonManager>();
+    auto third = Loose(Sword);
+    slot->item = third;
+    window->ShowItem(*slot, third);
+    window->ToGold();
     EXPECT_EQ(gm->dungeonGold(), value) << "in a run, the run";
-    EXPECT_EQ(gm->gold(), before + value);
-    EXPECT_EQ(another->Qty(), 0);
+    EXPECT_EQ(gm->gold(), before + 2 * value);
+    EXPECT_EQ(third->Qty(), 0);
 }
 
 TEST_P(ItemWindow, TheQuestionRemembersItsBoxAndACancelKeepsTheItem) {
