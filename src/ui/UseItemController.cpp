@@ -178,9 +178,6 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
 
 void UseItemController::Awake() {
     LastBuilt() = this;
-    if (useButton != nullptr) {
-        SetLabels();
-    }
 }
 
 void UseItemController::SetLabels() {

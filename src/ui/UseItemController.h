@@ -92,8 +92,9 @@ public:
     // Bound by the developer menu: amends without the advert.
     std::function<bool()> skipAd;
 
-    // Sets the labels of the buttons in the language of the moment.
+    // The window becomes the Instance.
     void Awake() override;
+    // Polls the advert service for the book-amend reward.
     void Update() override;
 
     void ShowItem(BaseSlot& itemSlot, std::shared_ptr<ItemData> itemData);
