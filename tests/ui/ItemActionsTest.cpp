@@ -665,6 +665,10 @@ TEST_F(Consumables, TheTurnLoopsCasterKeepsTheScrollWhenItsTargetIsRefused) {
         turnLoop->SetPlayerTurn(true);
         FinishTurn();
         ASSERT_TRUE(turnLoop->ReadyForInput()) << c.what;
+        // The skill's own end, after the player has the turn back.
+        for (int frame = 0; frame < 120; ++frame) {
+            clock().Step();
+        }
     }
 }
 
