@@ -45,10 +45,12 @@
 #include "ui/GameSettingsController.h"
 #include "ui/IAPWindowController.h"
 #include "ui/InventoryController.h"
+#include "ui/ItemHandlers.h"
 #include "ui/NextLevelController.h"
 #include "ui/PickSkillController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
+#include "ui/UseItemController.h"
 
 #include <stdexcept>
 
@@ -263,6 +265,13 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
         return dm != nullptr && dm->PickItem(item);
     };
     manager.dropsController = loot;
+
+    // The item window decomposes in a run; potions, scrolls, books and maps work on this turn
+    // loop while the scene lasts.
+    auto& itemWindow = UseItemController::Build(gui, theme, &AdManager::Instance());
+    itemWindow.dungeonManager = manager;
+    itemWindow.actionForSell = false;
+    InstallItemHandlers(&manager);
 
     auto& settlement = SettlementController::Build(gui, theme);
     manager.settlementWindow = settlement;

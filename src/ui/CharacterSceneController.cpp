@@ -23,10 +23,12 @@
 #include "ui/DialogController.h"
 #include "ui/IAPWindowController.h"
 #include "ui/InventoryController.h"
+#include "ui/ItemHandlers.h"
 #include "ui/LevelController.h"
 #include "ui/PlayerDataController.h"
 #include "ui/ShopController.h"
 #include "ui/ShopTutorial.h"
+#include "ui/UseItemController.h"
 #include "ui/WindowParts.h"
 
 #include <cmath>
@@ -136,6 +138,10 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.bankWindow = &bank;
     // The shop counts what the town's player carries.
     self.shopController->inventoryController = player.GetComponent<RoguelikeInventoryController>();
+    // The item window of the town's inventory and bank sells; no run, so scrolls and maps have
+    // no use here.
+    UseItemController::Build(canvas, theme, ads).actionForSell = true;
+    InstallItemHandlers(nullptr);
     return self;
 }
 

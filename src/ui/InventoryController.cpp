@@ -27,6 +27,7 @@
 #include "ui/EquipSlot.h"
 #include "ui/IPlayData.h"
 #include "ui/ItemSlot.h"
+#include "ui/UseItemController.h"
 #include "ui/WindowParts.h"
 
 namespace vm {
@@ -122,6 +123,8 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
             InventoryController* w = window.Get();
             if (w != nullptr && w->onOpenItem) {
                 w->onOpenItem(tapped);
+            } else if (w != nullptr) {
+                UseItemController::OpenFrom(tapped);
             }
         };
     }

@@ -24,6 +24,7 @@
 #include "ui/IPlayData.h"
 #include "ui/ItemSlot.h"
 #include "ui/PagingButtonController.h"
+#include "ui/UseItemController.h"
 #include "ui/WindowParts.h"
 
 #include <algorithm>
@@ -198,6 +199,8 @@ void PagingBaseController::CollectSlots(engine::GameObject* container,
             PagingBaseController* window = self.Get();
             if (window != nullptr && window->onOpenItem) {
                 window->onOpenItem(tapped);
+            } else if (window != nullptr) {
+                UseItemController::OpenFrom(tapped);
             }
         };
     }

@@ -2,16 +2,17 @@
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
 // --windows shows the battle windows, --services the windows of the local advert and store;
-// --inventory and --bank the inventory and bank windows; --shop TAB (temporary, permanent,
-// masteries), --purchase and --pick show the shop, the gem packs and the skill picking window;
-// --boss-fight [LEVEL] a boss floor with the hero's summon, ice wall and trap cast before the boss;
-// --language picks the texts' language.
+// --inventory and --bank the inventory and bank windows; --item GRADE the item window on an item
+// of that grade (0 to 4); --shop TAB (temporary, permanent, masteries), --purchase and --pick show
+// the shop, the gem packs and the skill picking window; --boss-fight [LEVEL] a boss floor with the
+// hero's summon, ice wall and trap cast before the boss; --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
 #include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
 #include "InventoryPage.h"
+#include "ItemWindowPage.h"
 #include "ServiceWindowsPage.h"
 #include "ShopPages.h"
 #include "data/Locale.h"
@@ -338,7 +339,7 @@ bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const st
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
                          "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --services | "
-                         "--inventory | --bank | --shop TAB | --purchase | --pick] "
+                         "--inventory | --bank | --item GRADE | --shop TAB | --purchase | --pick] "
                          "[--language en|cn|tw]\n");
 }
 
@@ -359,6 +360,7 @@ int main(int argc, char** argv) {
     int language = vm::Locale::English;
     int hudLevel = -1;
     int bossLevel = -1;
+    int itemGrade = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -392,6 +394,9 @@ int main(int argc, char** argv) {
             bankWindow = true;
         } else if (std::strcmp(argv[i], "--services") == 0) {
             serviceWindows = true;
+        } else if (std::strcmp(argv[i], "--item") == 0 && hasValue &&
+                   std::sscanf(argv[i + 1], "%d", &itemGrade) == 1) {
+            ++i;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -451,7 +456,9 @@ int main(int argc, char** argv) {
         RegisterKitTemplates(engine.templates(), theme);
         RectTransform& canvas = CreateElement("GUI", nullptr);
         canvas.gameObject().AddComponent<Canvas>();
-        if (battleWindows) {
+        if (itemGrade >= 0) {
+            BuildItemWindow(engine, canvas, theme, itemGrade);
+        } else if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
         } else if (!shopTab.empty()) {
             if (!BuildShopPage(engine, canvas, theme, shopTab)) {
