@@ -82,12 +82,23 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
     // The attributes and the gold under them.
     auto& stats = engine::ui::CreateElement("Stats", &panel);
     stats.Place({0, 0}, {320, 180}, {32, 32 + 4 * step + 8});
-    auto stat = [&](const char* name, int column, int row) -> engine::ui::Label& {
+    // A stat's value under its caption's name, so the player can tell the numbers apart; the
+    // level stands alone.
+    auto stat = [&](const char* name, int column, int row,
+                    const char* captionKey = nullptr) -> engine::ui::Label& {
         auto& cell = engine::ui::CreateElement(name, &stats);
         cell.Place({0, 0}, {150, 36},
                    {static_cast<float>(column) * 160, static_cast<float>(row) * 40});
+        if (captionKey != nullptr) {
+            auto& caption = engine::ui::AddLabel(cell, "Caption",
+                                                 Locale::GetValueByKey(captionKey).value_or(name),
+                                                 theme.fontBody, theme);
+            caption.color = theme.dim;
+            caption.alignment = engine::TextAlign::Left;
+        }
         auto& label = engine::ui::AddLabel(cell, "Text", "", theme.fontBody, theme);
-        label.alignment = engine::TextAlign::Left;
+        label.alignment =
+            captionKey != nullptr ? engine::TextAlign::Right : engine::TextAlign::Left;
         return label;
     };
 
@@ -97,12 +108,12 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
     self.canvasGroup = panel.gameObject().GetComponent<engine::ui::CanvasGroup>();
     self.Level = stat("Level", 0, 0);
-    self.Str = stat("Str", 0, 1);
-    self.Dex = stat("Dex", 1, 1);
-    self.Int = stat("Int", 0, 2);
-    self.Con = stat("Con", 1, 2);
-    self.Will = stat("Will", 0, 3);
-    self.Wis = stat("Wis", 1, 3);
+    self.Str = stat("Str", 0, 1, "ExtraStr");
+    self.Dex = stat("Dex", 1, 1, "ExtraDex");
+    self.Int = stat("Int", 0, 2, "ExtraInt");
+    self.Con = stat("Con", 1, 2, "ExtraCon");
+    self.Will = stat("Will", 0, 3, "ExtraWil");
+    self.Wis = stat("Wis", 1, 3, "ExtraWis");
     auto& gold = engine::ui::CreateElement("Gold", &panel);
     gold.Place({0, 1}, {320, 40}, {32, -32});
     self.goldLabel = engine::ui::AddLabel(gold, "Text", "", theme.fontBody, theme);
