@@ -61,9 +61,11 @@ engine::GameObject& PagingBaseController::BuildGrid(engine::ui::RectTransform& p
     for (int i = 0; i < columns * rows; ++i) {
         engine::GameObject& o = templates.Instantiate("UI/ItemSlot", &grid.transform());
         o.name = engine::Format("Slot{0}", i);
+        const int column = i % columns;
+        const int row = i / columns;
         o.GetComponent<engine::ui::RectTransform>()->Place(
             {0, 0}, {SlotSize, SlotSize},
-            {static_cast<float>(i % columns) * step, static_cast<float>(i / columns) * step});
+            {static_cast<float>(column) * step, static_cast<float>(row) * step});
         auto& slot = o.AddComponent<ItemSlot>();
         slot.type = static_cast<ItemSlot::SlotType>(slotType);
         slot.index = i;
@@ -114,7 +116,7 @@ void PagingBaseController::EnsureSlotTemplates(engine::Engine& engine,
 void PagingBaseController::FinishBuild(engine::ui::RectTransform& panel,
                                        engine::ui::Window& panelWindow,
                                        engine::GameObject* dataObject, bool withBank,
-                                       std::function<void()> hide) {
+                                       const std::function<void()>& hide) {
     const engine::ui::Theme& look = *theme;
     window_parts::AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, look)
         .onClick.Add(hide);
@@ -224,7 +226,7 @@ void PagingBaseController::Selectable(BaseSlot& slot) {
 void PagingBaseController::ConfigPaging(
     engine::GameObject* container, std::vector<engine::Handle<PagingButtonController>>& buttons,
     void (PagingBaseController::*layout)(), void (PagingBaseController::*select)(int), int shopRow,
-    std::function<std::string()> question) {
+    const std::function<std::string()>& question) {
     if (container == nullptr) {
         return;
     }
@@ -328,7 +330,8 @@ void PagingBaseController::Load(Grid& grid, int page, bool bank) {
     const auto& entries = GameManager::Instance().bank;
     grid.loading = true;
     for (int i = 0; i < grid.pageSize; ++i) {
-        const auto at = static_cast<std::size_t>(i + grid.pageSize * page);
+        const auto at = static_cast<std::size_t>(i) +
+                        static_cast<std::size_t>(grid.pageSize) * static_cast<std::size_t>(page);
         Item item = bank ? entries[at] : carried->inventory[at];
         if (static_cast<std::size_t>(i) < grid.slots->size()) {
             if (ItemSlot* s = (*grid.slots)[static_cast<std::size_t>(i)].Get()) {
@@ -354,7 +357,7 @@ void PagingBaseController::Sync(Grid& grid, int page, bool bank) {
         return;
     }
     GameManager& game = GameManager::Instance();
-    const auto base = static_cast<std::size_t>(grid.pageSize * page);
+    const auto base = static_cast<std::size_t>(grid.pageSize) * static_cast<std::size_t>(page);
     auto live = [&](std::size_t i) {
         return bank ? game.bank[base + i] : carried->inventory[base + i];
     };

@@ -101,7 +101,8 @@ protected:
     // The last step of a window's build: its close button (and Esc) run `hide`, the player is
     // found, the grids and page buttons are collected, and the panel starts closed.
     void FinishBuild(engine::ui::RectTransform& panel, engine::ui::Window& panelWindow,
-                     engine::GameObject* dataObject, bool withBank, std::function<void()> hide);
+                     engine::GameObject* dataObject, bool withBank,
+                     const std::function<void()>& hide);
     // Runs a save; a store that fails is logged and the items stay as they are in the game,
     // for the next save to store.
     static void SaveOrLog(const std::function<void()>& save, const std::string& what);
@@ -123,7 +124,7 @@ private:
                       std::vector<engine::Handle<PagingButtonController>>& buttons,
                       void (PagingBaseController::*layout)(),
                       void (PagingBaseController::*select)(int), int shopRow,
-                      std::function<std::string()> question);
+                      const std::function<std::string()>& question);
     void AskPurchase(int shopRow, void (PagingBaseController::*layout)(),
                      const std::string& question);
     void Layout(std::vector<engine::Handle<PagingButtonController>>& buttons, int open,
