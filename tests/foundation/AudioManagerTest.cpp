@@ -8,9 +8,11 @@
 #include "support/Harness.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,4 +160,21 @@ TEST_F(AudioTables, PlaySoundPlaysItsSourceWhenItStarts) {
     fx.clock().Step();
     EXPECT_TRUE(fx.log().Contains(LogLevel::Warning, "'Silent' has no audio source"))
         << fx.log().Dump();
+}
+
+// The game makes its sounds from the tone list at build time: a table's clip that the list lacks
+// is silent and logs an error at every start.
+TEST_F(AudioTables, EveryClipOfTheTablesIsMadeByTheToneList) {
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/sounds/sounds.json");
+    ASSERT_TRUE(in) << "content/sounds/sounds.json";
+    const nlohmann::json list = nlohmann::json::parse(in);
+    std::set<std::string> made;
+    for (const auto& sound : list.at("sounds")) {
+        made.insert(sound.at("path").get<std::string>());
+    }
+    for (const auto& table : AudioManager::Tables()) {
+        for (std::string_view path : table.paths) {
+            EXPECT_TRUE(made.contains(std::string(path))) << table.name << ": " << path;
+        }
+    }
 }
