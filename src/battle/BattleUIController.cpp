@@ -23,6 +23,7 @@
 #include "foundation/PoolManager.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
+#include "ui/ItemSlot.h"
 
 #include <algorithm>
 
@@ -34,24 +35,6 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.Get()) {
         o->SetActive(active);
     }
-}
-
-// What a quick-use slot shows of a carried item; the item itself rides along.
-std::shared_ptr<engine::ui::SlotItem> SlotItemOf(const std::shared_ptr<ItemData>& item) {
-    if (item == nullptr || item->IsEmpty()) {
-        return nullptr;
-    }
-    auto slot = std::make_shared<engine::ui::SlotItem>();
-    slot->id = std::to_string(item->configData->ID);
-    slot->icon = item->Icon;
-    const std::string& name = item->Name();
-    slot->glyph = name.empty() ? std::string() : name.substr(0, name[0] & 0x80 ? 3 : 1);
-    slot->quantity = item->Qty();
-    slot->stackable = item->Stackable();
-    slot->itemType = static_cast<int>(item->ItemType());
-    slot->grade = static_cast<int>(item->grade());
-    slot->payload = item;
-    return slot;
 }
 
 } // namespace
@@ -200,7 +183,7 @@ void BattleUIController::ReloadItemShortcut() {
         if (slot == nullptr) {
             continue;
         }
-        if (auto shown = SlotItemOf(item)) {
+        if (auto shown = MakeSlotItem(item)) {
             // The quick-use slot takes only consumables; its type follows what it holds.
             slot->equipType = shown->itemType;
             slot->Assign(std::move(shown));

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "support/CombatFixture.h"
+#include "support/LevelEndStandIns.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/SettlementController.h"
 
@@ -28,31 +29,8 @@ using combat_test::CombatScene;
 using nlohmann::json;
 using vm::DungeonManager;
 
-// The player's carried inventory, as many slots as `room`.
-class SmallInventory : public engine::Component, public vm::ICarriedInventory {
-public:
-    int room = 10;
-    std::vector<std::shared_ptr<vm::ItemData>> held;
-    bool HasRoomFor(const vm::ItemData&) const override {
-        return static_cast<int>(held.size()) < room;
-    }
-    bool PickItem(const std::shared_ptr<vm::ItemData>& item) override {
-        if (!HasRoomFor(*item)) {
-            return false;
-        }
-        held.push_back(item);
-        return true;
-    }
-};
-
-// The HUD's hint queue.
-class HintRecorder : public engine::Component, public vm::IBattleHUD {
-public:
-    std::vector<std::string> hints;
-    int dieMenusHidden = 0;
-    void ShowHints(const std::string& text) override { hints.push_back(text); }
-    void HideDieMenu() override { ++dieMenusHidden; }
-};
+using testing_support::HintRecorder;
+using testing_support::SmallInventory;
 
 // A body on the floor with loot.
 using Loot = grid_test::StandInDrops;

@@ -16,6 +16,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiFixture.h"
 #include "support/CombatFixture.h"
+#include "support/LevelEndStandIns.h"
 #include "ui/LoadingSceneController.h"
 
 #include <functional>
@@ -197,29 +198,8 @@ TEST_F(DevMenuTaps, ATapCountSetOnTheTemplateMovesTheOpeningTap) {
 
 // --- the commands ------------------------------------------------------------------------------
 
-// The player's carried inventory.
-class Pockets : public engine::Component, public vm::ICarriedInventory {
-public:
-    int room = 10;
-    std::vector<std::shared_ptr<vm::ItemData>> held;
-    bool HasRoomFor(const vm::ItemData&) const override {
-        return static_cast<int>(held.size()) < room;
-    }
-    bool PickItem(const std::shared_ptr<vm::ItemData>& item) override {
-        if (!HasRoomFor(*item)) {
-            return false;
-        }
-        held.push_back(item);
-        return true;
-    }
-};
-
-class HintRecorder : public engine::Component, public vm::IBattleHUD {
-public:
-    std::vector<std::string> hints;
-    void ShowHints(const std::string& text) override { hints.push_back(text); }
-    void HideDieMenu() override {}
-};
+using Pockets = testing_support::SmallInventory;
+using testing_support::HintRecorder;
 
 constexpr int Weapon = 50901;
 constexpr const char* ExtraKeys[] = {"ExtraStr", "ExtraInt",  "ExtraDex",
