@@ -1,5 +1,8 @@
 #include "AutoPlayer.h"
 
+#include "actors/EnemyAI.h"
+#include "actors/MapObjectAIs.h"
+#include "actors/MonsterAIs.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "battle/BattleScene.h"
 #include "battle/DungeonManager.h"
@@ -25,6 +28,7 @@
 #include <iostream>
 #include <span>
 #include <stdexcept>
+#include <typeindex>
 
 namespace autoplay {
 
@@ -76,6 +80,29 @@ const char* JobName(vm::DataManager::Job job) {
 
 GameManager& Game() {
     return GameManager::Instance();
+}
+
+// The AI class of each behaviour the level's characters and map objects carry, by its exact
+// type: the zones (traps, war fog) and the town portal have no record of their own, and a boss
+// class is met only as itself, not as the boss class it derives from.
+template <class... T>
+std::map<std::type_index, std::string> NamesOf(std::initializer_list<const char*> names) {
+    std::map<std::type_index, std::string> out;
+    auto name = names.begin();
+    ((out.emplace(std::type_index(typeid(T)), *name++)), ...);
+    return out;
+}
+
+const std::map<std::type_index, std::string>& AIClassNames() {
+    static const auto names =
+        NamesOf<vm::EnemyAI, vm::FighterAI, vm::ArcherAI, vm::MageAI, vm::TankAI, vm::SpiderAI,
+                vm::BossAI, vm::SlayerAI, vm::SpiderBossAI, vm::TrollBossAI, vm::PassiveMonsterAI,
+                vm::ChestMonsterAI, vm::FireWallAI, vm::TrapAI, vm::WarFogAI, vm::SkillTriggerAI,
+                vm::TownPortalAI>({"EnemyAI", "FighterAI", "ArcherAI", "MageAI", "TankAI",
+                                   "SpiderAI", "BossAI", "SlayerAI", "SpiderBossAI", "TrollBossAI",
+                                   "PassiveMonsterAI", "ChestMonsterAI", "FireWallAI", "TrapAI",
+                                   "WarFogAI", "SkillTriggerAI", "TownPortalAI"});
+    return names;
 }
 
 } // namespace
@@ -324,6 +351,25 @@ void AutoPlayer::NoteClasses() {
     }
     if (run.playerData) {
         note(*run.playerData, false);
+    }
+    // What the level placed beyond the records: zones, the portal, the summons.
+    if (!inBattle_) {
+        return;
+    }
+    vm::DungeonManager& m = driver_.manager();
+    for (const auto* group : {&m.enemies, &m.mapObjects, &m.summons}) {
+        for (const auto& member : *group) {
+            const engine::GameObject* object = member.Get();
+            if (object == nullptr) {
+                continue;
+            }
+            for (const vm::EnemyAI* ai : object->GetComponents<vm::EnemyAI>()) {
+                auto it = AIClassNames().find(std::type_index(typeid(*ai)));
+                if (it != AIClassNames().end()) {
+                    progress_.aiClasses.insert(it->second);
+                }
+            }
+        }
     }
 }
 
