@@ -13,6 +13,8 @@
 #include "actors/RoguelikeWeaponController.h"
 #include "data/EnemyConfigData.h"
 #include "data/EnemyData.h"
+#include "dungeon/ChestMonsterInteraction.h"
+#include "dungeon/MapTemplates.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
@@ -40,7 +42,15 @@ const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
         {"Character/Ogre", Kind::Enemy},
         {"Character/Lich", Kind::Enemy},
         {"Character/CryptWarden", Kind::Boss},
+        // The bosses of the deeper floors: bodies of the common kinds, with the boss moves.
+        {"Character/LichBoss", Kind::Boss},
+        {"Character/OozeBoss", Kind::Boss},
+        {"Character/GoblinBoss", Kind::Boss},
+        {"Character/OgreBoss", Kind::Boss},
+        {"Character/SkeletonBoss", Kind::Boss},
         {"Character/SpiritWolf", Kind::PlayerSummon},
+        // The wolves and hounds of the floors, which hunt the player.
+        {"Character/Wolf", Kind::Enemy},
         // The acting map objects of the enemy rows: the portal and what falls on a tile.
         {"Character/MapItem/TownPortal", Kind::SkillTrigger},
         {"Character/MapItem/FallingRock", Kind::SkillTrigger},
@@ -50,6 +60,16 @@ const std::vector<CharacterTemplatePath>& CharacterTemplatePaths() {
     };
     return paths;
 }
+
+namespace {
+
+// The bodies whose clips are not their kind's: the lich's hands loose its spells where the
+// other bosses' second move strikes.
+std::string_view ClipKindOf(std::string_view path) {
+    return path == "Character/LichBoss" ? "LichBoss" : "";
+}
+
+} // namespace
 
 void CharacterDataIntake::SetCharacterData(std::shared_ptr<ICharacter> data) {
     auto* enemy = dynamic_cast<EnemyData*>(data.get());
@@ -131,18 +151,42 @@ void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType k
     }
 }
 
+void BuildCharacterTemplate(engine::GameObject& object, const CharacterTemplatePath& entry,
+                            const CharacterParts& parts) {
+    if (Looks::Find(entry.path) != nullptr) {
+        Looks::Apply(object, entry.path);
+    }
+    BuildCharacter(object, entry.kind, parts);
+    auto* animator = object.GetComponent<engine::Animator>();
+    if (animator != nullptr && !ClipKindOf(entry.path).empty()) {
+        animator->SetKind(std::string(ClipKindOf(entry.path)));
+    }
+}
+
+void BuildChestMonster(engine::GameObject& object, const CharacterParts& parts) {
+    Looks::Apply(object, MapTemplatePaths::ChestMonster);
+    BuildCharacter(object, MapObject::RoguelikeObjectType::Enemy, parts);
+    // Asleep it passes for a chest: the player's step opens it and a blow lands on it; either
+    // wakes it, and its AI plans nothing until then.
+    auto& map = *object.GetComponent<MapObject>();
+    map.isCharacter = false;
+    map.isInteractable = true;
+    object.AddComponent<ChestMonsterInteraction>();
+}
+
 void RegisterCharacterTemplates(engine::Templates& templates, const CharacterParts& parts) {
     for (const CharacterTemplatePath& entry : CharacterTemplatePaths()) {
         if (templates.Has(entry.path)) {
             continue;
         }
         templates.Register(entry.path, [entry, parts](engine::GameObject& object) {
-            if (Looks::Find(entry.path) != nullptr) {
-                Looks::Apply(object, entry.path);
-            }
-            BuildCharacter(object, entry.kind, parts);
+            BuildCharacterTemplate(object, entry, parts);
         });
     }
+    // Over the map's sleeping box, where the map's templates came first: the chest a run finds
+    // in a room is the monster its row fights as.
+    templates.Register(MapTemplatePaths::ChestMonster,
+                       [parts](engine::GameObject& object) { BuildChestMonster(object, parts); });
 }
 
 } // namespace vm

@@ -66,8 +66,17 @@ inline constexpr engine::Vector3 CharacterHitBox{0.8f, 1.6f, 0.8f};
 void BuildCharacter(engine::GameObject& object, MapObject::RoguelikeObjectType kind,
                     const CharacterParts& parts);
 
+// The creature template of `entry` on `object`: its look, its character components, and the
+// clips of its body where they are not its kind's.
+void BuildCharacterTemplate(engine::GameObject& object, const CharacterTemplatePath& entry,
+                            const CharacterParts& parts);
+
+// The chest monster: a character that sleeps as a chest until a step or a blow wakes it.
+void BuildChestMonster(engine::GameObject& object, const CharacterParts& parts);
+
 // "Character/Player" and every creature template, each with its look. Paths that already have
-// a template keep it.
+// a template keep it, except the chest monster, which the map's templates register as a plain
+// box and which takes its character body here.
 void RegisterCharacterTemplates(engine::Templates& templates, const CharacterParts& parts);
 
 } // namespace vm

@@ -341,19 +341,28 @@ engine::Promise<void> RoguelikeAnimationController::BossSkill4() {
     return Triggered("Skill4Trigger", BossSkill4Seconds);
 }
 
+// A phase of the fifth boss move holds its bool for its wait and lets it go after: a bool left
+// on would neither start its clip at the next use nor stay out of the way of the clips after.
+engine::Promise<void> RoguelikeAnimationController::HeldPhase(const char* name, float seconds) {
+    SetBool(name, true);
+    engine::Handle<RoguelikeAnimationController> self(this);
+    return promiseTimer.WaitFor(seconds).Then([self, name]() {
+        if (RoguelikeAnimationController* me = self.Get()) {
+            me->SetBool(name, false);
+        }
+    });
+}
+
 engine::Promise<void> RoguelikeAnimationController::BossSkill5() {
-    SetBool("Skill5Casting", true);
-    return promiseTimer.WaitFor(BossSkill5Seconds);
+    return HeldPhase("Skill5Casting", BossSkill5Seconds);
 }
 
 engine::Promise<void> RoguelikeAnimationController::BossSkill5P2() {
-    SetBool("Skill5Run", true);
-    return promiseTimer.WaitFor(BossSkill5P2Seconds);
+    return HeldPhase("Skill5Run", BossSkill5P2Seconds);
 }
 
 engine::Promise<void> RoguelikeAnimationController::BossSkill5P3() {
-    SetBool("Skill5Hit", true);
-    return promiseTimer.WaitFor(BossSkill5P3Seconds);
+    return HeldPhase("Skill5Hit", BossSkill5P3Seconds);
 }
 
 engine::Promise<void> RoguelikeAnimationController::PlayEffectWait(const std::string& path) {

@@ -139,6 +139,7 @@ private:
     void SetInteger(const char* name, int value);
     void SetBool(const char* name, bool value);
     engine::Promise<void> Triggered(const char* trigger, float seconds);
+    engine::Promise<void> HeldPhase(const char* name, float seconds);
 
     bool canAction_ = true;
     engine::Vector3 restScale_{1, 1, 1};

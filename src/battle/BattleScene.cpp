@@ -28,6 +28,7 @@
 #include "engine/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
@@ -39,13 +40,17 @@
 #include "ui/ChangeSkillController.h"
 #include "ui/DieMenuController.h"
 #include "ui/DropsController.h"
+#include "ui/EquipSlot.h"
 #include "ui/ExitController.h"
 #include "ui/GameSettingsController.h"
 #include "ui/IAPWindowController.h"
+#include "ui/InventoryController.h"
+#include "ui/ItemHandlers.h"
 #include "ui/NextLevelController.h"
 #include "ui/PickSkillController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
+#include "ui/UseItemController.h"
 
 #include <stdexcept>
 
@@ -261,6 +266,13 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     };
     manager.dropsController = loot;
 
+    // The item window decomposes in a run; potions, scrolls, books and maps work on this turn
+    // loop while the scene lasts.
+    auto& itemWindow = UseItemController::Build(gui, theme, &AdManager::Instance());
+    itemWindow.dungeonManager = manager;
+    itemWindow.actionForSell = false;
+    InstallItemHandlers(&manager);
+
     auto& settlement = SettlementController::Build(gui, theme);
     manager.settlementWindow = settlement;
 
@@ -320,6 +332,27 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     };
     exit.Reset();
     manager.exitController = exit;
+
+    // The inventory: `i` opens and closes it; an equipment change ends the turn.
+    auto& inventory = InventoryController::Build(gui, theme, &manager.gameObject());
+    inventory.UIController = &hud;
+    inventory.openOnKey = true;
+    inventory.onInventoryActionFinished.Add([turnLoop] {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->InventoryActionFinished();
+        }
+    });
+    for (auto [kit, mirrored] : {std::pair{hud.item1.Get(), inventory.item1Slot.Get()},
+                                 std::pair{hud.item2.Get(), inventory.item2Slot.Get()}}) {
+        if (kit == nullptr || mirrored == nullptr) {
+            continue;
+        }
+        auto& shortcut = kit->gameObject().AddComponent<EquipShortcutSlot>();
+        shortcut.inventory = inventory;
+        // The HUD's slot only mirrors: the window's own slot writes the equipment.
+        shortcut.needToReloadInventory = false;
+        mirrored->shortcutSlot = shortcut;
+    }
 
     scene.sheet_ = StatsDetailController::Build(gui, theme);
     // A spell book's use finds the picking window by its object name; a full menu hands over

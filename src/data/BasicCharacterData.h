@@ -123,6 +123,10 @@ public:
     // arrival are the character components' part.
     virtual engine::GameObject& CreateSceneObject(engine::Transform* parent) = 0;
 
+    // The database the character was made from; what holds the data of a map object that
+    // fights with nothing (a treasure box) makes its loot from it.
+    const DataManager& database() const { return *database_; }
+
 protected:
     BasicCharacterData(const DataManager& database, const IShopPurchases& purchases,
                        std::shared_ptr<CharacterDynamicData> record);
@@ -147,7 +151,6 @@ protected:
     static void HandDataTo(std::shared_ptr<BasicCharacterData> self, engine::GameObject& object,
                            std::string_view path);
 
-    const DataManager& database() const { return *database_; }
     const IShopPurchases& purchases() const { return *purchases_; }
 
     std::shared_ptr<CharacterDynamicData> dynamicData;

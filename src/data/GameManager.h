@@ -167,6 +167,13 @@ public:
     void EarnGold(float amount);
     // The run's gold; raises onGoldUpdate. Not saved here. Without a run nothing changes.
     void DungeonEarnGold(float amount);
+    // The price of an item given up for the account's gold (a sale, or a decomposition in town
+    // where there is no run gold): the caller has already taken the item out of its record.
+    // Adds the gold and stores it in one transaction with every record that carries items (the
+    // account with its bank, the player, the run), so that the item's removal and its price
+    // are saved together or not at all. When the save fails the gold is taken back before
+    // SaveStoreError leaves.
+    void EarnGoldForItem(float amount);
     // Takes and saves when the gold covers the amount.
     bool SpendGold(int amount);
     // Buys one of a shop row: true when it was paid and delivered, and then everything it

@@ -36,6 +36,17 @@ void GameManager::DungeonEarnGold(float amount) {
     onGoldUpdate();
 }
 
+void GameManager::EarnGoldForItem(float amount) {
+    const float before = gameData.gold;
+    gameData.gold += amount;
+    try {
+        SaveTogether({Record::GameData, Record::Player, Record::Dungeon});
+    } catch (...) {
+        gameData.gold = before;
+        throw;
+    }
+}
+
 bool GameManager::SpendGold(int amount) {
     if (gold() < amount) {
         return false;

@@ -54,15 +54,20 @@ constexpr std::array<std::uint16_t, keyCount> rowsByName = [] {
     return result;
 }();
 
-std::string_view Pick(const Texts& texts) {
+std::string_view Pick(std::string_view english, std::string_view simplified,
+                      std::string_view traditional) {
     switch (currentLanguage) {
     case Locale::ChineseSimplified:
-        return texts.simplified;
+        return simplified;
     case Locale::ChineseTraditional:
-        return texts.traditional;
+        return traditional;
     default:
-        return texts.english;
+        return english;
     }
+}
+
+std::string_view Pick(const Texts& texts) {
+    return Pick(texts.english, texts.simplified, texts.traditional);
 }
 
 std::string TextOf(Row row) {
@@ -93,6 +98,11 @@ std::optional<std::string> Locale::GetValueByKey(std::string_view key) {
         return std::nullopt;
     }
     return std::string(Pick(table[*found]));
+}
+
+std::string Locale::Choose(std::string_view english, std::string_view simplified,
+                           std::string_view traditional) {
+    return std::string(Pick(english, simplified, traditional));
 }
 
 std::span<const std::string_view> Locale::Keys() {

@@ -34,6 +34,11 @@ public:
 
     // Every key, in table order (the stat keys first, in the order of the stat bag).
     static std::span<const std::string_view> Keys();
+
+    // Whichever of the three texts the current language reads, for the few texts that are no
+    // keys of the table.
+    static std::string Choose(std::string_view english, std::string_view simplified,
+                              std::string_view traditional);
 };
 
 } // namespace vm

@@ -4,6 +4,7 @@
 #include "dungeon/DoorController.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapObjectController.h"
+#include "dungeon/RecordDrops.h"
 #include "dungeon/RoguelikeFloorController.h"
 #include "dungeon/RoguelikeWallController.h"
 #include "dungeon/TileController.h"
@@ -90,8 +91,10 @@ MapObject& BuildBox(engine::GameObject& object, const char* path, Kind kind) {
     return m;
 }
 
+// Its enemy row's data carries the loot that the opener finds in it.
 void BuildTreasureBox(engine::GameObject& object) {
     BuildBox(object, MapTemplatePaths::TreasureBox, Kind::DestroyableItem);
+    object.AddComponent<TreasureBoxData>();
     auto& audio = object.AddComponent<engine::AudioSource>();
     audio.outputGroup = AudioController::EffectGroup;
     auto& box = object.AddComponent<TreasureBoxInteraction>();
@@ -155,7 +158,11 @@ void RegisterMapTemplates(engine::Templates& templates) {
     }
     templates.Register(MapTemplatePaths::Door, BuildDoor);
     templates.Register(MapTemplatePaths::TreasureBox, BuildTreasureBox);
-    templates.Register(MapTemplatePaths::ChestMonster, BuildChestMonster);
+    // The character templates give the chest monster its fighting body; without them it is a
+    // box that wakes.
+    if (!templates.Has(MapTemplatePaths::ChestMonster)) {
+        templates.Register(MapTemplatePaths::ChestMonster, BuildChestMonster);
+    }
     templates.Register(MapTemplatePaths::WarFog,
                        [](engine::GameObject& o) { BuildZone(o, MapTemplatePaths::WarFog, true); });
     templates.Register(MapTemplatePaths::Trap,

@@ -2,73 +2,29 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "data/DataManager.h"
-#include "data/ICharacter.h"
 #include "effects/BasicActions.h"
 #include "effects/ExplodeObject.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Log.h"
 #include "engine/Rigidbody.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Looks.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace vm {
 
-void BreakableDrops::Load() const {
-    if (loaded_) {
-        return;
-    }
-    loaded_ = true;
-    auto* ability = GetComponent<RoguelikeAbilityController>();
-    ICharacter* data = ability != nullptr ? ability->ability() : nullptr;
-    if (data == nullptr || ability->database == nullptr) {
-        return;
-    }
-    for (const auto& record : data->GetDropsDynamicDatas()) {
-        try {
-            if (auto item = ItemData::BuildFromDynamic(*ability->database, record)) {
-                item->dropControllweReference = const_cast<BreakableDrops*>(this);
-                items_.push_back(std::move(item));
-            }
-        } catch (const std::exception& error) {
-            engine::Debug::LogError("A drop of " + gameObject().name +
-                                    " cannot be made: " + error.what());
-        }
-    }
+ICharacter* BreakableDrops::Record() const {
+    const auto* ability = GetComponent<RoguelikeAbilityController>();
+    return ability != nullptr ? ability->ability() : nullptr;
 }
 
-const std::vector<std::shared_ptr<ItemData>>& BreakableDrops::DropItems() const {
-    Load();
-    return items_;
-}
-
-void BreakableDrops::AddDropItem(std::shared_ptr<ItemData> item) {
-    Load();
-    if (item == nullptr) {
-        return;
-    }
-    item->dropControllweReference = this;
-    auto* ability = GetComponent<RoguelikeAbilityController>();
-    if (ICharacter* data = ability != nullptr ? ability->ability() : nullptr) {
-        data->GetDropsDynamicDatas().push_back(item->dynamicData);
-    }
-    items_.push_back(std::move(item));
-}
-
-void BreakableDrops::RemoveDropItem(ItemData& item) {
-    Load();
-    std::erase_if(items_,
-                  [&](const std::shared_ptr<ItemData>& held) { return held.get() == &item; });
-    auto* ability = GetComponent<RoguelikeAbilityController>();
-    if (ICharacter* data = ability != nullptr ? ability->ability() : nullptr) {
-        std::erase(data->GetDropsDynamicDatas(), item.dynamicData);
-    }
+const DataManager* BreakableDrops::Database() const {
+    const auto* ability = GetComponent<RoguelikeAbilityController>();
+    return ability != nullptr ? ability->database : nullptr;
 }
 
 const std::vector<BreakablePrefab>& BreakablePrefabs() {
@@ -128,9 +84,6 @@ void BuildBreakable(engine::GameObject& object, const BreakablePrefab& prefab,
 
 void RegisterBreakableTemplates(engine::Templates& templates, const CharacterParts& parts) {
     for (const BreakablePrefab& prefab : BreakablePrefabs()) {
-        if (templates.Has(prefab.path)) {
-            continue;
-        }
         templates.Register(prefab.path, [prefab, parts](engine::GameObject& object) {
             BuildBreakable(object, prefab, parts);
         });

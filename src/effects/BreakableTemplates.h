@@ -1,10 +1,8 @@
 #pragma once
 
 #include "actors/CharacterTemplates.h"
-#include "dungeon/MapSeams.h"
-#include "engine/Component.h"
+#include "dungeon/RecordDrops.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,21 +12,11 @@ class Templates;
 
 namespace vm {
 
-// The loot of a broken object: the items its saved record carries, made once it is asked for
-// them. An item taken leaves the record too, so a save never hands it out again.
-class BreakableDrops : public engine::Component, public IBodyDrops {
-public:
-    BreakableDrops() { SkipFrameHooks(); }
-
-    const std::vector<std::shared_ptr<ItemData>>& DropItems() const override;
-    void AddDropItem(std::shared_ptr<ItemData> item) override;
-    void RemoveDropItem(ItemData& item) override;
-
-private:
-    void Load() const;
-
-    mutable bool loaded_ = false;
-    mutable std::vector<std::shared_ptr<ItemData>> items_;
+// The loot of a broken object: the items of the record that its ability component holds.
+class BreakableDrops final : public RecordDrops {
+protected:
+    ICharacter* Record() const override;
+    const DataManager* Database() const override;
 };
 
 // How one kind of breakable object bursts.
@@ -44,7 +32,8 @@ struct BreakablePrefab {
 const std::vector<BreakablePrefab>& BreakablePrefabs();
 
 // The breakable templates: a map object that takes hits like a character and bursts into its
-// pieces when it dies. Paths that already have a template keep it.
+// pieces when it dies. Each replaces any template its path had, a look-only one among them:
+// the breakable carries its look itself.
 void RegisterBreakableTemplates(engine::Templates& templates, const CharacterParts& parts);
 
 } // namespace vm

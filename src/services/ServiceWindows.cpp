@@ -1,5 +1,6 @@
 #include "services/ServiceWindows.h"
 
+#include "data/Locale.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
@@ -20,21 +21,52 @@ namespace vm {
 using engine::ui::RectTransform;
 using engine::ui::Theme;
 using window_parts::AddButton;
+using window_parts::ButtonLabel;
 using window_parts::Follow;
 using window_parts::Holder;
 using window_parts::Line;
 using window_parts::Panel;
 
+namespace {
+
+// The texts of the two windows. They belong to the local stand-ins of the outside services, not
+// to the game's shipped interface texts, so they live here with the windows.
+struct Texts {
+    const char* english;
+    const char* simplified;
+    const char* traditional;
+};
+
+constexpr Texts AdvertTitle{"Advert", "广告", "廣告"};
+constexpr Texts RewardIn{"Reward in {0} s", "{0} 秒后获得奖励", "{0} 秒後獲得獎勵"};
+constexpr Texts RewardEarned{"Reward earned", "已获得奖励", "已獲得獎勵"};
+constexpr Texts Close{"Close", "关闭", "關閉"};
+constexpr Texts PurchaseTitle{"Simulated purchase", "模拟购买", "模擬購買"};
+constexpr Texts GemsFor{"{0} gems for {1}", "{0} 宝石，售价 {1}", "{0} 寶石，售價 {1}"};
+constexpr Texts Unavailable{"(unavailable)", "（暂不可购买）", "（暫不可購買）"};
+constexpr Texts Buy{"Buy", "购买", "購買"};
+constexpr Texts Cancel{"Cancel", "取消", "取消"};
+constexpr Texts Fail{"Fail", "模拟失败", "模擬失敗"};
+
+// Chosen at every call, as the game's own texts are, so a refresh after a change of language
+// shows the new one.
+std::string Text(const Texts& texts) {
+    return Locale::Choose(texts.english, texts.simplified, texts.traditional);
+}
+
+} // namespace
+
 AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& service,
                                   const Theme& theme) {
     RectTransform& holder = Holder(parent, "AdvertWindow");
     RectTransform& panel = Panel(holder, "Advert", {640, 360}, theme);
-    Line(panel, "Title", "Advert", 24, theme.fontTitle, theme);
     auto& self = holder.gameObject().AddComponent<AdvertWindow>();
     self.service_ = &service;
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
+    self.title = &Line(panel, "Title", Text(AdvertTitle), 24, theme.fontTitle, theme);
     self.countdown = &Line(panel, "Countdown", "", 150, theme.fontBody, theme);
-    self.close = &AddButton(panel, "Close", "Close", {0.5f, 1}, {0, -24}, theme);
+    self.close = &AddButton(panel, "Close", Text(Close), {0.5f, 1}, {0, -24}, theme);
+    self.closeLabel = &ButtonLabel(*self.close);
     self.close->onClick.Add([&self] {
         self.service_->Close();
         self.Refresh();
@@ -49,10 +81,12 @@ void AdvertWindow::Refresh() {
     if (!Follow(*window, showing.has_value())) {
         return;
     }
+    title->text = Text(AdvertTitle);
+    closeLabel->text = Text(Close);
     countdown->text =
         showing->rewardEarned
-            ? std::string("Reward earned")
-            : engine::Format("Reward in {0} s",
+            ? Text(RewardEarned)
+            : engine::Format(Text(RewardIn),
                              static_cast<int>(std::ceil(showing->secondsLeft - 1e-4f)));
 }
 
@@ -61,11 +95,11 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
                                                         const Theme& theme) {
     RectTransform& holder = Holder(parent, "SimulatedPurchaseWindow");
     RectTransform& panel = Panel(holder, "Simulated purchase", {720, 360}, theme);
-    Line(panel, "Title", "Simulated purchase", 24, theme.fontTitle, theme);
     auto& self = holder.gameObject().AddComponent<SimulatedPurchaseWindow>();
     self.store_ = &store;
     self.iap_ = &iap;
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
+    self.title = &Line(panel, "Title", Text(PurchaseTitle), 24, theme.fontTitle, theme);
     self.product = &Line(panel, "Product", "", 150, theme.fontBody, theme);
     auto answer = [&self](LocalStoreService::Choice choice) {
         return [&self, choice] {
@@ -73,9 +107,12 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
             self.Refresh();
         };
     };
-    self.buy = &AddButton(panel, "Buy", "Buy", {0.5f, 1}, {-190, -24}, theme);
-    self.cancel = &AddButton(panel, "Cancel", "Cancel", {0.5f, 1}, {0, -24}, theme);
-    self.fail = &AddButton(panel, "Fail", "Fail", {0.5f, 1}, {190, -24}, theme);
+    self.buy = &AddButton(panel, "Buy", Text(Buy), {0.5f, 1}, {-190, -24}, theme);
+    self.cancel = &AddButton(panel, "Cancel", Text(Cancel), {0.5f, 1}, {0, -24}, theme);
+    self.fail = &AddButton(panel, "Fail", Text(Fail), {0.5f, 1}, {190, -24}, theme);
+    self.buyLabel = &ButtonLabel(*self.buy);
+    self.cancelLabel = &ButtonLabel(*self.cancel);
+    self.failLabel = &ButtonLabel(*self.fail);
     self.buy->onClick.Add(answer(LocalStoreService::Choice::Buy));
     self.cancel->onClick.Add(answer(LocalStoreService::Choice::Cancel));
     self.fail->onClick.Add(answer(LocalStoreService::Choice::Fail));
@@ -91,8 +128,12 @@ void SimulatedPurchaseWindow::Refresh() {
     }
     auto gems = IAPManager::GemsOf(*asking);
     auto price = iap_->PriceOf(*asking);
-    product->text = engine::Format("{0} gems for {1}", gems ? std::to_string(*gems) : *asking,
-                                   price ? *price : std::string("(unavailable)"));
+    title->text = Text(PurchaseTitle);
+    buyLabel->text = Text(Buy);
+    cancelLabel->text = Text(Cancel);
+    failLabel->text = Text(Fail);
+    product->text = engine::Format(Text(GemsFor), gems ? std::to_string(*gems) : *asking,
+                                   price ? *price : Text(Unavailable));
 }
 
 } // namespace vm

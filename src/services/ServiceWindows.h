@@ -19,7 +19,8 @@ class IAPManager;
 class LocalStoreService;
 
 // The "Advert" window of the local advert service: open while an advert is up, with its
-// countdown and Close (which forfeits the reward while the countdown runs).
+// countdown and Close (which forfeits the reward while the countdown runs). Its texts follow the
+// language of the moment, frame by frame, like the countdown.
 class AdvertWindow final : public engine::Component {
 public:
     // Builds the window under `parent`; `service` must outlive it.
@@ -31,15 +32,17 @@ public:
     void Refresh();
 
     engine::ui::Window* window = nullptr;
+    engine::ui::Label* title = nullptr;
     engine::ui::Label* countdown = nullptr;
     engine::ui::Button* close = nullptr;
+    engine::ui::Label* closeLabel = nullptr;
 
 private:
     LocalAdvertService* service_ = nullptr;
 };
 
 // The "Simulated purchase" window of the local store: open while the store asks about a
-// purchase, with the pack and its price, and Buy, Cancel and Fail.
+// purchase, with the pack and its price, and Buy, Cancel and Fail, in the language of the moment.
 class SimulatedPurchaseWindow final : public engine::Component {
 public:
     // `store` and `iap` must outlive the window.
@@ -51,10 +54,14 @@ public:
     void Refresh();
 
     engine::ui::Window* window = nullptr;
+    engine::ui::Label* title = nullptr;
     engine::ui::Label* product = nullptr;
     engine::ui::Button* buy = nullptr;
     engine::ui::Button* cancel = nullptr;
     engine::ui::Button* fail = nullptr;
+    engine::ui::Label* buyLabel = nullptr;
+    engine::ui::Label* cancelLabel = nullptr;
+    engine::ui::Label* failLabel = nullptr;
 
 private:
     LocalStoreService* store_ = nullptr;

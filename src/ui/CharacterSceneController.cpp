@@ -1,24 +1,34 @@
 #include "ui/CharacterSceneController.h"
 
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeInventoryController.h"
 #include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "dungeon/DungeonData.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "foundation/Extensions.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
 #include "services/LogManager.h"
+#include "ui/BankController.h"
 #include "ui/DialogController.h"
 #include "ui/IAPWindowController.h"
+#include "ui/InventoryController.h"
+#include "ui/ItemHandlers.h"
 #include "ui/LevelController.h"
+#include "ui/PlayerDataController.h"
 #include "ui/ShopController.h"
 #include "ui/ShopTutorial.h"
+#include "ui/UseItemController.h"
 #include "ui/WindowParts.h"
 
 #include <cmath>
@@ -106,6 +116,32 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.shopButton->onClick.Add([&self] { self.ShowShop(); });
     self.shopController = &ShopController::Build(canvas, theme, &townGroup);
     self.purchaseWindow = &IAPWindowController::Build(canvas, theme);
+
+    // The town's player for the inventory and bank windows (their buttons read as their keys:
+    // the interface texts have no words for them), built from the persistent player
+    // when the scene starts.
+    engine::Engine& engine = canvas.gameObject().engine();
+    auto& player = engine.CreateObject("TownPlayer");
+    player.AddComponent<RoguelikeAbilityController>();
+    player.AddComponent<RoguelikeInventoryController>();
+    auto& playerData = engine.CreateObject(PlayerDataController::ObjectName);
+    playerData.AddComponent<PlayerDataController>().playerObject = player;
+    auto& inventory = InventoryController::Build(canvas, theme, &playerData);
+    auto& bank = BankController::Build(canvas, theme, &playerData);
+    window_parts::AddButton(root, "Inventory", "I", {0, 1}, {112, -28}, theme)
+        .onClick.Add([&inventory] { inventory.Show(); });
+    window_parts::AddButton(root, "Bank", "B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
+        bank.Show();
+    });
+    inventory.openOnKey = true;
+    self.inventoryWindow = &inventory;
+    self.bankWindow = &bank;
+    // The shop counts what the town's player carries.
+    self.shopController->inventoryController = player.GetComponent<RoguelikeInventoryController>();
+    // The item window of the town's inventory and bank sells; no run, so scrolls and maps have
+    // no use here.
+    UseItemController::Build(canvas, theme, ads).actionForSell = true;
+    InstallItemHandlers(nullptr);
     return self;
 }
 
@@ -170,6 +206,12 @@ void CharacterSceneController::Start() {
 
 void CharacterSceneController::Update() {
     RefreshMoney();
+    // A window or question in front keeps its keys.
+    if (engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows().empty()) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::B) && bankWindow != nullptr) {
+            bankWindow->Show();
+        }
+    }
     if (ads_ == nullptr) {
         return;
     }

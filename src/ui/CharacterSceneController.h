@@ -15,6 +15,8 @@ namespace vm {
 
 class AdManager;
 class IAPWindowController;
+class BankController;
+class InventoryController;
 class LevelController;
 class ShopController;
 
@@ -42,6 +44,9 @@ public:
     IAPWindowController* purchaseWindow = nullptr;
     // The skill-enhancement tutorial, while it is up.
     engine::Handle<engine::GameObject> enhanceTutorial;
+    // Opened by their buttons and by `i` and `b`.
+    InventoryController* inventoryWindow = nullptr;
+    BankController* bankWindow = nullptr;
 
     void Start() override;
     // Gold and gems, and a gem reward the advert delivered.

@@ -25,14 +25,7 @@ nlohmann::json ByTile(nlohmann::json members) {
 }
 
 nlohmann::json Play(const std::string& args) {
-    auto run = testing_support::RunTool("battleplay", args);
-    EXPECT_EQ(run.exitCode, 0) << args << ": " << run.err;
-    auto lines = run.Lines();
-    if (lines.size() != 1) {
-        ADD_FAILURE() << args << " printed " << run.out;
-        return nlohmann::json::object();
-    }
-    return nlohmann::json::parse(lines[0]);
+    return testing_support::RunToolForJson("battleplay", args);
 }
 
 TEST(ResumedRun, ANewProcessContinuesOnTheSameTileWithTheSameEnemiesAndNobodyMoves) {

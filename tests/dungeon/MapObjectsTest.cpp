@@ -147,7 +147,8 @@ TEST_F(Boxes, ATreasureBoxOpensOnceOntoTheOpenersTile) {
     auto random = std::make_shared<testing_support::ScriptedRandom>(3);
     testing_support::LooksRandomScope scope(random);
     engine::GameObject& box = PlaceTemplate(vm::MapTemplatePaths::TreasureBox, 2, 1);
-    box.AddComponent<grid_test::StandInDrops>().AddDropItem(Item());
+    // The box's own loot, put in by hand: nothing handed it the data of a row.
+    box.GetComponent<vm::IBodyDrops>()->AddDropItem(Item());
     engine::GameObject& player = PutCharacter(1, 1, "player");
     auto* interaction = box.GetComponent<vm::TreasureBoxInteraction>();
     ASSERT_NE(interaction, nullptr);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -60,6 +61,19 @@ inline ToolRun RunTool(const std::string& tool, const std::string& args,
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     std::remove(errFile.c_str());
     return run;
+}
+
+// Runs `tool` as RunTool does and reads the one line of JSON it prints, failing the test when it
+// does not exit with 0 or prints anything else.
+inline nlohmann::json RunToolForJson(const std::string& tool, const std::string& args) {
+    auto run = RunTool(tool, args);
+    EXPECT_EQ(run.exitCode, 0) << tool << " " << args << ": " << run.err;
+    auto lines = run.Lines();
+    if (lines.size() != 1) {
+        ADD_FAILURE() << tool << " " << args << " printed " << run.out;
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(lines[0]);
 }
 
 } // namespace testing_support

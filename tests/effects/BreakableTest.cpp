@@ -2,12 +2,15 @@
 #include "data/CharacterDynamicData.h"
 #include "dungeon/MapSeams.h"
 #include "dungeon/PathNode.h"
+#include "dungeon/RecordDrops.h"
+#include "dungeon/TreasureBoxInteraction.h"
 #include "effects/BasicActions.h"
 #include "effects/BreakableTemplates.h"
 #include "effects/ExplodeObject.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Look.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Rigidbody.h"
 #include "engine/Templates.h"
@@ -25,6 +28,7 @@ using combat_test::CombatScene;
 using vm::DungeonManager;
 
 constexpr int CrateRow = 10150;
+constexpr int BoxRow = 10001;
 constexpr const char* CratePath = "Character/MapItem/Crate";
 constexpr const char* LoosePath = "Test/LoosePieces";
 
@@ -35,6 +39,12 @@ nlohmann::json BreakableDatabase() {
     }
     document["Enemy"].push_back({{"ID", CrateRow},
                                  {"Prefab", "MapItem/Crate"},
+                                 {"Scale", 1},
+                                 {"MaxHP", 1},
+                                 {"RemoveAfterDead", 3},
+                                 {"DropRates", {{{"ItemId", 52000}, {"Rate", 10000}}}}});
+    document["Enemy"].push_back({{"ID", BoxRow},
+                                 {"Prefab", "MapItem/TreasureBox"},
                                  {"Scale", 1},
                                  {"MaxHP", 1},
                                  {"RemoveAfterDead", 3},
@@ -267,6 +277,64 @@ TEST_F(Breakables, ACrateBrokenInTheMiddleOfTheTurnLeavesTheGroupsAndItsDropsOnI
     }
     EXPECT_EQ(Node(3, 1).GetDrops().size(), 1u);
     EXPECT_FALSE(log().Contains(engine::LogLevel::Error, "failed"));
+}
+
+// The box is made as the level build makes every saved object: from its enemy row and record.
+// It keeps that data, and whoever opens it finds the record's items on their own tile; an
+// item taken leaves the record, so the saved run does not hand it out again.
+TEST_F(Breakables, AnOpenedTreasureBoxOffersTheLootItsRecordCarries) {
+    auto* dm = &manager->gameObject().AddComponent<DungeonManager>();
+    dm->database = &db;
+    dm->mapController = map;
+    engine::GameObject& player = PutPlayer(0, 0);
+    auto row = db.FindEnemyConfigData(BoxRow);
+    ASSERT_NE(row, nullptr);
+    auto record = std::make_shared<vm::CharacterDynamicData>(
+        BoxRow, 0, vm::EnemyWeight::EnemyDataType::Direct, vm::GridIndex(1, 0),
+        row->GenerateDrops(db, 2));
+    const std::size_t carried = record->Drops.size();
+    ASSERT_GT(carried, 0u);
+
+    engine::GameObject* box = dm->CreateEnemy(record);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(log().Contains("takes the character's data")) << log().Dump();
+    ASSERT_NE(box->GetComponent<vm::TreasureBoxData>(), nullptr);
+    EXPECT_NE(box->GetComponent<vm::TreasureBoxData>()->data(), nullptr);
+    EXPECT_TRUE(Node(1, 0).IsInteractable());
+
+    auto opened = Part<vm::TreasureBoxInteraction>(*box).Interact(player);
+    ASSERT_TRUE(RunUntilSettled(opened, 5));
+    auto loot = Node(0, 0).GetDrops();
+    ASSERT_EQ(loot.size(), carried);
+    EXPECT_EQ(loot.front()->configData->ID, 52000);
+
+    auto* holder = loot.front()->dropControllweReference.Get();
+    ASSERT_NE(holder, nullptr);
+    holder->RemoveDropItem(*loot.front());
+    EXPECT_EQ(record->Drops.size(), carried - 1);
+    EXPECT_EQ(Node(0, 0).GetDrops().size(), carried - 1);
+    EXPECT_EQ(log().Count(engine::LogLevel::Error), 0u) << log().Dump();
+}
+
+// Every breakable and box of the packaged content draws: its template carries a look.
+TEST_F(Breakables, EveryBreakableAndTheBoxHaveALook) {
+    // The fixture registered the breakables after the look-only templates, which the game does
+    // not: the breakable wins either way.
+    std::vector<std::string> paths = {"Character/MapItem/TreasureBox"};
+    for (const auto& prefab : vm::BreakablePrefabs()) {
+        paths.push_back(prefab.path);
+    }
+    for (const auto& path : paths) {
+        engine::GameObject& object = engine().templates().Instantiate(path);
+        const auto* look = object.GetComponent<engine::Look>();
+        ASSERT_NE(look, nullptr) << path;
+        EXPECT_NE(look->shape, engine::LookShape::None) << path;
+        EXPECT_FALSE(look->text.empty()) << path << " has a glyph";
+        if (path != "Character/MapItem/TreasureBox") {
+            EXPECT_NE(object.GetComponent<vm::ExplodeObject>(), nullptr)
+                << path << " is a breakable, not only a look";
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "services/ServiceWindows.h"
 
 #include "data/GameManager.h"
+#include "data/Locale.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiFixture.h"
@@ -19,7 +20,72 @@
 
 namespace {
 
+using vm::Locale;
 using vm::LocalStoreService;
+
+// The windows read the language of the moment, which is process state: each test picks its
+// own and leaves the one it found.
+class LanguageFor {
+public:
+    explicit LanguageFor(int language) { Locale::SetLanguage(language); }
+    ~LanguageFor() { Locale::SetLanguage(saved_); }
+    LanguageFor(const LanguageFor&) = delete;
+    LanguageFor& operator=(const LanguageFor&) = delete;
+
+private:
+    int saved_ = Locale::Language();
+};
+
+// An advert shown and the store asking about a purchase, both windows open over one canvas.
+struct OpenWindows {
+    OpenWindows() {
+        auto localAds = std::make_unique<vm::LocalAdvertService>();
+        adService = localAds.get();
+        ads = std::make_unique<vm::AdManager>(std::move(localAds));
+        auto localStore = std::make_unique<LocalStoreService>(saves);
+        store = localStore.get();
+        iap = std::make_unique<vm::IAPManager>(std::move(localStore));
+        advert = &vm::AdvertWindow::Build(*f.canvas, *adService, theme);
+        purchase = &vm::SimulatedPurchaseWindow::Build(*f.canvas, *store, *iap, theme);
+        ads->Config();
+        iap->InitializePurchasing();
+        for (int i = 0; i <= LocalStoreService::DefaultSettings().initializeFrames; ++i) {
+            store->Update();
+        }
+        adService->Update(adService->settings().loadSeconds);
+        ads->ShowGemAd();
+        iap->BuyProductID("com.korvo.vandermoot.ipa.resourcepack2");
+        Frame();
+    }
+    ~OpenWindows() {
+        adService->Close();
+        adService->JoinDeliveries();
+        vm::GameManager::ResetInstance();
+    }
+    OpenWindows(const OpenWindows&) = delete;
+    OpenWindows& operator=(const OpenWindows&) = delete;
+
+    void Frame() {
+        adService->Update(0.1f);
+        f.fx.engine().Tick(0.1f);
+        f.Step();
+    }
+    std::vector<std::string> Labels() const {
+        return {advert->title->text,         advert->countdown->text,  advert->closeLabel->text,
+                purchase->title->text,       purchase->product->text,  purchase->buyLabel->text,
+                purchase->cancelLabel->text, purchase->failLabel->text};
+    }
+
+    ui_test::UiFixture f;
+    engine::MemorySaveStore saves;
+    engine::ui::Theme theme;
+    vm::LocalAdvertService* adService = nullptr;
+    std::unique_ptr<vm::AdManager> ads;
+    LocalStoreService* store = nullptr;
+    std::unique_ptr<vm::IAPManager> iap;
+    vm::AdvertWindow* advert = nullptr;
+    vm::SimulatedPurchaseWindow* purchase = nullptr;
+};
 
 // The bottom row of a window centred on the 1920 x 1080 screen, `height` high.
 engine::Vector2 BottomRow(float height, float x = 960) {
@@ -27,6 +93,7 @@ engine::Vector2 BottomRow(float height, float x = 960) {
 }
 
 TEST(ServiceWindows, TheAdvertWindowCountsDownAndCloses) {
+    LanguageFor english(Locale::English);
     ui_test::UiFixture f;
     auto local = std::make_unique<vm::LocalAdvertService>();
     vm::LocalAdvertService& service = *local;
@@ -59,6 +126,7 @@ TEST(ServiceWindows, TheAdvertWindowCountsDownAndCloses) {
 }
 
 TEST(ServiceWindows, ThePurchaseWindowAnswersWithItsThreeButtons) {
+    LanguageFor english(Locale::English);
     struct Case {
         float x;
         std::vector<bool> results;
@@ -89,6 +157,36 @@ TEST(ServiceWindows, ThePurchaseWindowAnswersWithItsThreeButtons) {
         EXPECT_FALSE(window.window->IsOpen()) << c.x;
     }
     vm::GameManager::ResetInstance();
+}
+
+// A change of language while both windows are open reaches every label on the next frame.
+TEST(ServiceWindows, EveryLabelOfAnOpenWindowFollowsTheLanguage) {
+    struct Case {
+        int language;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases = {
+        {Locale::English,
+         {"Advert", "Reward in 5 s", "Close", "Simulated purchase", "300 gems for $2.99", "Buy",
+          "Cancel", "Fail"}},
+        {Locale::ChineseSimplified,
+         {"广告", "5 秒后获得奖励", "关闭", "模拟购买", "300 宝石，售价 $2.99", "购买", "取消",
+          "模拟失败"}},
+        {Locale::ChineseTraditional,
+         {"廣告", "5 秒後獲得獎勵", "關閉", "模擬購買", "300 寶石，售價 $2.99", "購買", "取消",
+          "模擬失敗"}},
+    };
+    LanguageFor english(Locale::English);
+    OpenWindows open;
+    ASSERT_TRUE(open.advert->window->IsOpen());
+    ASSERT_TRUE(open.purchase->window->IsOpen());
+    EXPECT_EQ(open.Labels(), cases[0].labels);
+    // Back and forth, so that no language is only the one the windows were built in.
+    for (const Case* c : {&cases[2], &cases[1], &cases[0], &cases[1]}) {
+        Locale::SetLanguage(c->language);
+        open.Frame();
+        EXPECT_EQ(open.Labels(), c->labels) << "language " << c->language;
+    }
 }
 
 } // namespace

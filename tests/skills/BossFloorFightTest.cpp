@@ -1,51 +1,42 @@
+#include "actors/AIClasses.h"
+#include "actors/CharacterTemplates.h"
 #include "actors/EnemyAI.h"
 #include "battle/DungeonManager.h"
-#include "data/KnownClasses.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/LevelPreparation.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
+#include "effects/BreakableTemplates.h"
+#include "effects/ProjectileTemplates.h"
+#include "engine/AnimationClips.h"
+#include "engine/Animator.h"
 #include "engine/GameObject.h"
+#include "foundation/Looks.h"
 #include "skills/BossAreaSkills.h"
 #include "skills/BossStrikeSkills.h"
+#include "skills/SkillClasses.h"
 #include "support/CombatFixture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <set>
+#include <sstream>
 
-// Each boss floor of the content, built as a run enters it, with its bosses using every boss
-// skill of their lists on the player until one side falls. The enemy AI is not driven here:
-// the test picks each boss's next skill itself and the turns open through the battle scene.
+// Each boss floor of the content, built as a run enters it, with its bosses fighting a hero of
+// the floor's level in turn until each falls. The bosses' own AIs choose their skills and every
+// character plays the game's clips on the game's animator, so a cast whose clip never raises
+// the event it waits for shows as the watchdog's warning.
 
 namespace {
 
 using combat_test::CombatScene;
 
-// The shipped tables, as the build packs them.
-nlohmann::json ContentDatabaseJson() {
-    nlohmann::json document = nlohmann::json::object();
-    const std::filesystem::path folder = std::filesystem::path(VM_SOURCE_DIR) / "content/database";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() != ".json") {
-            continue;
-        }
-        std::ifstream in(entry.path());
-        document[entry.path().stem().string()] = nlohmann::json::parse(in);
-    }
-    return document;
-}
-
-// The boss clips, raised at once: every cast that waits for its hit gets it.
-const std::map<std::string, std::vector<std::string>>& BossClipEvents() {
-    static const std::map<std::string, std::vector<std::string>> clips = {
-        {"AttackTrigger", {"Atk", "Hit"}}, {"Summon", {"Shoot"}},
-        {"AttackCastTrigger", {"Hit"}},    {"Jump", {"Hit", "Shoot"}},
-        {"Skill4Trigger", {"Shoot"}},      {"Skill5Hit", {"Hit"}},
-    };
-    return clips;
+std::shared_ptr<const engine::AnimationClipTable> ShippedClips() {
+    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/clips.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return engine::AnimationClipTable::Parse(text.str(), "content/clips.json");
 }
 
 bool IsBossFamilyClass(const std::string& name) {
@@ -56,26 +47,32 @@ bool IsBossFamilyClass(const std::string& name) {
     return names.count(name) > 0;
 }
 
+bool IsBossRow(int id) {
+    return id >= 60101 && id <= 60116;
+}
+
 class BossFloorFight : public CombatScene, public ::testing::WithParamInterface<int> {
 protected:
     BossFloorFight() {
-        skillClasses = vm::NewSkillRegistry();
-        vm::RegisterBossStrikeSkills(skillClasses);
-        vm::RegisterBossAreaSkills(skillClasses);
-        // Skills of other families stand in as plain strikes.
-        for (std::string_view name : vm::KnownSkillClasses()) {
-            if (!skillClasses.Has(name)) {
-                skillClasses.Register<combat_test::TestStrike>(name);
-            }
+        skillClasses = vm::SkillClassRegistry();
+        statusClasses = vm::StatusClassRegistry();
+        UseDatabase(combat_test::ContentDatabaseJson());
+        engine::Animator::SetClipTable(ShippedClips());
+        // The game's bodies, animator included, over the fixture's still ones.
+        const vm::CharacterParts parts{&db, &skillClasses, &statusClasses, true};
+        for (const vm::CharacterTemplatePath& entry : vm::CharacterTemplatePaths()) {
+            engine().templates().Register(entry.path, [entry, parts](engine::GameObject& object) {
+                vm::BuildCharacterTemplate(object, entry, parts);
+            });
         }
-        statusClasses = vm::NewStatusRegistry();
-        vm::RegisterStatusClasses(statusClasses);
-        UseDatabase(ContentDatabaseJson());
+        vm::RegisterBreakableTemplates(engine().templates(), parts);
+        vm::RegisterProjectileTemplates(engine().templates());
         vm::RegisterBossSkillTemplates(engine().templates());
         dm = &manager->gameObject().AddComponent<vm::DungeonManager>();
         dm->database = &db;
         dm->mapController = map;
     }
+    ~BossFloorFight() override { engine::Animator::SetClipTable(nullptr); }
 
     static int Distance(vm::GridIndex a, vm::GridIndex b) {
         return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
@@ -103,42 +100,54 @@ protected:
         return false;
     }
 
-    // Coarse frames: the fight spans many minutes of game time over a whole floor.
+    // Coarse frames: the fight spans minutes of game time over a whole floor. Every frame
+    // notes the skill the watched boss is using.
     static constexpr float Frame = 0.05f;
+    void Step() {
+        clock().Step(Frame);
+        std::shared_ptr<vm::ISkill> now = watched != nullptr ? watched->runningSkill : nullptr;
+        if (now != using_) {
+            // A use that ended without the event its clip owes it did nothing it should.
+            if (using_ != nullptr && !using_->done()) {
+                unanswered.insert(using_->data()->ID);
+            }
+            using_ = now;
+        }
+        if (now != nullptr) {
+            used.insert(now->data()->ID);
+        }
+    }
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += Frame) {
-            clock().Step(Frame);
+            Step();
         }
     }
     template <class T>
     bool Settle(const engine::Promise<T>& promise, float maxSeconds) {
         for (float t = 0; t < maxSeconds && promise.IsPending(); t += Frame) {
-            clock().Step(Frame);
+            Step();
         }
         return !promise.IsPending();
     }
 
-    // Takes the AIs off every group, summons included (a character that gets its data again
-    // gets its AI again, so this runs before every turn).
-    void StandDown() {
-        for (auto* group : {&dm->enemies, &dm->summons, &dm->mapObjects}) {
-            for (const auto& member : *group) {
-                if (engine::GameObject* who = member.Get()) {
-                    if (auto* ai = who->GetComponent<vm::EnemyAI>()) {
-                        engine().Destroy(*ai);
-                    }
-                }
-            }
+    // Takes the AI off a character (one that gets its data again gets its AI again, so this
+    // runs before every turn).
+    void StandDown(engine::GameObject& who) {
+        if (auto* ai = who.GetComponent<vm::EnemyAI>()) {
+            engine().Destroy(*ai);
         }
-        Run(0.05f);
     }
 
     vm::DungeonManager* dm = nullptr;
     vm::DungeonData run;
+    vm::RoguelikeAttackController* watched = nullptr;
+    std::set<int> used;
+    std::set<int> unanswered;
+    std::shared_ptr<vm::ISkill> using_;
 };
 
 // The floors are tests of their own: each fight spans minutes of game time over a whole floor.
-TEST_P(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFalls) {
+TEST_P(BossFloorFight, EveryBossFightsWithEachOfItsSkillsOnItsFloorUntilItFalls) {
     int fights = 0;
     for (const vm::LevelConfigData& level : db.Level) {
         if (level.Level != GetParam()) {
@@ -163,143 +172,107 @@ TEST_P(BossFloorFight, EveryBossUsesEachOfItsBossSkillsOnItsFloorUntilOneSideFal
         }
         prepared.playerData = player;
         vm::PrepareLevel(prepared, db, level.Level - 1, 2);
-        // Map objects, and monsters whose templates do not exist yet stay out; the grid, the
-        // bosses and every monster that can be built stay as prepared.
-        auto buildable = [this](const std::shared_ptr<vm::CharacterDynamicData>& r) {
-            const bool fromTemplate = r->EnemyDataType == vm::EnemyWeight::EnemyDataType::Template;
-            const std::string prefab = fromTemplate
-                                           ? db.FindEnemyTemplateData(r->CharacterId)->Prefab
-                                           : db.FindEnemyConfigData(r->CharacterId)->Prefab;
-            return prefab.rfind("MapItem/", 0) != 0 &&
-                   engine().templates().Has("Character/" + prefab);
-        };
-        // Only the bosses stay on their floor: with the floor's AIs stood down the other
-        // monsters would only stand there, and on the deepest floors they cost the run its
+        // Only the bosses stay on their floor, with the grid as prepared: the floor's other
+        // monsters and objects are the soak's, and on the deepest floors they cost the run its
         // time under the sanitizers.
-        auto boss = [this](const std::shared_ptr<vm::CharacterDynamicData>& r) {
-            return r->EnemyDataType == vm::EnemyWeight::EnemyDataType::Template &&
-                   r->CharacterId >= 60101 && r->CharacterId <= 60116;
-        };
-        std::erase_if(prepared.enemyData, [&](const auto& r) { return !buildable(r) || !boss(r); });
+        std::erase_if(prepared.enemyData, [](const auto& r) {
+            return r->EnemyDataType != vm::EnemyWeight::EnemyDataType::Template ||
+                   !IsBossRow(r->CharacterId);
+        });
         prepared.objectData.clear();
         prepared.treasureData.clear();
         // No war fog or traps either: what they bring out would act beside the boss.
         prepared.mapData->fogIndex.clear();
         prepared.mapData->trapIndex.clear();
-        // Each boss fights a fresh hero on the level as it was entered.
-        for (int fight = 0; fight < level.BossCount; ++fight) {
-            run = prepared.Clone();
-            dm->GenerateLevel(run, true);
-            Run(2.0f);
-            engine::GameObject* hero = dm->player();
-            ASSERT_NE(hero, nullptr);
-            hero->AddComponent<combat_test::RecordingBars>();
-            hero->AddComponent<combat_test::InstantClips>();
-            Part<vm::RoguelikeAttackController>(*hero).FindDefaultSkills();
-            ASSERT_NE(Part<vm::RoguelikeAttackController>(*hero).normalAttack, nullptr);
-
-            std::vector<engine::GameObject*> bosses;
-            for (const auto& member : dm->enemies) {
-                engine::GameObject* who = member.Get();
-                auto* kind = who != nullptr ? who->GetComponent<vm::MapObject>() : nullptr;
-                auto* enemy = who != nullptr
-                                  ? dynamic_cast<vm::EnemyData*>(
-                                        Part<vm::RoguelikeAbilityController>(*who).ability())
-                                  : nullptr;
-                if (kind != nullptr && enemy != nullptr && enemy->configData->ID >= 60101 &&
-                    enemy->configData->ID <= 60116) {
-                    bosses.push_back(who);
-                }
+        // The bosses of the floor take the hero on in turn, on the level as it was entered.
+        run = prepared.Clone();
+        dm->GenerateLevel(run, true);
+        Run(2.0f);
+        engine::GameObject* hero = dm->player();
+        ASSERT_NE(hero, nullptr);
+        hero->AddComponent<combat_test::RecordingBars>();
+        auto& mine = Part<vm::RoguelikeAttackController>(*hero);
+        mine.FindDefaultSkills();
+        ASSERT_NE(mine.normalAttack, nullptr);
+        // Held weakly: a fallen boss leaves the floor after a few turns.
+        std::vector<engine::Handle<engine::GameObject>> bosses;
+        for (const auto& member : dm->enemies) {
+            engine::GameObject* who = member.Get();
+            auto* enemy = who != nullptr ? dynamic_cast<vm::EnemyData*>(
+                                               Part<vm::RoguelikeAbilityController>(*who).ability())
+                                         : nullptr;
+            if (enemy != nullptr && IsBossRow(enemy->configData->ID)) {
+                bosses.push_back(who);
             }
-            ASSERT_EQ(static_cast<int>(bosses.size()), level.BossCount);
-            // The test chooses the boss's skills itself, so the floor's own AIs stand down:
-            // the fight measures the boss skills alone (whole floors with their AIs are the
-            // soak's).
-            StandDown();
-
-            {
-                engine::GameObject* boss = bosses[static_cast<std::size_t>(fight)];
-                auto& clips = boss->AddComponent<combat_test::InstantClips>();
-                clips.clips = BossClipEvents();
-                auto& attack = Part<vm::RoguelikeAttackController>(*boss);
-                std::vector<std::shared_ptr<vm::ISkill>> own;
-                for (const auto& weighted : Part<vm::RoguelikeAbilityController>(*boss).skills) {
-                    if (IsBossFamilyClass(weighted.obj->data()->configData->Class)) {
-                        own.push_back(weighted.obj);
-                    }
-                }
-                ASSERT_FALSE(own.empty());
-                std::set<int> used;
-                int rounds = 0;
-                while (!Dead(*boss) && !Dead(*hero) && rounds < 200) {
-                    ++rounds;
-                    ASSERT_TRUE(StandBeside(*hero, *boss));
-                    // The boss: the first skill of its list it has not used yet and may use now,
-                    // else any it may use.
-                    std::shared_ptr<vm::ISkill> pick;
-                    for (const auto& skill : own) {
-                        if (!skill->cooldown() &&
-                            (pick == nullptr || used.count(skill->data()->ID) == 0)) {
-                            if (pick == nullptr || used.count(pick->data()->ID) > 0) {
-                                pick = skill;
-                            }
-                        }
-                    }
-                    vm::PathNode& aim =
-                        *Part<vm::RoguelikeMovementController>(*hero).GetCurrentNode();
-                    if (pick != nullptr && !attack.IsChanneling()) {
-                        auto use = attack.UseSkill(pick, aim);
-                        ASSERT_TRUE(Settle(use, 8.0f)) << pick->data()->ID << " stalled";
-                        ASSERT_TRUE(use.IsResolved()) << pick->data()->ID << " refused";
-                        used.insert(pick->data()->ID);
-                    }
-                    Run(1.5f);
-                    if (used.size() < own.size()) {
-                        // Until every skill has been seen, both sides are kept standing.
-                        for (engine::GameObject* side : {boss, hero}) {
-                            auto& ability = Part<vm::RoguelikeAbilityController>(*side);
-                            if (!Dead(*side)) {
-                                ability.SetHP(ability.MaxHP());
-                            }
-                        }
-                    }
-                    if (Dead(*boss) || Dead(*hero)) {
-                        break;
-                    }
-                    // The player strikes back, then the turn goes round.
-                    if (StandBeside(*hero, *boss)) {
-                        auto& mine = Part<vm::RoguelikeAttackController>(*hero);
-                        auto blow = mine.UseSkill(
-                            mine.normalAttack,
-                            *Part<vm::RoguelikeMovementController>(*boss).GetCurrentNode());
-                        ASSERT_TRUE(Settle(blow, 8.0f));
-                    }
-                    if (dm->playerTurn()) {
-                        StandDown();
-                        ASSERT_TRUE(
-                            Settle(dm->EndTurn(vm::DungeonManager::EndTurnAction::Attack), 15.0f))
-                            << "the turn stalled";
-                    }
-                    // A channelled leap casts at the turn start and strikes some 1.3 s later.
-                    attack.StartTurn();
-                    Run(1.5f);
-                }
-                EXPECT_TRUE(Dead(*boss) || Dead(*hero)) << "nobody fell in " << rounds << " rounds";
-                EXPECT_EQ(used.size(), own.size())
-                    << "every boss skill used; rounds " << rounds
-                    << (Dead(*hero) ? ", hero fell" : "") << (Dead(*boss) ? ", boss fell" : "");
+        }
+        ASSERT_EQ(static_cast<int>(bosses.size()), level.BossCount);
+        for (const engine::Handle<engine::GameObject>& held : bosses) {
+            engine::GameObject* boss = held.Get();
+            ASSERT_NE(boss, nullptr) << "a boss left the floor before its fight";
+            SCOPED_TRACE("boss " + boss->name);
+            ASSERT_EQ(Part<vm::MapObject>(*boss).roguelikeObjectType,
+                      vm::MapObject::RoguelikeObjectType::Boss);
+            auto* enemy =
+                dynamic_cast<vm::EnemyData*>(Part<vm::RoguelikeAbilityController>(*boss).ability());
+            // Its AI back, where the fights before stood it down.
+            if (boss->GetComponent<vm::EnemyAI>() == nullptr) {
+                vm::AttachEnemyAI(*boss, enemy->configData->AI);
             }
+            ASSERT_NE(boss->GetComponent<vm::EnemyAI>(), nullptr);
+            std::set<int> own;
+            bool bossFamily = false;
+            for (const auto& weighted : Part<vm::RoguelikeAbilityController>(*boss).skills) {
+                own.insert(weighted.obj->data()->ID);
+                bossFamily =
+                    bossFamily || IsBossFamilyClass(weighted.obj->data()->configData->Class);
+            }
+            EXPECT_TRUE(bossFamily);
+            watched = &Part<vm::RoguelikeAttackController>(*boss);
+            used.clear();
+            unanswered.clear();
+
+            int rounds = 0;
+            while (held.Get() != nullptr && !Dead(*boss) && rounds < 120) {
+                ++rounds;
+                // One boss at a time: the floor's other bosses stand by.
+                for (const engine::Handle<engine::GameObject>& other : bosses) {
+                    if (other.Get() != nullptr && other.Get() != boss) {
+                        StandDown(*other.Get());
+                    }
+                }
+                // The hero stays standing for the floor's next boss. Until every skill has been
+                // seen the boss is held low enough that the skills it keeps for its last stand
+                // are drawn too; then the hero's next blow that lands fells it.
+                auto& ours = Part<vm::RoguelikeAbilityController>(*hero);
+                ASSERT_FALSE(Dead(*hero)) << "round " << rounds;
+                ours.SetHP(ours.MaxHP());
+                auto& theirs = Part<vm::RoguelikeAbilityController>(*boss);
+                theirs.SetHP(used.size() < own.size() ? std::max(1, theirs.MaxHP() * 3 / 10) : 1);
+                ASSERT_TRUE(StandBeside(*hero, *boss)) << "no tile beside the boss";
+                ASSERT_TRUE(dm->playerTurn()) << "round " << rounds;
+                // The hero strikes, then the turn goes round and the boss's AI answers.
+                auto blow =
+                    mine.UseSkill(mine.normalAttack,
+                                  *Part<vm::RoguelikeMovementController>(*boss).GetCurrentNode());
+                ASSERT_TRUE(Settle(blow, 8.0f)) << "the hero's blow stalled";
+                if (Dead(*boss)) {
+                    break;
+                }
+                ASSERT_TRUE(Settle(dm->EndTurn(vm::DungeonManager::EndTurnAction::Attack), 30.0f))
+                    << "the turn stalled in round " << rounds;
+                Run(0.5f);
+            }
+            watched = nullptr;
+            Step();
+            EXPECT_TRUE(held.Get() == nullptr || Dead(*boss))
+                << "the boss stood " << rounds << " rounds";
+            EXPECT_EQ(used, own) << "rounds " << rounds;
+            EXPECT_TRUE(unanswered.empty())
+                << "uses whose clips raised no event: " << ::testing::PrintToString(unanswered);
         }
         std::vector<std::string> faults;
         for (const auto& entry : log().Entries()) {
-            // Monsters that a boss calls up play on the engine's animator here, whose clips
-            // this test does not drive: their plain skills end through the watchdog. Only the
-            // boss skills are this test's to judge.
-            const bool minionsClip =
-                entry.message.rfind("Skill 2", 0) == 0 &&
-                entry.message.find("settled by the watchdog") != std::string::npos &&
-                entry.message.rfind("Skill 24", 0) != 0 && entry.message.rfind("Skill 206", 0) != 0;
-            if (entry.level != engine::LogLevel::Info && !minionsClip) {
+            if (entry.level != engine::LogLevel::Info) {
                 faults.push_back(entry.message);
             }
         }
@@ -314,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(BossFloors, BossFloorFight,
 
 // Every boss of a boss floor holds some boss skill, and the floors between them hold all.
 TEST(BossFloorContent, TheBossFloorsMeetEveryBossClass) {
-    const vm::DataManager db = testing_support::BuildDatabase(ContentDatabaseJson());
+    const vm::DataManager db = testing_support::BuildDatabase(combat_test::ContentDatabaseJson());
     std::set<std::string> met;
     int floors = 0;
     for (const vm::LevelConfigData& level : db.Level) {

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "foundation/Looks.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +96,18 @@ std::shared_ptr<const engine::AnimationClipTable> InstantClipTable() {
     nlohmann::json clips = nlohmann::json::parse(in);
     MoveEventsToTheStart(clips);
     return engine::AnimationClipTable::Parse(clips.dump(), "clips.json (instant)");
+}
+
+nlohmann::json ContentDatabaseJson() {
+    nlohmann::json document = nlohmann::json::object();
+    const std::filesystem::path folder = std::filesystem::path(VM_SOURCE_DIR) / "content/database";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") {
+            std::ifstream in(entry.path());
+            document[entry.path().stem().string()] = nlohmann::json::parse(in);
+        }
+    }
+    return document;
 }
 
 nlohmann::json CombatDatabaseJson() {
@@ -252,6 +265,17 @@ engine::GameObject& CombatScene::Place(vm::BasicCharacterData& data, int x, int 
 engine::GameObject& CombatScene::PutEnemy(int x, int y, int enemyId) {
     auto data = vm::EnemyData::Create(db, vm::IShopPurchases::None(),
                                       db.FindEnemyConfigData(enemyId), nullptr);
+    characters.push_back(data);
+    return Place(*data, x, y);
+}
+
+engine::GameObject& CombatScene::PutTemplateEnemy(int x, int y, int templateId, int level) {
+    auto row = db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Template, templateId, level);
+    if (row == nullptr) {
+        throw std::logic_error("no template " + std::to_string(templateId) + " at level " +
+                               std::to_string(level));
+    }
+    auto data = vm::EnemyData::Create(db, vm::IShopPurchases::None(), row, nullptr);
     characters.push_back(data);
     return Place(*data, x, y);
 }

@@ -144,6 +144,8 @@ std::shared_ptr<const engine::AnimationClipTable> InstantClipTable();
 
 // Rows for the combat tests: skills and statuses with their numbers, a rat and a boss.
 nlohmann::json CombatDatabaseJson();
+// The shipped tables of content/database, as the build packs them.
+nlohmann::json ContentDatabaseJson();
 
 class CombatScene : public ::testing::Test, public testing_support::EngineFixture {
 public:
@@ -157,6 +159,9 @@ public:
 
     // A character of an enemy row standing on (x, y).
     engine::GameObject& PutEnemy(int x, int y, int enemyId);
+    // A character of an enemy template row at a level, as a floor of that level makes it,
+    // standing on (x, y).
+    engine::GameObject& PutTemplateEnemy(int x, int y, int templateId, int level);
     // The player (a fighter with the four default skills) standing on (x, y); the battle-scene
     // controller knows it.
     engine::GameObject& PutPlayer(int x, int y);

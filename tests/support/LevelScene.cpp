@@ -5,6 +5,7 @@
 #include "dungeon/LevelPreparation.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "effects/BreakableTemplates.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/ui/RectTransform.h"
@@ -38,6 +39,8 @@ PackagedLevelScene::PackagedLevelScene(const vm::DataManager& db, std::uint64_t 
     }
     engine::Templates& templates = engine().templates();
     vm::RegisterCharacterTemplates(
+        templates, vm::CharacterParts{&database, &skillClasses, &statusClasses, true});
+    vm::RegisterBreakableTemplates(
         templates, vm::CharacterParts{&database, &skillClasses, &statusClasses, true});
     vm::RegisterMapTemplates(templates);
     vm::Looks::RegisterTemplates(templates);

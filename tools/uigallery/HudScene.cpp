@@ -22,6 +22,7 @@
 #include "dungeon/MapObject.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "effects/BreakableTemplates.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -68,6 +69,8 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     vm::Locale::SetLanguage(10);
     vm::Looks::LoadFromResources();
     vm::RegisterCharacterTemplates(
+        engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
+    vm::RegisterBreakableTemplates(
         engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
     vm::RegisterMapTemplates(engine.templates());
     vm::Looks::RegisterTemplates(engine.templates());

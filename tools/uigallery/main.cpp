@@ -1,13 +1,19 @@
 // Lays out one of every interface element over an empty map and saves a picture of it, to look
 // at the kit at any window size: uigallery --out FILE [--size WxH] [--offscreen]. With
 // --hud [LEVEL] it shows the battle HUD over a built level of the packaged content instead;
-// --windows shows the battle windows; --shop TAB (temporary, permanent, masteries), --purchase
-// and --pick show the shop, the gem packs and the skill picking window; --language picks the
-// texts' language.
+// --windows shows the battle windows, --services the windows of the local advert and store;
+// --inventory and --bank the inventory and bank windows; --item GRADE the item window on an item
+// of that grade (0 to 4); --shop TAB (temporary, permanent, masteries), --purchase and --pick show
+// the shop, the gem packs and the skill picking window; --boss-fight [LEVEL] a boss floor with the
+// hero's summon, ice wall and trap cast before the boss; --language picks the texts' language.
 
 #include "BattleWindowsPage.h"
+#include "BossFightScene.h"
 #include "BuildSettings.h"
 #include "HudScene.h"
+#include "InventoryPage.h"
+#include "ItemWindowPage.h"
+#include "ServiceWindowsPage.h"
 #include "ShopPages.h"
 #include "data/Locale.h"
 #include "engine/Camera.h"
@@ -320,9 +326,20 @@ bool ParseLanguage(const char* text, int& language) {
     return false;
 }
 
+// The scene as it stands, drawn and written to `out`; false (and said) when it cannot be.
+bool DrawAndSave(platform::SdlPlatform& screen, engine::Engine& engine, const std::string& out) {
+    screen.DrawScene(engine);
+    if (!screen.SaveScreenshotTo(out)) {
+        std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        return false;
+    }
+    return true;
+}
+
 void Usage() {
     std::fprintf(stderr, "usage: uigallery --out FILE.png [--size WxH] [--offscreen] "
-                         "[--hud [LEVEL] | --windows | --shop TAB | --purchase | --pick] "
+                         "[--hud [LEVEL] | --boss-fight [LEVEL] | --windows | --services | "
+                         "--inventory | --bank | --item GRADE | --shop TAB | --purchase | --pick] "
                          "[--language en|cn|tw]\n");
 }
 
@@ -337,8 +354,13 @@ int main(int argc, char** argv) {
     std::string shopTab;
     bool purchaseWindow = false;
     bool pickWindow = false;
+    bool inventoryWindow = false;
+    bool bankWindow = false;
+    bool serviceWindows = false;
     int language = vm::Locale::English;
     int hudLevel = -1;
+    int bossLevel = -1;
+    int itemGrade = -1;
     for (int i = 1; i < argc; ++i) {
         bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
@@ -351,6 +373,11 @@ int main(int argc, char** argv) {
             if (hasValue && std::sscanf(argv[i + 1], "%d", &hudLevel) == 1) {
                 ++i;
             }
+        } else if (std::strcmp(argv[i], "--boss-fight") == 0) {
+            bossLevel = 9;
+            if (hasValue && std::sscanf(argv[i + 1], "%d", &bossLevel) == 1) {
+                ++i;
+            }
         } else if (std::strcmp(argv[i], "--offscreen") == 0) {
             window.offscreen = true;
         } else if (std::strcmp(argv[i], "--windows") == 0) {
@@ -361,6 +388,15 @@ int main(int argc, char** argv) {
             purchaseWindow = true;
         } else if (std::strcmp(argv[i], "--pick") == 0) {
             pickWindow = true;
+        } else if (std::strcmp(argv[i], "--inventory") == 0) {
+            inventoryWindow = true;
+        } else if (std::strcmp(argv[i], "--bank") == 0) {
+            bankWindow = true;
+        } else if (std::strcmp(argv[i], "--services") == 0) {
+            serviceWindows = true;
+        } else if (std::strcmp(argv[i], "--item") == 0 && hasValue &&
+                   std::sscanf(argv[i + 1], "%d", &itemGrade) == 1) {
+            ++i;
         } else if (std::strcmp(argv[i], "--language") == 0 && hasValue &&
                    ParseLanguage(argv[i + 1], language)) {
             ++i;
@@ -380,7 +416,21 @@ int main(int argc, char** argv) {
         platform::SdlPlatform screen(window);
         engine::Engine engine;
         gallery::HudScene hudScene;
+        gallery::ServiceWindowsPage servicesPage;
         vm::Locale::SetLanguage(language);
+        if (bossLevel >= 0) {
+            gallery::BossFightScene bossScene;
+            bossScene.Build(engine, theme, bossLevel);
+            for (int f = 0; f < 20; ++f) {
+                engine.Tick(1.0f / 60.0f);
+            }
+            if (!DrawAndSave(screen, engine, out)) {
+                return 1;
+            }
+            std::printf("uigallery: boss fight on level %d written to %s\n", bossLevel,
+                        out.c_str());
+            return 0;
+        }
         if (hudLevel >= 0) {
             hudScene.Build(engine, theme, hudLevel);
             // The first frame of the scene, HUD and characters' bars included.
@@ -394,9 +444,7 @@ int main(int argc, char** argv) {
             for (int f = 0; f < 20; ++f) {
                 engine.Tick(1.0f / 60.0f);
             }
-            screen.DrawScene(engine);
-            if (!screen.SaveScreenshotTo(out)) {
-                std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+            if (!DrawAndSave(screen, engine, out)) {
                 return 1;
             }
             std::printf("uigallery: HUD over level %d written to %s\n", hudLevel, out.c_str());
@@ -408,7 +456,9 @@ int main(int argc, char** argv) {
         RegisterKitTemplates(engine.templates(), theme);
         RectTransform& canvas = CreateElement("GUI", nullptr);
         canvas.gameObject().AddComponent<Canvas>();
-        if (battleWindows) {
+        if (itemGrade >= 0) {
+            BuildItemWindow(engine, canvas, theme, itemGrade);
+        } else if (battleWindows) {
             BuildBattleWindows(engine, canvas, theme);
         } else if (!shopTab.empty()) {
             if (!BuildShopPage(engine, canvas, theme, shopTab)) {
@@ -420,15 +470,17 @@ int main(int argc, char** argv) {
             BuildPurchasePage(engine, canvas, theme);
         } else if (pickWindow) {
             BuildPickPage(engine, canvas, theme);
+        } else if (inventoryWindow || bankWindow) {
+            BuildInventoryWindows(engine, canvas, theme, bankWindow);
+        } else if (serviceWindows) {
+            servicesPage.Build(engine, canvas, theme);
         } else {
             BuildHud(engine, canvas, theme);
             RectTransform& inventory = BuildInventory(engine, canvas, theme);
             BuildTooltipAndDialog(engine, canvas, inventory, theme);
         }
         engine.Tick(1.0f / 60.0f);
-        screen.DrawScene(engine);
-        if (!screen.SaveScreenshotTo(out)) {
-            std::fprintf(stderr, "uigallery: cannot write %s\n", out.c_str());
+        if (!DrawAndSave(screen, engine, out)) {
             return 1;
         }
         std::printf("uigallery: %dx%d pixels (scale %.3f) written to %s\n", screen.PixelWidth(),

@@ -61,6 +61,8 @@ void BuildItemSlot(UIItemSlot& slot, RectTransform& root, const Theme& theme) {
     disposeImage.raycastTarget = false;
     disposeImage.glyph = "×";
     disposeImage.glyphColor = theme.panel;
+    // An empty slot carries no mark; it shows once an item marked for decomposing arrives.
+    dispose.gameObject().SetActive(false);
     slot.icon = iconImage;
     slot.gradeFrame = frameImage;
     slot.gradeMark = markLabel;

@@ -208,6 +208,8 @@ TEST(UiSlots, TheKitSlotShowsItsGradeByFrameAndGlyph) {
                       .templates()
                       .Instantiate("UI/ItemSlot", &f.canvas->transform())
                       .GetComponent<UIItemSlot>();
+    // A slot that never held an item shows no decompose mark.
+    EXPECT_FALSE(slot.markImage->gameObject().activeSelf());
     std::set<ImageShape> shapes;
     std::set<std::string> glyphs;
     for (int grade = 0; grade < Theme::GradeCount; ++grade) {
@@ -221,13 +223,17 @@ TEST(UiSlots, TheKitSlotShowsItsGradeByFrameAndGlyph) {
     }
     EXPECT_EQ(shapes.size(), 5u);
     EXPECT_EQ(glyphs.size(), 5u);
-    slot.Assign(Item("potion", 7, true, Consumable));
+    auto marked = Item("potion", 7, true, Consumable);
+    marked->label = 1;
+    slot.Assign(marked);
+    EXPECT_TRUE(slot.markImage->gameObject().activeSelf());
     EXPECT_TRUE(slot.quantityLabel->gameObject().activeSelf());
     EXPECT_EQ(slot.quantityLabel->text, "7");
     slot.Unassign();
     EXPECT_EQ(slot.gradeFrame->shape, ImageShape::Frame);
     EXPECT_EQ(slot.gradeMark->text, "");
     EXPECT_FALSE(slot.quantityLabel->gameObject().activeSelf());
+    EXPECT_FALSE(slot.markImage->gameObject().activeSelf());
 }
 
 } // namespace

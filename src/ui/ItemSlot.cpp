@@ -1,0 +1,130 @@
+#include "ui/ItemSlot.h"
+
+#include "data/ItemData.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Slots.h"
+
+#include <string>
+
+namespace vm {
+
+std::shared_ptr<engine::ui::SlotItem> MakeSlotItem(const std::shared_ptr<ItemData>& item) {
+    if (item == nullptr || item->IsEmpty()) {
+        return nullptr;
+    }
+    auto shown = std::make_shared<engine::ui::SlotItem>();
+    shown->id = std::to_string(item->configData->ID);
+    shown->icon = item->Icon;
+    const std::string& name = item->Name();
+    // The first character of the name stands in for an icon that is not drawn yet.
+    shown->glyph = name.empty() ? std::string() : name.substr(0, name[0] & 0x80 ? 3 : 1);
+    shown->quantity = item->Qty();
+    shown->stackable = item->Stackable();
+    shown->itemType = static_cast<int>(item->ItemType());
+    shown->grade = static_cast<int>(item->grade());
+    // Only the decompose mark is drawn; a lock is kept in the record but shows nothing.
+    shown->label = item->Label() == ItemLabel::Decompose ? 1 : 0;
+    shown->payload = item;
+    return shown;
+}
+
+std::shared_ptr<ItemData> SlotItemData(const engine::ui::UIItemSlot& slot) {
+    const auto& shown = slot.GetItemInfo();
+    return shown != nullptr ? std::static_pointer_cast<ItemData>(shown->payload) : nullptr;
+}
+
+bool StackOrSwap(engine::ui::UIItemSlot& target, engine::ui::UIItemSlot& source) {
+    const std::shared_ptr<ItemData> mine = SlotItemData(target);
+    const std::shared_ptr<ItemData> theirs = SlotItemData(source);
+    const bool stack =
+        mine != nullptr && theirs != nullptr &&
+        engine::ui::UIItemSlot::CanStack(*target.GetItemInfo(), *source.GetItemInfo()) &&
+        target.CanHold(*source.GetItemInfo());
+    if (stack) {
+        // The items are the truth: the shown quantities follow them.
+        mine->SetQty(mine->Qty() + theirs->Qty());
+        theirs->SetQty(0);
+        target.GetItemInfo()->quantity = mine->Qty();
+        target.RefreshQty();
+        source.Unassign();
+        return true;
+    }
+    return target.PerformSlotSwap(source);
+}
+
+void ItemSlot::Awake() {
+    auto* kit = GetComponent<engine::ui::UIItemSlot>();
+    if (kit == nullptr) {
+        return;
+    }
+    slot = kit;
+    background = kit->gradeFrame;
+    kit->swapHook = StackOrSwap;
+    engine::Handle<ItemSlot> self(this);
+    kit->onUnassign.Add([self] {
+        if (ItemSlot* s = self.Get()) {
+            s->_item.reset();
+        }
+    });
+    kit->onAssign.Add([self] {
+        if (ItemSlot* s = self.Get(); s != nullptr && s->slot) {
+            s->_item = SlotItemData(*s->slot);
+        }
+    });
+    kit->onClick.Add([self] {
+        if (ItemSlot* s = self.Get()) {
+            s->OpenItem();
+        }
+    });
+}
+
+void ItemSlot::OpenItem() {
+    if (_item != nullptr && onOpenItem) {
+        onOpenItem(*this);
+    }
+}
+
+void ItemSlot::SetItem(std::shared_ptr<ItemData> item) {
+    _item = std::move(item);
+    engine::ui::UIItemSlot* kit = slot.Get();
+    if (kit == nullptr) {
+        return;
+    }
+    // An item of which nothing is left never stays in a slot.
+    if (auto shown = MakeSlotItem(_item)) {
+        kit->Assign(std::move(shown));
+    } else {
+        kit->Unassign();
+    }
+}
+
+void ItemSlot::ClearItem() {
+    if (_item != nullptr) {
+        _item->RemoveDropFromBody();
+    }
+    SetItem(nullptr);
+}
+
+void ItemSlot::RefreshItem() {
+    if (_item == nullptr) {
+        return;
+    }
+    if (_item->IsEmpty()) {
+        ClearItem();
+        return;
+    }
+    if (engine::ui::UIItemSlot* kit = slot.Get(); kit != nullptr && kit->GetItemInfo()) {
+        kit->GetItemInfo()->quantity = _item->Qty();
+        kit->RefreshQty();
+    }
+}
+
+int ItemSlot::SellValue() const {
+    return _item != nullptr ? _item->SellValue() : 0;
+}
+
+int ItemSlot::DecomposeValue() const {
+    return _item != nullptr ? _item->DecomposeValue() : 0;
+}
+
+} // namespace vm

@@ -1,0 +1,192 @@
+// The --boss-fight picture: a boss floor built by the battle scene's level build, the hero two
+// tiles from the boss, and three of the hero's casts played through on the game's animator: a
+// summoned wolf at the hero's side, an ice wall beside it and a trap of fire behind the boss.
+
+#include "BossFightScene.h"
+
+#include "actors/CharacterPresentation.h"
+#include "actors/CharacterTemplates.h"
+#include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAttackController.h"
+#include "actors/RoguelikeMovementController.h"
+#include "actors/RoguelikeUIController.h"
+#include "battle/BattleStandIns.h"
+#include "battle/BattleUIController.h"
+#include "battle/DungeonManager.h"
+#include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
+#include "data/DatabaseLoader.h"
+#include "data/Locale.h"
+#include "data/SkillData.h"
+#include "dungeon/DungeonData.h"
+#include "dungeon/LevelConfigData.h"
+#include "dungeon/LevelPreparation.h"
+#include "dungeon/MapObject.h"
+#include "dungeon/MapTemplates.h"
+#include "dungeon/PathNode.h"
+#include "dungeon/RoguelikeMapController.h"
+#include "effects/BreakableTemplates.h"
+#include "effects/ProjectileTemplates.h"
+#include "engine/Animator.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Services.h"
+#include "foundation/Looks.h"
+#include "platform/OpenSslCipher.h"
+#include "skills/BossStrikeSkills.h"
+#include "skills/SkillClasses.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace gallery {
+
+namespace {
+
+// The hero's casts: the wolf summon, the ice wall and the trap.
+constexpr int SummonSkill = 23001;
+constexpr int IceWallSkill = 23003;
+constexpr int TrapSkill = 23006;
+
+constexpr float Frame = 1.0f / 60.0f;
+
+int Distance(vm::GridIndex a, vm::GridIndex b) {
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+} // namespace
+
+struct BossFightScene::Parts {
+    std::shared_ptr<vm::DataManager> database;
+    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
+    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
+    vm::DungeonData run;
+};
+
+BossFightScene::BossFightScene() = default;
+BossFightScene::~BossFightScene() = default;
+
+void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int level) {
+    parts_ = std::make_unique<Parts>();
+    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
+    parts_->database = vm::DatabaseLoader::LoadPackaged();
+    const vm::DataManager& db = *parts_->database;
+    engine::Random::Seed(7);
+    vm::Locale::SetLanguage(10);
+    vm::Looks::LoadFromResources();
+    engine::Animator::LoadClipTable("clips");
+    const vm::CharacterParts characterParts{&db, &parts_->skills, &parts_->statuses, true};
+    vm::RegisterMapTemplates(engine.templates());
+    vm::RegisterCharacterTemplates(engine.templates(), characterParts);
+    vm::RegisterBreakableTemplates(engine.templates(), characterParts);
+    vm::RegisterProjectileTemplates(engine.templates());
+    vm::RegisterBossSkillTemplates(engine.templates());
+    vm::standin::RegisterStandInTemplates(engine.templates(), db, characterParts);
+    vm::Looks::RegisterTemplates(engine.templates());
+
+    engine::GameObject& cameraObject = engine.CreateObject("Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<engine::Camera>().orthographicSize = 6;
+    engine::GameObject& grid = engine.CreateObject(vm::RoguelikeMapController::ObjectName);
+    auto& map = grid.AddComponent<vm::RoguelikeMapController>();
+    engine::GameObject& dungeon = engine.CreateObject(vm::DungeonManager::ObjectName);
+    auto& dm = dungeon.AddComponent<vm::DungeonManager>();
+    dm.database = &db;
+    dm.mapController = map;
+
+    vm::DungeonData& run = parts_->run;
+    run.playerData = std::make_shared<vm::CharacterDynamicData>();
+    run.playerData->Job = vm::DataManager::Job::MAGE;
+    run.playerData->ResetPlayerData(db);
+    run.playerData->InitPlayerData(db);
+    vm::PrepareLevel(run, db, level, 2);
+    dm.GenerateLevel(run, false);
+    engine::GameObject* hero = dm.player();
+    if (hero == nullptr) {
+        throw std::runtime_error("the level build placed no player");
+    }
+    engine::GameObject* boss = nullptr;
+    for (const auto& member : dm.enemies) {
+        engine::GameObject* who = member.Get();
+        auto* kind = who != nullptr ? who->GetComponent<vm::MapObject>() : nullptr;
+        if (kind != nullptr &&
+            kind->roguelikeObjectType == vm::MapObject::RoguelikeObjectType::Boss) {
+            boss = who;
+            break;
+        }
+    }
+    if (boss == nullptr) {
+        throw std::runtime_error("level " + std::to_string(level) + " has no boss");
+    }
+    auto settle = [&engine](const engine::Promise<void>& promise, float seconds) {
+        for (float t = 0; t < seconds && promise.IsPending(); t += Frame) {
+            engine.Tick(Frame);
+        }
+    };
+    auto& heroMoves = *hero->GetComponent<vm::RoguelikeMovementController>();
+    vm::PathNode& bossNode =
+        *boss->GetComponent<vm::RoguelikeMovementController>()->GetCurrentNode();
+    // Two tiles before the boss, where the casts have room between them.
+    for (vm::PathNode* free : map.FindAvailableNodeInRange(bossNode, 2)) {
+        if (Distance(free->Index(), bossNode.Index()) == 2) {
+            settle(heroMoves.SetIndex(free->Index(), false, 1, 0), 1);
+            break;
+        }
+    }
+    engine.Tick(Frame);
+
+    auto& ability = *hero->GetComponent<vm::RoguelikeAbilityController>();
+    auto& attack = *hero->GetComponent<vm::RoguelikeAttackController>();
+    auto cast = [&](int id, vm::PathNode& on) {
+        ability.LearnSkill(0, db.FindSkillConfigData(id));
+        std::shared_ptr<vm::ISkill> skill = ability.GetSkill(id);
+        ability.SetMP(ability.MaxMP());
+        settle(attack.UseSkill(skill, on).Then([](const std::shared_ptr<vm::ISkill>&) {}), 8);
+        settle(engine::Promise<void>::Resolved(), 1);
+        for (int f = 0; f < 30; ++f) {
+            engine.Tick(Frame);
+        }
+    };
+    vm::PathNode& heroNode = *heroMoves.GetCurrentNode();
+    cast(SummonSkill, heroNode);
+    // The wall on a free tile beside the hero, away from the boss.
+    for (vm::PathNode* free : map.FindAvailableNodeInRange(heroNode, 1)) {
+        if (Distance(free->Index(), bossNode.Index()) >= 2) {
+            cast(IceWallSkill, *free);
+            break;
+        }
+    }
+    cast(TrapSkill, bossNode);
+
+    for (const auto* group : {&dm.enemies, &dm.mapObjects, &dm.summons}) {
+        for (const auto& member : *group) {
+            if (engine::GameObject* o = member.Get()) {
+                vm::AttachCharacterPresentation(*o, theme, &db, vm::Global::InventroyPageSlot);
+            }
+        }
+    }
+    vm::AttachCharacterPresentation(*hero, theme, &db, vm::Global::InventroyPageSlot);
+    const engine::Vector3 middle =
+        (hero->transform().position() + boss->transform().position()) * 0.5f;
+    cameraObject.transform().SetPosition(middle + engine::Vector3{0, 12, 0});
+    vm::BattleUIController& hud = vm::BattleUIController::Attach({.theme = &theme,
+                                                                  .dungeonManager = &dm,
+                                                                  .player = hero,
+                                                                  .camera = &cameraObject,
+                                                                  .dungeonLevel = level});
+    hud.ReloadSpellSlots();
+    hud.RefreshStatus();
+    if (auto row = db.GetLevelConfigDataByLevel(run.dungeonLevel)) {
+        hud.ShowBossName(row->Name());
+    }
+    engine::Debug::Log("gallery: boss fight on level " + std::to_string(level) + ": " +
+                       std::to_string(dm.summons.size()) + " summons, " +
+                       std::to_string(dm.mapObjects.size()) + " map objects");
+}
+
+} // namespace gallery
