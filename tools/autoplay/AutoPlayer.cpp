@@ -12,6 +12,7 @@
 #include "data/ItemData.h"
 #include "data/KnownClasses.h"
 #include "data/SkillConfigData.h"
+#include "data/SkillData.h"
 #include "data/StatusConfigData.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/MapObject.h"
@@ -20,6 +21,9 @@
 #include "engine/Engine.h"
 #include "engine/GridPathFinder.h"
 #include "engine/Random.h"
+#include "ui/ChangeSkillController.h"
+#include "ui/ItemHandlers.h"
+#include "ui/PickSkillController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +122,7 @@ void to_json(nlohmann::json& j, const Progress& p) {
          {"purchases", p.purchases},
          {"banked", p.banked},
          {"picked", p.picked},
+         {"used", p.used},
          {"stalls", p.stalls},
          {"stuckFloors", p.stuckFloors},
          {"errors", p.errors},
@@ -144,6 +149,7 @@ void from_json(const nlohmann::json& j, Progress& p) {
     p.purchases = j.at("purchases");
     p.banked = j.at("banked");
     p.picked = j.at("picked");
+    p.used = j.value("used", 0);
     p.stalls = j.at("stalls");
     p.stuckFloors = j.at("stuckFloors");
     p.errors = j.at("errors");
@@ -485,6 +491,137 @@ void AutoPlayer::PickLoot() {
     CheckItems(false);
 }
 
+void AutoPlayer::AnswerSkillPick() {
+    // The pick window offers the book's skills: the first is confirmed. A full menu hands over
+    // to the changing window, where the menu places are given up in turn.
+    auto* pick = engine_.FindObjectOfType<vm::PickSkillController>();
+    if (pick == nullptr || !pick->promise.IsPending()) {
+        return;
+    }
+    pick->PickSkill1();
+    pick->Confirm();
+    if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
+        change != nullptr && pick->promise.IsPending()) {
+        switch (booksRead_ % 5) {
+        case 0:
+            change->PickSkill1();
+            break;
+        case 1:
+            change->PickSkill2();
+            break;
+        case 2:
+            change->PickSkill3();
+            break;
+        case 3:
+            change->PickSkill4();
+            break;
+        default:
+            change->PickSkill5();
+            break;
+        }
+        change->Accpet();
+        if (pick->promise.IsPending()) {
+            // No place could be given up: the menu is kept as it was.
+            change->Denine();
+        }
+    }
+    booksRead_ += 1;
+}
+
+bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
+                          const HeadlessDriver::Character* nearest) {
+    GameManager& game = Game();
+    vm::DungeonManager& m = driver_.manager();
+    engine::GameObject* hero = m.player();
+    if (hero == nullptr || !game.dungeonData || !game.dungeonData->playerData) {
+        return false;
+    }
+    const bool lowHp = state.hp * 2 < state.maxHp;
+    const bool lowMp = state.mp * 4 < state.maxMp;
+    // A copy: a use may change the pages. The quick-use slots first, as a player reaches them.
+    const vm::CharacterDynamicData& player = *game.dungeonData->playerData;
+    std::vector<std::shared_ptr<vm::ItemDynamicData>> carried = {player.Item1, player.Item2};
+    carried.insert(carried.end(), player.Inventroy.begin(), player.Inventroy.end());
+    for (const auto& record : carried) {
+        if (!record || record->Qty <= 0 || usesTried_.contains(record.get())) {
+            continue;
+        }
+        auto row = game.dataManager->FindItemConfigData(record->ItemConfigId);
+        if (!row || !row->Useable) {
+            continue;
+        }
+        // The item window's view of the slot: it shares the saved record.
+        vm::ItemData item(*game.dataManager, row, record);
+        bool wanted = false;
+        switch (vm::ItemData::UseKindOf(*row)) {
+        case vm::ItemData::UseKind::Potion:
+            wanted = item.Factor3() == static_cast<int>(vm::PotionHandler::PotionType::HP_Potion)
+                         ? lowHp
+                         : lowMp;
+            break;
+        case vm::ItemData::UseKind::SpellBook:
+            // Read where the scene has its pick window (the headless scene has none).
+            wanted = engine_.FindObjectOfType<vm::PickSkillController>() != nullptr;
+            break;
+        case vm::ItemData::UseKind::Scroll:
+            wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
+                     Distance(state.player, nearest->tile) <=
+                         std::max(1, item.skillData->configData->Range);
+            break;
+        case vm::ItemData::UseKind::None:
+        case vm::ItemData::UseKind::Map:
+            break;
+        }
+        if (!wanted) {
+            continue;
+        }
+        usesTried_.insert(record.get());
+        auto use = item.UseTo(*hero);
+        if (!use) {
+            if (options_.verbose) {
+                std::cerr << "autoplay: no handler for " << row->ID << "\n";
+            }
+            continue;
+        }
+        // 0 while pending, 1 used and the turn ends, 2 used, -1 refused.
+        auto outcome = std::make_shared<int>(0);
+        use->Then([outcome](bool endsTurn) { *outcome = endsTurn ? 1 : 2; },
+                  [outcome](const std::exception_ptr&) { *outcome = -1; });
+        if (*outcome == 0) {
+            AnswerSkillPick();
+        }
+        if (*outcome == 0 && m.IsGridShown() && nearest != nullptr) {
+            if (vm::RoguelikeMapController* grid = m.mapController.Get()) {
+                if (vm::PathNode* tile = grid->PathNodeIndex(nearest->tile)) {
+                    m.SelectTile(*tile);
+                }
+            }
+        }
+        HeadlessDriver::Result result = driver_.Settle();
+        if (*outcome == 0 && m.IsGridShown()) {
+            m.ClearSkillSelection(true);
+            result = driver_.Settle();
+        }
+        if (options_.verbose) {
+            std::cerr << "autoplay: used " << row->ID << " outcome " << *outcome << "\n";
+        }
+        if (*outcome <= 0) {
+            continue;
+        }
+        progress_.used += 1;
+        // The use is one of the sinks: what it took is not missing.
+        CheckItems(true);
+        if (*outcome == 1) {
+            m.EndTurn(vm::DungeonManager::EndTurnAction::Inventroy)
+                .Catch([](const std::exception_ptr&) {});
+            result = driver_.Settle();
+        }
+        Check(result, state);
+        return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::TakeTurn() {
     vm::DungeonManager& m = driver_.manager();
     HeadlessDriver::State state = driver_.Read();
@@ -531,6 +668,9 @@ bool AutoPlayer::TakeTurn() {
     std::stable_sort(living.begin(), living.end(), [&](const auto& a, const auto& b) {
         return Distance(state.player, a.tile) < Distance(state.player, b.tile);
     });
+    if (UseItems(state, living.empty() ? nullptr : &living.front())) {
+        return true;
+    }
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
             return true;
@@ -627,6 +767,9 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     }
     const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
     inBattle_ = true;
+    // The item window's handlers, as the scene with its windows installs them: the headless
+    // scene has no windows, and the player uses its items through the same handlers.
+    vm::InstallItemHandlers(&driver_.manager());
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;
@@ -638,6 +781,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     floorDone_ = false;
     lootTried_.clear();
     objectTries_.clear();
+    usesTried_.clear();
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -668,8 +812,15 @@ void AutoPlayer::Town() {
     vm::CharacterDynamicData* player = game.persistencePlayerData.get();
     const int bankSlots = game.bankSlot();
     if (player != nullptr && bankSlots > 0) {
-        auto carried = std::find_if(player->Inventroy.begin(), player->Inventroy.end(),
-                                    [](const auto& item) { return item && item->Qty > 0; });
+        // Potions, scrolls and books stay carried: they are for the floors.
+        auto carried =
+            std::find_if(player->Inventroy.begin(), player->Inventroy.end(), [&](const auto& item) {
+                if (!item || item->Qty <= 0) {
+                    return false;
+                }
+                auto row = game.dataManager->FindItemConfigData(item->ItemConfigId);
+                return row && !row->Useable;
+            });
         auto free =
             std::find_if(game.bank.begin(), game.bank.begin() + bankSlots,
                          [](const auto& item) { return !item || item->dynamicData->Qty <= 0; });
