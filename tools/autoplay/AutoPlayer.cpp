@@ -502,23 +502,12 @@ void AutoPlayer::AnswerSkillPick() {
     pick->Confirm();
     if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
         change != nullptr && pick->promise.IsPending()) {
-        switch (booksRead_ % 5) {
-        case 0:
-            change->PickSkill1();
-            break;
-        case 1:
-            change->PickSkill2();
-            break;
-        case 2:
-            change->PickSkill3();
-            break;
-        case 3:
-            change->PickSkill4();
-            break;
-        default:
-            change->PickSkill5();
-            break;
-        }
+        using Place = void (vm::ChangeSkillController::*)();
+        static constexpr Place places[] = {
+            &vm::ChangeSkillController::PickSkill1, &vm::ChangeSkillController::PickSkill2,
+            &vm::ChangeSkillController::PickSkill3, &vm::ChangeSkillController::PickSkill4,
+            &vm::ChangeSkillController::PickSkill5};
+        (change->*places[booksRead_ % 5])();
         change->Accpet();
         if (pick->promise.IsPending()) {
             // No place could be given up: the menu is kept as it was.
