@@ -3,6 +3,8 @@
 
 #include "dungeon/ToolRun.h"
 
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -55,6 +57,25 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
     EXPECT_EQ(summary["floors"], 3);
+}
+
+// The traps, the fire walls and the boss of floor 10 have no record a level keeps: the coverage
+// report meets them through what the level placed. The player beaten there drinks the tonics
+// it bought in town, through the item handlers of the scene.
+TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
+    const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
+    const auto run = testing_support::RunTool(
+        "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("used")) << run.out << run.err;
+    EXPECT_GT(summary["used"].get<int>(), 0);
+    EXPECT_EQ(summary["checkFailures"], 0) << run.err;
+    std::ifstream in(report);
+    ASSERT_TRUE(in) << report;
+    const auto met = nlohmann::json::parse(in)["aiClasses"]["met"];
+    for (const char* name : {"BossAI", "TrapAI", "FireWallAI"}) {
+        EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
+    }
 }
 
 } // namespace

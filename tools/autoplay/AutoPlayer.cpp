@@ -1,5 +1,8 @@
 #include "AutoPlayer.h"
 
+#include "actors/EnemyAI.h"
+#include "actors/MapObjectAIs.h"
+#include "actors/MonsterAIs.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "battle/BattleScene.h"
 #include "battle/DungeonManager.h"
@@ -9,6 +12,7 @@
 #include "data/ItemData.h"
 #include "data/KnownClasses.h"
 #include "data/SkillConfigData.h"
+#include "data/SkillData.h"
 #include "data/StatusConfigData.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/MapObject.h"
@@ -17,6 +21,9 @@
 #include "engine/Engine.h"
 #include "engine/GridPathFinder.h"
 #include "engine/Random.h"
+#include "ui/ChangeSkillController.h"
+#include "ui/ItemHandlers.h"
+#include "ui/PickSkillController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +32,7 @@
 #include <iostream>
 #include <span>
 #include <stdexcept>
+#include <typeindex>
 
 namespace autoplay {
 
@@ -78,6 +86,29 @@ GameManager& Game() {
     return GameManager::Instance();
 }
 
+// The AI class of each behaviour the level's characters and map objects carry, by its exact
+// type: the zones (traps, war fog) and the town portal have no record of their own, and a boss
+// class is met only as itself, not as the boss class it derives from.
+template <class... T>
+std::map<std::type_index, std::string> NamesOf(std::initializer_list<const char*> names) {
+    std::map<std::type_index, std::string> out;
+    auto name = names.begin();
+    ((out.emplace(std::type_index(typeid(T)), *name++)), ...);
+    return out;
+}
+
+const std::map<std::type_index, std::string>& AIClassNames() {
+    static const auto names =
+        NamesOf<vm::EnemyAI, vm::FighterAI, vm::ArcherAI, vm::MageAI, vm::TankAI, vm::SpiderAI,
+                vm::BossAI, vm::SlayerAI, vm::SpiderBossAI, vm::TrollBossAI, vm::PassiveMonsterAI,
+                vm::ChestMonsterAI, vm::FireWallAI, vm::TrapAI, vm::WarFogAI, vm::SkillTriggerAI,
+                vm::TownPortalAI>({"EnemyAI", "FighterAI", "ArcherAI", "MageAI", "TankAI",
+                                   "SpiderAI", "BossAI", "SlayerAI", "SpiderBossAI", "TrollBossAI",
+                                   "PassiveMonsterAI", "ChestMonsterAI", "FireWallAI", "TrapAI",
+                                   "WarFogAI", "SkillTriggerAI", "TownPortalAI"});
+    return names;
+}
+
 } // namespace
 
 void to_json(nlohmann::json& j, const Progress& p) {
@@ -91,6 +122,7 @@ void to_json(nlohmann::json& j, const Progress& p) {
          {"purchases", p.purchases},
          {"banked", p.banked},
          {"picked", p.picked},
+         {"used", p.used},
          {"stalls", p.stalls},
          {"stuckFloors", p.stuckFloors},
          {"errors", p.errors},
@@ -117,6 +149,7 @@ void from_json(const nlohmann::json& j, Progress& p) {
     p.purchases = j.at("purchases");
     p.banked = j.at("banked");
     p.picked = j.at("picked");
+    p.used = j.value("used", 0);
     p.stalls = j.at("stalls");
     p.stuckFloors = j.at("stuckFloors");
     p.errors = j.at("errors");
@@ -325,6 +358,25 @@ void AutoPlayer::NoteClasses() {
     if (run.playerData) {
         note(*run.playerData, false);
     }
+    // What the level placed beyond the records: zones, the portal, the summons.
+    if (!inBattle_) {
+        return;
+    }
+    vm::DungeonManager& m = driver_.manager();
+    for (const auto* group : {&m.enemies, &m.mapObjects, &m.summons}) {
+        for (const auto& member : *group) {
+            const engine::GameObject* object = member.Get();
+            if (object == nullptr) {
+                continue;
+            }
+            for (const vm::EnemyAI* ai : object->GetComponents<vm::EnemyAI>()) {
+                auto it = AIClassNames().find(std::type_index(typeid(*ai)));
+                if (it != AIClassNames().end()) {
+                    progress_.aiClasses.insert(it->second);
+                }
+            }
+        }
+    }
 }
 
 void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDriver::State& before) {
@@ -439,6 +491,126 @@ void AutoPlayer::PickLoot() {
     CheckItems(false);
 }
 
+void AutoPlayer::AnswerSkillPick() {
+    // The pick window offers the book's skills: the first is confirmed. A full menu hands over
+    // to the changing window, where the menu places are given up in turn.
+    auto* pick = engine_.FindObjectOfType<vm::PickSkillController>();
+    if (pick == nullptr || !pick->promise.IsPending()) {
+        return;
+    }
+    pick->PickSkill1();
+    pick->Confirm();
+    if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
+        change != nullptr && pick->promise.IsPending()) {
+        using Place = void (vm::ChangeSkillController::*)();
+        static constexpr Place places[] = {
+            &vm::ChangeSkillController::PickSkill1, &vm::ChangeSkillController::PickSkill2,
+            &vm::ChangeSkillController::PickSkill3, &vm::ChangeSkillController::PickSkill4,
+            &vm::ChangeSkillController::PickSkill5};
+        (change->*places[booksRead_ % 5])();
+        change->Accpet();
+        if (pick->promise.IsPending()) {
+            // No place could be given up: the menu is kept as it was.
+            change->Denine();
+        }
+    }
+    booksRead_ += 1;
+}
+
+bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
+                          const HeadlessDriver::Character* nearest) {
+    GameManager& game = Game();
+    vm::DungeonManager& m = driver_.manager();
+    engine::GameObject* hero = m.player();
+    if (hero == nullptr || !game.dungeonData || !game.dungeonData->playerData) {
+        return false;
+    }
+    const bool lowHp = state.hp * 2 < state.maxHp;
+    const bool lowMp = state.mp * 4 < state.maxMp;
+    // A copy: a use may change the pages. The quick-use slots first, as a player reaches them.
+    const vm::CharacterDynamicData& player = *game.dungeonData->playerData;
+    std::vector<std::shared_ptr<vm::ItemDynamicData>> carried = {player.Item1, player.Item2};
+    carried.insert(carried.end(), player.Inventroy.begin(), player.Inventroy.end());
+    for (const auto& record : carried) {
+        if (!record || record->Qty <= 0 || usesTried_.contains(record.get())) {
+            continue;
+        }
+        auto row = game.dataManager->FindItemConfigData(record->ItemConfigId);
+        if (!row || !row->Useable) {
+            continue;
+        }
+        // The item window's view of the slot: it shares the saved record.
+        vm::ItemData item(*game.dataManager, row, record);
+        bool wanted = false;
+        switch (vm::ItemData::UseKindOf(*row)) {
+        case vm::ItemData::UseKind::Potion:
+            wanted = item.Factor3() == static_cast<int>(vm::PotionHandler::PotionType::HP_Potion)
+                         ? lowHp
+                         : lowMp;
+            break;
+        case vm::ItemData::UseKind::SpellBook:
+            // Read where the scene has its pick window (the headless scene has none).
+            wanted = engine_.FindObjectOfType<vm::PickSkillController>() != nullptr;
+            break;
+        case vm::ItemData::UseKind::Scroll:
+            wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
+                     Distance(state.player, nearest->tile) <=
+                         std::max(1, item.skillData->configData->Range);
+            break;
+        case vm::ItemData::UseKind::None:
+        case vm::ItemData::UseKind::Map:
+            break;
+        }
+        if (!wanted) {
+            continue;
+        }
+        usesTried_.insert(record.get());
+        auto use = item.UseTo(*hero);
+        if (!use) {
+            if (options_.verbose) {
+                std::cerr << "autoplay: no handler for " << row->ID << "\n";
+            }
+            continue;
+        }
+        // 0 while pending, 1 used and the turn ends, 2 used, -1 refused.
+        auto outcome = std::make_shared<int>(0);
+        use->Then([outcome](bool endsTurn) { *outcome = endsTurn ? 1 : 2; },
+                  [outcome](const std::exception_ptr&) { *outcome = -1; });
+        if (*outcome == 0) {
+            AnswerSkillPick();
+        }
+        if (*outcome == 0 && m.IsGridShown() && nearest != nullptr) {
+            if (vm::RoguelikeMapController* grid = m.mapController.Get()) {
+                if (vm::PathNode* tile = grid->PathNodeIndex(nearest->tile)) {
+                    m.SelectTile(*tile);
+                }
+            }
+        }
+        HeadlessDriver::Result result = driver_.Settle();
+        if (*outcome == 0 && m.IsGridShown()) {
+            m.ClearSkillSelection(true);
+            result = driver_.Settle();
+        }
+        if (options_.verbose) {
+            std::cerr << "autoplay: used " << row->ID << " outcome " << *outcome << "\n";
+        }
+        if (*outcome <= 0) {
+            continue;
+        }
+        progress_.used += 1;
+        // The use is one of the sinks: what it took is not missing.
+        CheckItems(true);
+        if (*outcome == 1) {
+            m.EndTurn(vm::DungeonManager::EndTurnAction::Inventroy)
+                .Catch([](const std::exception_ptr&) {});
+            result = driver_.Settle();
+        }
+        Check(result, state);
+        return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::TakeTurn() {
     vm::DungeonManager& m = driver_.manager();
     HeadlessDriver::State state = driver_.Read();
@@ -485,6 +657,9 @@ bool AutoPlayer::TakeTurn() {
     std::stable_sort(living.begin(), living.end(), [&](const auto& a, const auto& b) {
         return Distance(state.player, a.tile) < Distance(state.player, b.tile);
     });
+    if (UseItems(state, living.empty() ? nullptr : &living.front())) {
+        return true;
+    }
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
             return true;
@@ -581,6 +756,9 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     }
     const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
     inBattle_ = true;
+    // The item window's handlers, as the scene with its windows installs them: the headless
+    // scene has no windows, and the player uses its items through the same handlers.
+    vm::InstallItemHandlers(&driver_.manager());
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;
@@ -592,6 +770,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     floorDone_ = false;
     lootTried_.clear();
     objectTries_.clear();
+    usesTried_.clear();
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -622,8 +801,15 @@ void AutoPlayer::Town() {
     vm::CharacterDynamicData* player = game.persistencePlayerData.get();
     const int bankSlots = game.bankSlot();
     if (player != nullptr && bankSlots > 0) {
-        auto carried = std::find_if(player->Inventroy.begin(), player->Inventroy.end(),
-                                    [](const auto& item) { return item && item->Qty > 0; });
+        // Potions, scrolls and books stay carried: they are for the floors.
+        auto carried =
+            std::find_if(player->Inventroy.begin(), player->Inventroy.end(), [&](const auto& item) {
+                if (!item || item->Qty <= 0) {
+                    return false;
+                }
+                auto row = game.dataManager->FindItemConfigData(item->ItemConfigId);
+                return row && !row->Useable;
+            });
         auto free =
             std::find_if(game.bank.begin(), game.bank.begin() + bankSlots,
                          [](const auto& item) { return !item || item->dynamicData->Qty <= 0; });

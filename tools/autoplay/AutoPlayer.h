@@ -53,6 +53,8 @@ struct Progress {
     int purchases = 0;
     int banked = 0;
     int picked = 0;
+    // Potions drunk, spell books read, scrolls read at enemies (through the item handlers).
+    int used = 0;
     int stalls = 0;
     int stuckFloors = 0;
     int errors = 0;
@@ -102,6 +104,9 @@ private:
     bool StepToward(vm::GridIndex goal, bool attackAtGoal);
     bool Fight(const vm::HeadlessDriver::Character& enemy);
     void PickLoot();
+    bool UseItems(const vm::HeadlessDriver::State& state,
+                  const vm::HeadlessDriver::Character* nearest);
+    void AnswerSkillPick();
     void LeaveFloor(bool toTown);
     void Town();
     void StartRun();
@@ -126,6 +131,10 @@ private:
     std::set<std::pair<int, int>> lootTried_;
     // Strikes and openings given to each box or barrel this floor.
     std::map<std::pair<int, int>, int> objectTries_;
+    // Carried items whose use was tried this floor (a refused use is not tried again there).
+    std::set<const vm::ItemDynamicData*> usesTried_;
+    // Spell books read: the menu place a full menu gives up turns with them.
+    int booksRead_ = 0;
 };
 
 } // namespace autoplay
