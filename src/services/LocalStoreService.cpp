@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 #include <utility>
 
 namespace vm {
@@ -145,12 +146,17 @@ void LocalStoreService::LoadPending() {
     }
     try {
         auto record = nlohmann::json::parse(*text);
-        nextTransaction_ = record.at("next").get<long long>();
+        const auto& next = record.at("next");
+        // A fraction or a number beyond the counter's range has no whole value to go on from.
+        if (!next.is_number_integer()) {
+            throw std::invalid_argument("the transaction counter is not a whole number");
+        }
+        nextTransaction_ = next.get<long long>();
         for (const auto& entry : record.at("pending")) {
             pending_.push_back({entry.at("transaction").get<std::string>(),
                                 entry.at("product").get<std::string>()});
         }
-    } catch (const nlohmann::json::exception& error) {
+    } catch (const std::exception& error) {
         pending_.clear();
         std::string kept = saves_.SetAside(PendingKey);
         engine::Debug::LogError(std::string("Unfinished purchases cannot be read (kept as ") +
