@@ -60,13 +60,14 @@ void BankController::Show() {
         engine::Debug::LogError("The bank window has no player to show");
         return;
     }
+    // The slots wake with their window: filled before it, they would drop what they are given.
+    if (window != nullptr) {
+        window->Show();
+    }
     LayoutInventoryPaging();
     LayoutBankPaging();
     LoadInventoryItems();
     LoadBankItems();
-    if (window != nullptr) {
-        window->Show();
-    }
     isLoaded = true;
 }
 

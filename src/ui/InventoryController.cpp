@@ -196,6 +196,11 @@ void InventoryController::Show() {
         engine::Debug::LogError("The inventory window has no player to show");
         return;
     }
+    // The slots wake with their window: filled before it, they would drop what they are given,
+    // and closing would then write the empty slots back over the carried items.
+    if (window != nullptr) {
+        window->Show();
+    }
     ReloadStats();
     LayoutInventoryPaging();
     LoadInventoryItems();
@@ -213,9 +218,6 @@ void InventoryController::Show() {
         }
     }
     currentWeaponData = carried->Weapon();
-    if (window != nullptr) {
-        window->Show();
-    }
     isLoaded = true;
     shownFrame_ = engine::Time::frameCount();
 }
