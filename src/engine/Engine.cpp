@@ -306,6 +306,7 @@ void Engine::ProcessDestroys() {
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& u) { return u.get() == c; }),
                        list.end());
+            owner.ForgetLookups();
         }
         for (GameObject* o : objects) {
             Handle<GameObject> h(o);

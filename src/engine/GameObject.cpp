@@ -34,6 +34,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     c.owner_ = this;
     c.createdFrame_ = engine_->clock_.frameCount;
     components_.push_back(std::move(component));
+    ForgetLookups();
     engine_->Register(c);
     if (engine_->buildDepth_ > 0) {
         engine_->deferredWake_.emplace_back(&c);

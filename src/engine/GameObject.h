@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,14 +48,25 @@ public:
     }
 
     // The first component of type T or derived from it (interfaces included); none if absent.
+    // The answers are remembered until the components change: the turn loop asks the same few
+    // questions of every member many times a turn, and each cast walks the class tree.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                return t;
+        const std::type_info& type = typeid(T);
+        for (const Lookup& known : lookups_) {
+            if (known.type == &type || *known.type == type) {
+                return static_cast<T*>(const_cast<void*>(known.found));
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                break;
+            }
+        }
+        lookups_.push_back({&type, found});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -125,9 +137,17 @@ private:
     void HierarchyActivityChanged(bool wasActive);
     void DeliverActivity(bool nowActive);
 
+    // What GetComponent found for each type asked; emptied whenever components_ changes.
+    struct Lookup {
+        const std::type_info* type;
+        const void* found;
+    };
+    void ForgetLookups() { lookups_.clear(); }
+
     Engine* engine_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     bool active_ = true;
     bool destroyQueued_ = false;
     bool persistent_ = false; // survives scene changes

@@ -162,6 +162,30 @@ TEST_F(ObjectTest, GetComponentFindsDerivedTypesAndInterfaces) {
     EXPECT_EQ(grandchild.GetComponentInParent<Derived>(), obj.GetComponent<Derived>());
 }
 
+// GetComponent remembers its answers: what was absent must be found once added, and what was
+// destroyed must not be handed out again.
+TEST_F(ObjectTest, GetComponentAnswersFollowAddedAndDestroyedComponents) {
+    GameObject& obj = eng.CreateObject("obj");
+    EXPECT_EQ(obj.GetComponent<Base>(), nullptr);
+    auto& first = obj.AddComponent<Base>();
+    EXPECT_EQ(obj.GetComponent<Base>(), &first) << "an answer of none is forgotten on add";
+    auto& second = obj.AddComponent<Derived>();
+    EXPECT_EQ(obj.GetComponent<Base>(), &first) << "the first of the type stays first";
+    EXPECT_EQ(obj.GetComponent<Derived>(), &second);
+    const GameObject& view = obj;
+    EXPECT_EQ(view.GetComponent<const Derived>(), &second);
+
+    fx.clock().Step();
+    eng.Destroy(first);
+    EXPECT_EQ(obj.GetComponent<Base>(), &first) << "a component lives until the end of the frame";
+    fx.clock().Step();
+    EXPECT_EQ(obj.GetComponent<Base>(), &second);
+    eng.Destroy(second);
+    fx.clock().Step();
+    EXPECT_EQ(obj.GetComponent<Base>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<Derived>(), nullptr);
+}
+
 TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndChildPathsSeeAll) {
     GameObject& gui = eng.CreateObject("GUI");
     GameObject& window = eng.CreateObject("Window (Inventory)", &gui.transform());

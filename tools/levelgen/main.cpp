@@ -61,14 +61,7 @@ using tool_support::UsageError;
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) {
-                throw UsageError{std::string(arg) + " needs a value"};
-            }
-            return argv[++i];
-        };
+    tool_support::ForEachOption(argc, argv, 1, [&](std::string_view arg, auto&& value) {
         if (arg == "--rows") {
             options.rowsFile = value();
         } else if (arg == "--level") {
@@ -85,7 +78,7 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
-    }
+    });
     if (options.level < 0) {
         throw UsageError{"--level L is needed, 0 or more"};
     }

@@ -64,14 +64,7 @@ Options ParseOptions(int argc, char** argv) {
     if (options.command != "prepare" && options.command != "load") {
         throw UsageError{"unknown command '" + options.command + "'"};
     }
-    for (int i = 2; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&]() -> std::string_view {
-            if (i + 1 >= argc) {
-                throw UsageError{std::string(arg) + " needs a value"};
-            }
-            return argv[++i];
-        };
+    tool_support::ForEachOption(argc, argv, 2, [&](std::string_view arg, auto&& value) {
         if (arg == "--store") {
             options.store = value();
         } else if (arg == "--level") {
@@ -85,7 +78,7 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
-    }
+    });
     if (options.store.empty()) {
         throw UsageError{"--store FILE is needed"};
     }

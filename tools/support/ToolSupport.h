@@ -39,6 +39,22 @@ T ParseNumber(std::string_view option, std::string_view text) {
     }
 }
 
+// Hands each command-line argument from `first` on to `handle(arg, value)`; `value()` takes the
+// next argument as the option's value, or throws a UsageError when the line ends there.
+template <class Handle>
+void ForEachOption(int argc, char** argv, int first, Handle&& handle) {
+    for (int i = first; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) {
+                throw UsageError{std::string(arg) + " needs a value"};
+            }
+            return argv[++i];
+        };
+        handle(arg, value);
+    }
+}
+
 // FIGHTER, MAGE or ARCHER, or a UsageError naming the option.
 inline vm::DataManager::Job ParseJob(std::string_view option, std::string_view text) {
     using Job = vm::DataManager::Job;
