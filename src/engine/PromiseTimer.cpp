@@ -34,6 +34,11 @@ bool PromiseTimer::Cancel(const Promise<void>& wait) {
     return false;
 }
 
+void PromiseTimer::Clear() {
+    std::vector<Wait> dropped = std::move(waits_);
+    waits_.clear();
+}
+
 void PromiseTimer::Update(float deltaTime) {
     // Only the waits present now are tested; continuations may add new ones or cancel others.
     std::size_t count = waits_.size();

@@ -34,8 +34,9 @@ public:
 
     // Rejects a pending wait with PromiseCancelledException; false when it is not one of ours.
     bool Cancel(const Promise<void>& wait);
-    // Drops every pending wait without settling it.
-    void Clear() { waits_.clear(); }
+    // Drops every pending wait without settling it. The continuations dropped with them may own
+    // this timer's owner, so the timer is not touched once they start to go.
+    void Clear();
 
     void Update(float deltaTime);
 

@@ -5,6 +5,7 @@
 #include "data/PercentMath.h"
 #include "dungeon/PathNode.h"
 #include "engine/Audio.h"
+#include "engine/Component.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,8 +17,54 @@
 #include "skills/RoguelikeStatusController.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vm {
+
+namespace {
+
+// On a skill's user: the skills it has used, whose waits go with it. Done on destruction rather
+// than OnDestroy, which a user that never woke would not see.
+class SkillUserWaits : public engine::Component {
+public:
+    SkillUserWaits() { SkipFrameHooks(); }
+    SkillUserWaits(const SkillUserWaits&) = delete;
+    SkillUserWaits& operator=(const SkillUserWaits&) = delete;
+    ~SkillUserWaits() override {
+        auto used = std::move(skills_);
+        for (auto& [alive, skill] : used) {
+            if (auto token = alive.lock(); token != nullptr && *token) {
+                skill->ReleaseWaitsOf(gameObject());
+            }
+        }
+    }
+
+    static void Keep(engine::GameObject& user, const std::shared_ptr<bool>& alive,
+                     BasicSkill& skill) {
+        auto* waits = user.GetComponent<SkillUserWaits>();
+        if (waits == nullptr) {
+            waits = &user.AddComponent<SkillUserWaits>();
+        }
+        auto& skills = waits->skills_;
+        skills.erase(std::remove_if(skills.begin(), skills.end(),
+                                    [](const auto& entry) { return entry.first.expired(); }),
+                     skills.end());
+        for (const auto& entry : skills) {
+            if (entry.second == &skill) {
+                return;
+            }
+        }
+        skills.emplace_back(alive, &skill);
+    }
+
+private:
+    // The skill is read only while its token lives.
+    std::vector<std::pair<std::weak_ptr<bool>, BasicSkill*>> skills_;
+};
+
+} // namespace
 
 BasicSkill::BasicSkill() = default;
 
@@ -52,6 +99,7 @@ engine::Promise<void> BasicSkill::Use(engine::GameObject& inSource, PathNode* in
             "the user of skill " + std::to_string(data_->ID) + " has no ability component"));
     }
     data_->StartCooldown(ability->ability()->GetExtraStats());
+    SkillUserWaits::Keep(inSource, alive_, *this);
     if (skipAnimation) {
         readyToAction_ = true;
         Shoot();
@@ -136,6 +184,13 @@ void BasicSkill::Abort() {
     done_ = true;
     readyToAction_ = false;
     data_->dynamicData->Channeling = 0;
+}
+
+void BasicSkill::ReleaseWaitsOf(const engine::GameObject& user) {
+    engine::GameObject* current = source_.Get();
+    if (current == &user || current == nullptr) {
+        promiseTimer_.Clear();
+    }
 }
 
 engine::Promise<void> BasicSkill::WaitUntilDone() {

@@ -87,6 +87,10 @@ public:
 
     void Abort() override;
 
+    // Lets go of the waits of a use by `user`, which is gone: nothing advances them any more,
+    // and the continuations they hold keep this skill. The skill may be gone on return.
+    void ReleaseWaitsOf(const engine::GameObject& user);
+
     bool readyToAction() const { return readyToAction_; }
     engine::PromiseTimer& promiseTimer() { return promiseTimer_; }
 

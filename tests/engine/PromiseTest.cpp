@@ -230,3 +230,21 @@ TEST(Promise, AChainOnAPromiseThatNeverSettlesIsFreedWithItsLastHolder) {
     timer.Clear();
     EXPECT_TRUE(timerWatch.expired());
 }
+
+// A character's skill keeps its own timer, and the chains on that timer's waits keep the skill:
+// clearing the timer frees its owner while the waits go, and must touch nothing after that.
+TEST(PromiseTimer, ClearingFreesAnOwnerThatOnlyItsOwnWaitsKept) {
+    struct Owner {
+        engine::PromiseTimer timer;
+    };
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> watch = owner;
+    engine::PromiseTimer& timer = owner->timer;
+    for (float seconds : {1.0f, 2.0f, 3.0f}) {
+        timer.WaitFor(seconds).Then([owner] {});
+    }
+    owner.reset();
+    EXPECT_FALSE(watch.expired()) << "kept by the chains on its own waits";
+    timer.Clear();
+    EXPECT_TRUE(watch.expired());
+}

@@ -8,6 +8,8 @@
 #include "data/GameManagerFixture.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,12 @@ public:
 // canvas, and the inventory window over them.
 class Inventory : public combat_test::CombatScene {
 public:
-    Inventory() {
+    Inventory() : Inventory(false) {}
+
+protected:
+    // In a scene build, as the battle scene makes it, the window is built hidden and the
+    // engine wakes its slots only when it is first shown.
+    explicit Inventory(bool inSceneBuild) {
         vm::Locale::SetLanguage(vm::Locale::English);
         auto memory = std::make_shared<engine::MemorySaveStore>();
         auto recording = std::make_unique<testing_support::RecordingStore>(memory);
@@ -105,9 +113,17 @@ public:
         auto& play = holder.AddComponent<PlayData>();
         play.object = player;
         play.data = static_cast<vm::PlayerData*>(characters.back().get());
-        window = &vm::InventoryController::Build(*canvas, theme, &holder);
+        {
+            std::optional<engine::Engine::BuildScope> scene;
+            if (inSceneBuild) {
+                scene.emplace(engine());
+            }
+            window = &vm::InventoryController::Build(*canvas, theme, &holder);
+        }
         window->onInventoryActionFinished.Add([this] { ++actionsFinished; });
     }
+
+public:
     ~Inventory() override {
         GameManager::ResetInstance();
         engine::Services::Reset();
@@ -440,12 +456,104 @@ TEST_F(Inventory, EnterOpensTheItemWindowAndDeleteDropsAfterTheQuestion) {
     engine::Input::Reset();
 }
 
+// The inventory window as the battle scene builds it.
+class SceneInventory : public Inventory {
+public:
+    SceneInventory() : Inventory(true) {}
+
+    // One frame in which `key` goes down, then one in which it comes up.
+    void Press(engine::KeyCode key) {
+        engine::Input::State().BeginFrame();
+        engine::Input::State().KeyPressed(key);
+        clock().Step();
+        engine::Input::State().BeginFrame();
+        engine::Input::State().KeyReleased(key);
+        clock().Step();
+    }
+    ~SceneInventory() override { engine::Input::Reset(); }
+};
+
+TEST_F(SceneInventory, TheFirstOpenAndCloseKeepTheWornPiecesQuickUseItemsAndPages) {
+    carried->SetWeapon(New(Sword));
+    carried->SetHelm(New(Helm));
+    carried->SetItem1(New(Potion, 3));
+    carried->SetItem2(New(Potion, 2));
+    Page({New(Chest), nullptr, New(Potion, 4)});
+    window->openOnKey = true;
+    ASSERT_EQ(window->weaponSlot->slot.Get(), nullptr) << "the hidden window's slots still sleep";
+
+    Press(engine::KeyCode::I);
+    ASSERT_TRUE(window->IsOpen());
+    EXPECT_EQ(Describe(Equipment("weapon")), std::to_string(Sword));
+    EXPECT_EQ(Describe(Equipment("item1")), std::to_string(Potion) + "x3");
+    EXPECT_EQ(Describe(Grid(2)), std::to_string(Potion) + "x4");
+    Press(engine::KeyCode::Escape);
+    ASSERT_FALSE(window->IsOpen());
+
+    EXPECT_EQ(Describe(carried->Weapon()), std::to_string(Sword));
+    EXPECT_EQ(Describe(carried->Helm()), std::to_string(Helm));
+    EXPECT_EQ(Describe(carried->Item1()), std::to_string(Potion) + "x3");
+    EXPECT_EQ(Describe(carried->Item2()), std::to_string(Potion) + "x2");
+    EXPECT_EQ(Carried(0), std::to_string(Chest));
+    EXPECT_EQ(Carried(2), std::to_string(Potion) + "x4");
+    gm->LoadPlayerData();
+    const auto& saved = *gm->persistencePlayerData;
+    EXPECT_EQ(Saved(saved.Weapon), std::to_string(Sword));
+    EXPECT_EQ(Saved(saved.Item1), std::to_string(Potion));
+    EXPECT_EQ(Saved(saved.Item2), std::to_string(Potion));
+    EXPECT_EQ(Saved(saved.Inventroy[0]), std::to_string(Chest));
+    EXPECT_EQ(Saved(saved.Inventroy[2]), std::to_string(Potion));
+}
+
 // The bank window beside an inventory grid.
 class Bank : public Inventory {
 public:
-    Bank() { bank = &vm::BankController::Build(*canvas, theme, engine::Find("PlayerData")); }
+    Bank() : Bank(false) {}
+
+protected:
+    explicit Bank(bool inSceneBuild) : Inventory(inSceneBuild) {
+        std::optional<engine::Engine::BuildScope> scene;
+        if (inSceneBuild) {
+            scene.emplace(engine());
+        }
+        bank = &vm::BankController::Build(*canvas, theme, engine::Find("PlayerData"));
+    }
+
+public:
     vm::BankController* bank = nullptr;
 };
+
+// The bank window as the town scene builds it.
+class SceneBank : public Bank {
+public:
+    SceneBank() : Bank(true) {}
+};
+
+TEST_F(SceneBank, TheFirstOpenAndCloseKeepTheCarriedPagesAndTheBank) {
+    carried->usedSlots = 42;
+    Page({New(Helm), New(Potion, 2)});
+    Page({New(Sword)}, 1);
+    gm->SetBank(0, std::vector<std::shared_ptr<ItemData>>{New(Potion, 3), nullptr, New(Chest)});
+    ASSERT_EQ(bank->bankItemSlots[0]->slot.Get(), nullptr) << "the hidden window's slots sleep";
+
+    bank->Show();
+    EXPECT_EQ(Describe(*bank->bankItemSlots[2]->slot), std::to_string(Chest));
+    EXPECT_EQ(Describe(*bank->inventoryItemSlots[1]->slot), std::to_string(Potion) + "x2");
+    bank->Hide();
+
+    EXPECT_EQ(Carried(0), std::to_string(Helm));
+    EXPECT_EQ(Carried(1), std::to_string(Potion) + "x2");
+    EXPECT_EQ(Carried(21), std::to_string(Sword)) << "the page not on show stays as well";
+    EXPECT_EQ(Describe(gm->bank[0]), std::to_string(Potion) + "x3");
+    EXPECT_EQ(Describe(gm->bank[2]), std::to_string(Chest));
+    gm->LoadGameData();
+    gm->BuildBank();
+    EXPECT_EQ(Describe(gm->bank[0]), std::to_string(Potion) + "x3");
+    EXPECT_EQ(Describe(gm->bank[2]), std::to_string(Chest));
+    gm->LoadPlayerData();
+    EXPECT_EQ(Saved(gm->persistencePlayerData->Inventroy[0]), std::to_string(Helm));
+    EXPECT_EQ(Saved(gm->persistencePlayerData->Inventroy[21]), std::to_string(Sword));
+}
 
 TEST_F(Bank, ItemsMoveBetweenTheGridsAndASecondCloseSavesNothing) {
     Page({New(Helm), New(Potion, 2)});

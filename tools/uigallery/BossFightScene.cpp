@@ -4,7 +4,7 @@
 
 #include "BossFightScene.h"
 
-#include "actors/CharacterPresentation.h"
+#include "GalleryLevel.h"
 #include "actors/CharacterTemplates.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAttackController.h"
@@ -13,14 +13,8 @@
 #include "battle/BattleStandIns.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
-#include "data/CharacterDynamicData.h"
-#include "data/DataManager.h"
-#include "data/DatabaseLoader.h"
-#include "data/Locale.h"
 #include "data/SkillData.h"
-#include "dungeon/DungeonData.h"
 #include "dungeon/LevelConfigData.h"
-#include "dungeon/LevelPreparation.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/PathNode.h"
@@ -28,14 +22,10 @@
 #include "effects/BreakableTemplates.h"
 #include "effects/ProjectileTemplates.h"
 #include "engine/Animator.h"
-#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Services.h"
 #include "foundation/Looks.h"
-#include "platform/OpenSslCipher.h"
 #include "skills/BossStrikeSkills.h"
 #include "skills/SkillClasses.h"
 
@@ -61,26 +51,15 @@ int Distance(vm::GridIndex a, vm::GridIndex b) {
 
 } // namespace
 
-struct BossFightScene::Parts {
-    std::shared_ptr<vm::DataManager> database;
-    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
-    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
-    vm::DungeonData run;
-};
-
 BossFightScene::BossFightScene() = default;
 BossFightScene::~BossFightScene() = default;
 
 void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int level) {
-    parts_ = std::make_unique<Parts>();
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-    parts_->database = vm::DatabaseLoader::LoadPackaged();
-    const vm::DataManager& db = *parts_->database;
-    engine::Random::Seed(7);
-    vm::Locale::SetLanguage(10);
-    vm::Looks::LoadFromResources();
+    level_ = std::make_unique<GalleryLevel>();
+    level_->LoadContent();
+    const vm::DataManager& db = *level_->database;
     engine::Animator::LoadClipTable("clips");
-    const vm::CharacterParts characterParts{&db, &parts_->skills, &parts_->statuses, true};
+    const vm::CharacterParts characterParts = level_->characterParts();
     vm::RegisterMapTemplates(engine.templates());
     vm::RegisterCharacterTemplates(engine.templates(), characterParts);
     vm::RegisterBreakableTemplates(engine.templates(), characterParts);
@@ -89,27 +68,11 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
     vm::standin::RegisterStandInTemplates(engine.templates(), db, characterParts);
     vm::Looks::RegisterTemplates(engine.templates());
 
-    engine::GameObject& cameraObject = engine.CreateObject("Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<engine::Camera>().orthographicSize = 6;
-    engine::GameObject& grid = engine.CreateObject(vm::RoguelikeMapController::ObjectName);
-    auto& map = grid.AddComponent<vm::RoguelikeMapController>();
-    engine::GameObject& dungeon = engine.CreateObject(vm::DungeonManager::ObjectName);
-    auto& dm = dungeon.AddComponent<vm::DungeonManager>();
-    dm.database = &db;
-    dm.mapController = map;
-
-    vm::DungeonData& run = parts_->run;
-    run.playerData = std::make_shared<vm::CharacterDynamicData>();
-    run.playerData->Job = vm::DataManager::Job::MAGE;
-    run.playerData->ResetPlayerData(db);
-    run.playerData->InitPlayerData(db);
-    vm::PrepareLevel(run, db, level, 2);
-    dm.GenerateLevel(run, false);
-    engine::GameObject* hero = dm.player();
-    if (hero == nullptr) {
-        throw std::runtime_error("the level build placed no player");
-    }
+    engine::GameObject* hero = &level_->BuildFloor(
+        engine, {.level = level, .job = vm::DataManager::Job::MAGE, .cameraSize = 6});
+    vm::DungeonManager& dm = *level_->dungeonManager;
+    vm::RoguelikeMapController& map = *level_->map;
+    engine::GameObject& cameraObject = *level_->camera;
     engine::GameObject* boss = nullptr;
     for (const auto& member : dm.enemies) {
         engine::GameObject* who = member.Get();
@@ -163,14 +126,7 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
     }
     cast(TrapSkill, bossNode);
 
-    for (const auto* group : {&dm.enemies, &dm.mapObjects, &dm.summons}) {
-        for (const auto& member : *group) {
-            if (engine::GameObject* o = member.Get()) {
-                vm::AttachCharacterPresentation(*o, theme, &db, vm::Global::InventroyPageSlot);
-            }
-        }
-    }
-    vm::AttachCharacterPresentation(*hero, theme, &db, vm::Global::InventroyPageSlot);
+    level_->AttachPresentation(theme, *hero);
     const engine::Vector3 middle =
         (hero->transform().position() + boss->transform().position()) * 0.5f;
     cameraObject.transform().SetPosition(middle + engine::Vector3{0, 12, 0});
@@ -181,7 +137,7 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
                                                                   .dungeonLevel = level});
     hud.ReloadSpellSlots();
     hud.RefreshStatus();
-    if (auto row = db.GetLevelConfigDataByLevel(run.dungeonLevel)) {
+    if (auto row = db.GetLevelConfigDataByLevel(level_->run.dungeonLevel)) {
         hud.ShowBossName(row->Name());
     }
     engine::Debug::Log("gallery: boss fight on level " + std::to_string(level) + ": " +

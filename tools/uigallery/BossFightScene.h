@@ -11,6 +11,8 @@ class Theme;
 
 namespace gallery {
 
+struct GalleryLevel;
+
 // A boss floor of the packaged content with the hero standing before its boss, and the hero's
 // summon, ice wall and trap put on the grid by casting those skills, each run to its end on
 // the game's clips.
@@ -22,8 +24,7 @@ public:
     void Build(engine::Engine& engine, const engine::ui::Theme& theme, int level);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<GalleryLevel> level_;
 };
 
 } // namespace gallery

@@ -4,33 +4,23 @@
 
 #include "HudScene.h"
 
-#include "actors/CharacterPresentation.h"
+#include "GalleryLevel.h"
 #include "actors/CharacterTemplates.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeInventoryController.h"
 #include "actors/RoguelikeUIController.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
-#include "data/CharacterDynamicData.h"
-#include "data/DataManager.h"
-#include "data/DatabaseLoader.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
 #include "data/SkillData.h"
-#include "dungeon/DungeonData.h"
-#include "dungeon/LevelPreparation.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapTemplates.h"
-#include "dungeon/RoguelikeMapController.h"
 #include "effects/BreakableTemplates.h"
-#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Services.h"
 #include "foundation/Looks.h"
-#include "platform/OpenSslCipher.h"
 #include "skills/RoguelikeStatusController.h"
 #include "skills/SkillClasses.h"
 
@@ -41,75 +31,36 @@
 
 namespace gallery {
 
-struct HudScene::Parts {
-    std::shared_ptr<vm::DataManager> database;
-    // The game's classes, with the plain attack and the first status class standing in for the
-    // families that have no classes yet: the picture is of the HUD, not of the skills.
-    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
-    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
-    vm::DungeonData run;
-};
-
 HudScene::HudScene() = default;
 HudScene::~HudScene() = default;
 
 void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int level) {
-    parts_ = std::make_unique<Parts>();
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-    parts_->database = vm::DatabaseLoader::LoadPackaged();
-    const vm::DataManager& db = *parts_->database;
-    for (const std::string& name : parts_->skills.Unregistered()) {
-        parts_->skills.Register(name,
+    level_ = std::make_unique<GalleryLevel>();
+    level_->LoadContent();
+    const vm::DataManager& db = *level_->database;
+    // The plain attack and the first status class stand in for the families that have no
+    // classes yet: the picture is of the HUD, not of the skills.
+    for (const std::string& name : level_->skills.Unregistered()) {
+        level_->skills.Register(name,
                                 [] { return vm::SkillClassRegistry().Create("NormalAttack"); });
     }
-    for (const std::string& name : parts_->statuses.Unregistered()) {
-        parts_->statuses.Register(name, [] { return vm::StatusClassRegistry().Create("Stun"); });
+    for (const std::string& name : level_->statuses.Unregistered()) {
+        level_->statuses.Register(name, [] { return vm::StatusClassRegistry().Create("Stun"); });
     }
-    engine::Random::Seed(7);
-    vm::Locale::SetLanguage(10);
-    vm::Looks::LoadFromResources();
-    vm::RegisterCharacterTemplates(
-        engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
-    vm::RegisterBreakableTemplates(
-        engine.templates(), vm::CharacterParts{&db, &parts_->skills, &parts_->statuses, true});
+    vm::RegisterCharacterTemplates(engine.templates(), level_->characterParts());
+    vm::RegisterBreakableTemplates(engine.templates(), level_->characterParts());
     vm::RegisterMapTemplates(engine.templates());
     vm::Looks::RegisterTemplates(engine.templates());
 
-    engine::GameObject& cameraObject = engine.CreateObject("Camera");
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 7;
-    engine::GameObject& grid = engine.CreateObject(vm::RoguelikeMapController::ObjectName);
-    auto& map = grid.AddComponent<vm::RoguelikeMapController>();
-    engine::GameObject& dungeon = engine.CreateObject(vm::DungeonManager::ObjectName);
-    auto& dm = dungeon.AddComponent<vm::DungeonManager>();
-    dm.database = &db;
-    dm.mapController = map;
-
-    vm::DungeonData& run = parts_->run;
-    run.playerData = std::make_shared<vm::CharacterDynamicData>();
-    run.playerData->Job = vm::DataManager::Job::FIGHTER;
-    run.playerData->ResetPlayerData(db);
-    run.playerData->InitPlayerData(db);
-    vm::PrepareLevel(run, db, level, 2);
     // The map objects' templates come with another part of the battle scene.
-    run.objectData.clear();
-    dm.GenerateLevel(run, false);
+    engine::GameObject* player =
+        &level_->BuildFloor(engine, {.level = level, .cameraSize = 7, .withMapObjects = false});
     levelBuilt_ = std::chrono::steady_clock::now();
+    vm::DungeonManager& dm = *level_->dungeonManager;
     engine::Debug::Log("gallery: level " + std::to_string(level) + " of the map type " +
-                       run.MapType + ", " + std::to_string(dm.enemies.size()) + " enemies");
-    engine::GameObject* player = dm.player();
-    if (player == nullptr) {
-        throw std::runtime_error("the level build placed no player");
-    }
-    for (const auto* group : {&dm.enemies, &dm.mapObjects, &dm.summons}) {
-        for (const auto& member : *group) {
-            if (engine::GameObject* o = member.Get()) {
-                vm::AttachCharacterPresentation(*o, theme, &db, vm::Global::InventroyPageSlot);
-            }
-        }
-    }
-    vm::AttachCharacterPresentation(*player, theme, &db, vm::Global::InventroyPageSlot);
+                       level_->run.MapType + ", " + std::to_string(dm.enemies.size()) + " enemies");
+    level_->AttachPresentation(theme, *player);
+    engine::GameObject& cameraObject = *level_->camera;
     cameraObject.transform().SetPosition(player->transform().position() +
                                          engine::Vector3{0, 12, 0});
     hud_ = &vm::BattleUIController::Attach({.theme = &theme,

@@ -15,6 +15,8 @@ class BattleUIController;
 
 namespace gallery {
 
+struct GalleryLevel;
+
 // A level of the packaged content with its characters and the battle HUD over it.
 class HudScene {
 public:
@@ -27,8 +29,7 @@ public:
     std::chrono::steady_clock::time_point levelBuilt() const { return levelBuilt_; }
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<GalleryLevel> level_;
     vm::BattleUIController* hud_ = nullptr;
     std::chrono::steady_clock::time_point levelBuilt_;
 };
