@@ -21,6 +21,11 @@
 #include "engine/Engine.h"
 #include "engine/GridPathFinder.h"
 #include "engine/Random.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Theme.h"
+#include "foundation/Global.h"
+#include "skills/IStatus.h"
+#include "skills/RoguelikeStatusController.h"
 #include "ui/ChangeSkillController.h"
 #include "ui/ItemHandlers.h"
 #include "ui/PickSkillController.h"
@@ -123,6 +128,8 @@ void to_json(nlohmann::json& j, const Progress& p) {
          {"banked", p.banked},
          {"picked", p.picked},
          {"used", p.used},
+         {"learnt", p.learnt},
+         {"recalled", p.recalled},
          {"stalls", p.stalls},
          {"stuckFloors", p.stuckFloors},
          {"errors", p.errors},
@@ -135,6 +142,7 @@ void to_json(nlohmann::json& j, const Progress& p) {
          {"aiClasses", p.aiClasses},
          {"enemyRows", p.enemyRows},
          {"skillRows", p.skillRows},
+         {"shopRows", p.shopRows},
          {"problems", p.problems}};
 }
 
@@ -150,6 +158,8 @@ void from_json(const nlohmann::json& j, Progress& p) {
     p.banked = j.at("banked");
     p.picked = j.at("picked");
     p.used = j.value("used", 0);
+    p.learnt = j.value("learnt", 0);
+    p.recalled = j.value("recalled", 0);
     p.stalls = j.at("stalls");
     p.stuckFloors = j.at("stuckFloors");
     p.errors = j.at("errors");
@@ -162,6 +172,7 @@ void from_json(const nlohmann::json& j, Progress& p) {
     p.aiClasses = j.at("aiClasses").get<std::set<std::string>>();
     p.enemyRows = j.at("enemyRows").get<std::set<int>>();
     p.skillRows = j.at("skillRows").get<std::set<int>>();
+    p.shopRows = j.value("shopRows", std::set<int>{});
     p.problems = j.at("problems").get<std::vector<std::string>>();
 }
 
@@ -175,14 +186,19 @@ AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
               scene.purchases = &Game();
               return scene;
           }(),
-          HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds}) {}
+          HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds,
+                                  .onFrame = [this] {
+                                      NoteLiveStatuses();
+                                  }}) {}
+
+AutoPlayer::~AutoPlayer() = default;
 
 std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int gold, int items) {
     // The counts as saved, less what only the coverage report and the problem list show.
     nlohmann::json out = p;
     for (const char* inner :
-         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "problems",
-          "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
+         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "shopRows",
+          "problems", "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
         out.erase(inner);
     }
     out["job"] = JobName(job);
@@ -379,6 +395,33 @@ void AutoPlayer::NoteClasses() {
     }
 }
 
+void AutoPlayer::NoteLiveStatuses() {
+    // A status may come and go within one turn (a guard spent by the blow it takes, the shaken
+    // ground of a quake that kills): the records between turns never show it.
+    if (!inBattle_) {
+        return;
+    }
+    vm::DungeonManager& m = driver_.manager();
+    auto note = [&](const engine::GameObject* object) {
+        const auto* holder =
+            object != nullptr ? object->GetComponent<vm::RoguelikeStatusController>() : nullptr;
+        if (holder == nullptr) {
+            return;
+        }
+        for (const auto& held : holder->status) {
+            if (held && held->data() && held->data()->configData) {
+                progress_.statusClasses.insert(held->data()->configData->Class);
+            }
+        }
+    };
+    note(m.player());
+    for (const auto* group : {&m.enemies, &m.mapObjects, &m.summons}) {
+        for (const auto& member : *group) {
+            note(member.Get());
+        }
+    }
+}
+
 void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDriver::State& before) {
     const HeadlessDriver::State state = driver_.Read();
     const std::string where =
@@ -498,7 +541,20 @@ void AutoPlayer::AnswerSkillPick() {
     if (pick == nullptr || !pick->promise.IsPending()) {
         return;
     }
-    pick->PickSkill1();
+    // The first offer no run has learnt yet, else the first: a player tries what is new.
+    int offer = 0;
+    for (int i = vm::PickSkillController::OfferCount - 1; i >= 0; --i) {
+        auto skill =
+            vm::PickSkillController::SkillOf(pick->spellSlots[static_cast<std::size_t>(i)].Get());
+        if (skill && skill->configData && !progress_.skillRows.contains(skill->configData->ID)) {
+            offer = i;
+        }
+    }
+    using Offer = void (vm::PickSkillController::*)();
+    static constexpr Offer offers[] = {
+        &vm::PickSkillController::PickSkill1, &vm::PickSkillController::PickSkill2,
+        &vm::PickSkillController::PickSkill3, &vm::PickSkillController::PickSkill4};
+    (pick->*offers[offer])();
     pick->Confirm();
     if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
         change != nullptr && pick->promise.IsPending()) {
@@ -515,6 +571,37 @@ void AutoPlayer::AnswerSkillPick() {
         }
     }
     booksRead_ += 1;
+}
+
+void AutoPlayer::BuildLearningWindows() {
+    // The headless scene stands in for the HUD and builds no windows; the books are read in the
+    // game's own pick and change windows, put under the scene's GUI as the game's scene does.
+    vm::BattleScene* scene = vm::BattleScene::Current();
+    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
+    auto* root = gui != nullptr ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (root == nullptr || gui->transform().Find(vm::PickSkillController::ObjectName) != nullptr) {
+        return;
+    }
+    if (!theme_) {
+        theme_ = std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load());
+    }
+    vm::PickSkillController::Build(*root, *theme_);
+    vm::ChangeSkillController::Build(*root, *theme_);
+}
+
+bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
+    // Low, at a checkpoint, or at the end of the stretch.
+    const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
+    const bool checkpoint = (state.level + 1) % 10 == 0;
+    return low || checkpoint || progress_.floors + 1 >= options_.floors;
+}
+
+bool AutoPlayer::CarriesRecall(const vm::CharacterDynamicData& player) const {
+    return std::any_of(player.Inventroy.begin(), player.Inventroy.end(), [](const auto& item) {
+        return item && item->Qty > 0 &&
+               std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
+                         item->ItemConfigId) != vm::Global::RecallItemIDList.end();
+    });
 }
 
 bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
@@ -549,10 +636,15 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
                          : lowMp;
             break;
         case vm::ItemData::UseKind::SpellBook:
-            // Read where the scene has its pick window (the headless scene has none).
             wanted = engine_.FindObjectOfType<vm::PickSkillController>() != nullptr;
             break;
         case vm::ItemData::UseKind::Scroll:
+            if (std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
+                          row->ID) != vm::Global::RecallItemIDList.end()) {
+                // The way home: read once, when home is where the player would go.
+                wanted = !recallRead_ && WantsHome(state);
+                break;
+            }
             wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
                      Distance(state.player, nearest->tile) <=
                          std::max(1, item.skillData->configData->Range);
@@ -598,6 +690,19 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             continue;
         }
         progress_.used += 1;
+        if (vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::SpellBook) {
+            progress_.learnt += 1;
+        }
+        // A scroll's or stone's skill is met through its use: no record carries it.
+        if (vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::Scroll && item.skillData &&
+            item.skillData->configData) {
+            progress_.skillRows.insert(item.skillData->configData->ID);
+            progress_.skillClasses.insert(item.skillData->configData->Class);
+        }
+        if (std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
+                      row->ID) != vm::Global::RecallItemIDList.end()) {
+            recallRead_ = true;
+        }
         // The use is one of the sinks: what it took is not missing.
         CheckItems(true);
         if (*outcome == 1) {
@@ -631,14 +736,13 @@ bool AutoPlayer::TakeTurn() {
     if (m.exitRunning) {
         // The portal took the player: the way home plays, then the safe return.
         progress_.floors += 1;
+        progress_.recalled += 1;
         m.SafelyBackToTown();
         floorDone_ = true;
         return true;
     }
     if (state.atExit) {
-        const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
-        const bool checkpoint = (state.level + 1) % 10 == 0;
-        LeaveFloor(low || checkpoint);
+        LeaveFloor(WantsHome(state));
         return true;
     }
     if (!state.ready) {
@@ -659,6 +763,13 @@ bool AutoPlayer::TakeTurn() {
     });
     if (UseItems(state, living.empty() ? nullptr : &living.front())) {
         return true;
+    }
+    // The recall's portal, once open, is the way home.
+    if (const vm::MapObject* portal = m.townObject.Get(); portal != nullptr && recallRead_) {
+        if (const vm::PathNode* tile = portal->pathNode.Get();
+            tile != nullptr && StepToward(tile->Index(), false)) {
+            return true;
+        }
     }
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
@@ -759,6 +870,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     // The item window's handlers, as the scene with its windows installs them: the headless
     // scene has no windows, and the player uses its items through the same handlers.
     vm::InstallItemHandlers(&driver_.manager());
+    BuildLearningWindows();
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;
@@ -771,6 +883,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     lootTried_.clear();
     objectTries_.clear();
     usesTried_.clear();
+    recallRead_ = false;
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -831,28 +944,68 @@ void AutoPlayer::Town() {
         }
     }
     CheckItems(false);
-    // The shop: the cheapest gold row the purse covers, once per visit.
-    std::shared_ptr<const vm::ShopItemConfigData> cheapest;
-    int price = 0;
-    for (const auto& row : game.dataManager->Shop) {
-        const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
-        if (row.BaseGold > 0 && cost <= game.gold() && (cheapest == nullptr || cost < price)) {
-            cheapest = game.dataManager->FindShopItem(row.ID);
-            price = cost;
+    // The shop: a way home first when none is carried, then the cheapest gold row the purse
+    // covers, once per visit.
+    auto buy = [&](auto&& wanted) {
+        std::shared_ptr<const vm::ShopItemConfigData> cheapest;
+        int price = 0;
+        for (const auto& row : game.dataManager->Shop) {
+            const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
+            if (row.BaseGold > 0 && cost <= game.gold() && wanted(row) &&
+                (cheapest == nullptr || cost < price)) {
+                cheapest = game.dataManager->FindShopItem(row.ID);
+                price = cost;
+            }
         }
-    }
-    if (cheapest != nullptr) {
+        if (cheapest == nullptr) {
+            return;
+        }
         const int goldBefore = game.gold();
         if (game.Purchase(*cheapest, vm::GameData::PaymentType::GOLD)) {
             progress_.purchases += 1;
+            progress_.shopRows.insert(cheapest->ID);
+            if (options_.verbose) {
+                std::cerr << "autoplay: bought " << cheapest->ID << " for " << price << "\n";
+            }
             if (game.gold() != goldBefore - price) {
                 progress_.checkFailures += 1;
                 Problem("a purchase of " + std::to_string(price) + " took " +
                         std::to_string(goldBefore - game.gold()) + " gold");
             }
         }
+        CheckItems(false);
+    };
+    if (player == nullptr) {
+        return;
     }
-    CheckItems(false);
+    if (!CarriesRecall(*player)) {
+        buy([](const vm::ShopItemConfigData& row) {
+            return std::find(vm::Global::RecallItemIDList.begin(),
+                             vm::Global::RecallItemIDList.end(),
+                             row.ItemId) != vm::Global::RecallItemIDList.end();
+        });
+    }
+    // An item the player carries none of, one never bought before first, so that what the shop
+    // offers gets tried; else the cheapest row of all.
+    auto carries = [player](int itemId) {
+        auto holds = [itemId](const std::shared_ptr<vm::ItemDynamicData>& item) {
+            return item && item->Qty > 0 && item->ItemConfigId == itemId;
+        };
+        return holds(player->Item1) || holds(player->Item2) ||
+               std::any_of(player->Inventroy.begin(), player->Inventroy.end(), holds);
+    };
+    const int purchasesBefore = progress_.purchases;
+    buy([&](const vm::ShopItemConfigData& row) {
+        return row.ItemId > 0 && !carries(row.ItemId) && !progress_.shopRows.contains(row.ID);
+    });
+    if (progress_.purchases == purchasesBefore) {
+        buy([&](const vm::ShopItemConfigData& row) {
+            return row.ItemId > 0 && !carries(row.ItemId);
+        });
+    }
+    if (progress_.purchases == purchasesBefore) {
+        buy([](const vm::ShopItemConfigData&) { return true; });
+    }
 }
 
 void AutoPlayer::StartRun() {
