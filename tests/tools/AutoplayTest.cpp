@@ -4,6 +4,7 @@
 #include "dungeon/ToolRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -117,6 +118,31 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
             EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
         }
     }
+}
+
+// The progress a build saved before the later counts existed (no books learnt, no recalls, no
+// shop rows, no problem list) is carried on, its counts kept and the missing ones at zero.
+TEST(Autoplay, AProgressSavedByAnOlderBuildIsCarriedOn) {
+    const std::filesystem::path folder = testing::TempDir() + "autoplay-older-progress";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream out(folder / "progress.json");
+        out << R"({"floors":0,"deepest":0,"turns":7000,"kills":3,"deaths":0,"revives":0,)"
+               R"("townVisits":0,"purchases":0,"banked":0,"picked":0,"stalls":0,)"
+               R"("stuckFloors":0,"errors":0,"checkFailures":0,"slowestTurnSeconds":0,)"
+               R"("slowestTurnFloor":0,"gameSeconds":0,"skillClasses":[],"statusClasses":[],)"
+               R"("aiClasses":[],"enemyRows":[],"skillRows":[]})";
+    }
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 1 --resume --data " +
+                                                              folder.string());
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("errors")) << run.out << run.err;
+    EXPECT_EQ(summary["errors"], 0) << run.err;
+    EXPECT_GT(summary["turns"].get<int>(), 7000);
+    EXPECT_GE(summary["kills"].get<int>(), 3);
+    EXPECT_EQ(summary["floors"], 1);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

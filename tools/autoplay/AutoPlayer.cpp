@@ -116,66 +116,6 @@ const std::map<std::type_index, std::string>& AIClassNames() {
 
 } // namespace
 
-void to_json(nlohmann::json& j, const Progress& p) {
-    j = {{"floors", p.floors},
-         {"deepest", p.deepest},
-         {"turns", p.turns},
-         {"kills", p.kills},
-         {"deaths", p.deaths},
-         {"revives", p.revives},
-         {"townVisits", p.townVisits},
-         {"purchases", p.purchases},
-         {"banked", p.banked},
-         {"picked", p.picked},
-         {"used", p.used},
-         {"learnt", p.learnt},
-         {"recalled", p.recalled},
-         {"stalls", p.stalls},
-         {"stuckFloors", p.stuckFloors},
-         {"errors", p.errors},
-         {"checkFailures", p.checkFailures},
-         {"slowestTurnSeconds", p.slowestTurnSeconds},
-         {"slowestTurnFloor", p.slowestTurnFloor},
-         {"gameSeconds", p.gameSeconds},
-         {"skillClasses", p.skillClasses},
-         {"statusClasses", p.statusClasses},
-         {"aiClasses", p.aiClasses},
-         {"enemyRows", p.enemyRows},
-         {"skillRows", p.skillRows},
-         {"shopRows", p.shopRows},
-         {"problems", p.problems}};
-}
-
-void from_json(const nlohmann::json& j, Progress& p) {
-    p.floors = j.at("floors");
-    p.deepest = j.at("deepest");
-    p.turns = j.at("turns");
-    p.kills = j.at("kills");
-    p.deaths = j.at("deaths");
-    p.revives = j.at("revives");
-    p.townVisits = j.at("townVisits");
-    p.purchases = j.at("purchases");
-    p.banked = j.at("banked");
-    p.picked = j.at("picked");
-    p.used = j.value("used", 0);
-    p.learnt = j.value("learnt", 0);
-    p.recalled = j.value("recalled", 0);
-    p.stalls = j.at("stalls");
-    p.stuckFloors = j.at("stuckFloors");
-    p.errors = j.at("errors");
-    p.checkFailures = j.at("checkFailures");
-    p.slowestTurnSeconds = j.at("slowestTurnSeconds");
-    p.slowestTurnFloor = j.at("slowestTurnFloor");
-    p.gameSeconds = j.at("gameSeconds");
-    p.skillClasses = j.at("skillClasses").get<std::set<std::string>>();
-    p.statusClasses = j.at("statusClasses").get<std::set<std::string>>();
-    p.aiClasses = j.at("aiClasses").get<std::set<std::string>>();
-    p.enemyRows = j.at("enemyRows").get<std::set<int>>();
-    p.skillRows = j.at("skillRows").get<std::set<int>>();
-    p.shopRows = j.value("shopRows", std::set<int>{});
-    p.problems = j.at("problems").get<std::vector<std::string>>();
-}
-
 AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
     : engine_(engine), options_(std::move(options)),
       driver_(

@@ -82,8 +82,14 @@ struct Progress {
     std::vector<std::string> problems;
 };
 
-void to_json(nlohmann::json& j, const Progress& p);
-void from_json(const nlohmann::json& j, Progress& p);
+// Saved field by field under the members' names; a record of an older build, which lacks the
+// fields added since, loads with their defaults.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Progress, floors, deepest, turns, kills, deaths,
+                                                revives, townVisits, purchases, banked, picked,
+                                                used, learnt, recalled, stalls, stuckFloors, errors,
+                                                checkFailures, slowestTurnSeconds, gameSeconds,
+                                                slowestTurnFloor, skillClasses, statusClasses,
+                                                aiClasses, enemyRows, skillRows, shopRows, problems)
 
 class AutoPlayer {
 public:
