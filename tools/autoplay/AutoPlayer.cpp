@@ -69,6 +69,12 @@ Dir DirectionOf(GridIndex from, GridIndex to) {
     return byOffset[dx + 1][dy + 1];
 }
 
+// The items whose skill opens a portal home.
+bool IsRecall(int itemId) {
+    return std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
+                     itemId) != vm::Global::RecallItemIDList.end();
+}
+
 bool Alive(const HeadlessDriver::Character& c) {
     return !c.dead && c.hp > 0;
 }
@@ -538,9 +544,7 @@ bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
 
 bool AutoPlayer::CarriesRecall(const vm::CharacterDynamicData& player) const {
     return std::any_of(player.Inventroy.begin(), player.Inventroy.end(), [](const auto& item) {
-        return item && item->Qty > 0 &&
-               std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
-                         item->ItemConfigId) != vm::Global::RecallItemIDList.end();
+        return item && item->Qty > 0 && IsRecall(item->ItemConfigId);
     });
 }
 
@@ -579,8 +583,7 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             wanted = engine_.FindObjectOfType<vm::PickSkillController>() != nullptr;
             break;
         case vm::ItemData::UseKind::Scroll:
-            if (std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
-                          row->ID) != vm::Global::RecallItemIDList.end()) {
+            if (IsRecall(row->ID)) {
                 // The way home: read once, when home is where the player would go.
                 wanted = !recallRead_ && WantsHome(state);
                 break;
@@ -639,8 +642,7 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             progress_.skillRows.insert(item.skillData->configData->ID);
             progress_.skillClasses.insert(item.skillData->configData->Class);
         }
-        if (std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
-                      row->ID) != vm::Global::RecallItemIDList.end()) {
+        if (IsRecall(row->ID)) {
             recallRead_ = true;
         }
         // The use is one of the sinks: what it took is not missing.
@@ -919,11 +921,7 @@ void AutoPlayer::Town() {
         return;
     }
     if (!CarriesRecall(*player)) {
-        buy([](const vm::ShopItemConfigData& row) {
-            return std::find(vm::Global::RecallItemIDList.begin(),
-                             vm::Global::RecallItemIDList.end(),
-                             row.ItemId) != vm::Global::RecallItemIDList.end();
-        });
+        buy([](const vm::ShopItemConfigData& row) { return IsRecall(row.ItemId); });
     }
     // An item the player carries none of, one never bought before first, so that what the shop
     // offers gets tried; else the cheapest row of all.
