@@ -496,11 +496,20 @@ void AutoPlayer::AnswerSkillPick() {
             offer = i;
         }
     }
-    using Offer = void (vm::PickSkillController::*)();
-    static constexpr Offer offers[] = {
-        &vm::PickSkillController::PickSkill1, &vm::PickSkillController::PickSkill2,
-        &vm::PickSkillController::PickSkill3, &vm::PickSkillController::PickSkill4};
-    (pick->*offers[offer])();
+    switch (offer) {
+    case 1:
+        pick->PickSkill2();
+        break;
+    case 2:
+        pick->PickSkill3();
+        break;
+    case 3:
+        pick->PickSkill4();
+        break;
+    default:
+        pick->PickSkill1();
+        break;
+    }
     pick->Confirm();
     if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
         change != nullptr && pick->promise.IsPending()) {
