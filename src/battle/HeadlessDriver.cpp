@@ -237,6 +237,9 @@ HeadlessDriver::Result HeadlessDriver::Settle() {
         }
         engine_.Tick(options_.frameSeconds);
         result.seconds += options_.frameSeconds;
+        if (options_.onFrame) {
+            options_.onFrame();
+        }
     }
     result.settled = true;
     result.turnEnded = manager().Truns() != turnsBefore;

@@ -10,6 +10,7 @@
 #include "dungeon/GridIndex.h"
 #include "engine/GameObject.h"
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -99,6 +100,8 @@ public:
         float frameSeconds = 1.0f / 60.0f;
         // Game time one action may take before it counts as a stall.
         float settleLimitSeconds = 30;
+        // Run after each frame the driver plays: what lasts less than a turn is seen there.
+        std::function<void()> onFrame;
     };
 
     HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene, Options options);

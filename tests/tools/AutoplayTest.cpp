@@ -4,10 +4,13 @@
 #include "dungeon/ToolRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,70 @@ TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     for (const char* name : {"BossAI", "TrapAI", "FireWallAI"}) {
         EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
     }
+}
+
+// The headless scene is given the game's learning windows: a book the player finds is read in
+// them and its skill learnt; a recall bought in town is read when the player heads home, its
+// portal charges and then takes the player there. Each met through the game's own paths.
+TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
+    struct Case {
+        const char* what;
+        const char* args;
+        // The summary's count that must have risen.
+        const char* counter;
+        // Classes of the coverage report that must be met, as family and name.
+        std::vector<std::pair<const char*, const char*>> met;
+    };
+    const std::vector<Case> cases = {
+        {"a found spell book is read and learnt", "--seed 2 --floors 2", "learnt", {}},
+        {"a recall's portal takes the player home",
+         "--seed 5 --floors 2",
+         "recalled",
+         {{"aiClasses", "TownPortalAI"}, {"skillClasses", "SummonMinion"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string report = testing::TempDir() + "autoplay-" + c.counter + ".json";
+        const auto run =
+            testing_support::RunTool("autoplay", std::string(c.args) + " --coverage " + report);
+        const nlohmann::json summary = Summary(run);
+        ASSERT_TRUE(summary.contains(c.counter)) << run.out << run.err;
+        EXPECT_GT(summary[c.counter].get<int>(), 0) << run.out;
+        EXPECT_EQ(summary["checkFailures"], 0) << run.err;
+        EXPECT_EQ(summary["stalls"], 0) << run.err;
+        std::ifstream in(report);
+        ASSERT_TRUE(in) << report;
+        const nlohmann::json coverage = nlohmann::json::parse(in);
+        for (const auto& [family, name] : c.met) {
+            const auto& met = coverage[family]["met"];
+            EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
+        }
+    }
+}
+
+// The progress a build saved before the later counts existed (no books learnt, no recalls, no
+// shop rows, no problem list) is carried on, its counts kept and the missing ones at zero.
+TEST(Autoplay, AProgressSavedByAnOlderBuildIsCarriedOn) {
+    const std::filesystem::path folder = testing::TempDir() + "autoplay-older-progress";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream out(folder / "progress.json");
+        out << R"({"floors":0,"deepest":0,"turns":7000,"kills":3,"deaths":0,"revives":0,)"
+               R"("townVisits":0,"purchases":0,"banked":0,"picked":0,"stalls":0,)"
+               R"("stuckFloors":0,"errors":0,"checkFailures":0,"slowestTurnSeconds":0,)"
+               R"("slowestTurnFloor":0,"gameSeconds":0,"skillClasses":[],"statusClasses":[],)"
+               R"("aiClasses":[],"enemyRows":[],"skillRows":[]})";
+    }
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 1 --resume --data " +
+                                                              folder.string());
+    const nlohmann::json summary = Summary(run);
+    ASSERT_TRUE(summary.contains("errors")) << run.out << run.err;
+    EXPECT_EQ(summary["errors"], 0) << run.err;
+    EXPECT_GT(summary["turns"].get<int>(), 7000);
+    EXPECT_GE(summary["kills"].get<int>(), 3);
+    EXPECT_EQ(summary["floors"], 1);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

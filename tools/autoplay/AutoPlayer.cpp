@@ -21,6 +21,11 @@
 #include "engine/Engine.h"
 #include "engine/GridPathFinder.h"
 #include "engine/Random.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Theme.h"
+#include "foundation/Global.h"
+#include "skills/IStatus.h"
+#include "skills/RoguelikeStatusController.h"
 #include "ui/ChangeSkillController.h"
 #include "ui/ItemHandlers.h"
 #include "ui/PickSkillController.h"
@@ -62,6 +67,12 @@ Dir DirectionOf(GridIndex from, GridIndex to) {
         {Dir::DOWN_RIGHT, Dir::RIGHT, Dir::UP_RIGHT},
     };
     return byOffset[dx + 1][dy + 1];
+}
+
+// The items whose skill opens a portal home.
+bool IsRecall(int itemId) {
+    return std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
+                     itemId) != vm::Global::RecallItemIDList.end();
 }
 
 bool Alive(const HeadlessDriver::Character& c) {
@@ -111,60 +122,6 @@ const std::map<std::type_index, std::string>& AIClassNames() {
 
 } // namespace
 
-void to_json(nlohmann::json& j, const Progress& p) {
-    j = {{"floors", p.floors},
-         {"deepest", p.deepest},
-         {"turns", p.turns},
-         {"kills", p.kills},
-         {"deaths", p.deaths},
-         {"revives", p.revives},
-         {"townVisits", p.townVisits},
-         {"purchases", p.purchases},
-         {"banked", p.banked},
-         {"picked", p.picked},
-         {"used", p.used},
-         {"stalls", p.stalls},
-         {"stuckFloors", p.stuckFloors},
-         {"errors", p.errors},
-         {"checkFailures", p.checkFailures},
-         {"slowestTurnSeconds", p.slowestTurnSeconds},
-         {"slowestTurnFloor", p.slowestTurnFloor},
-         {"gameSeconds", p.gameSeconds},
-         {"skillClasses", p.skillClasses},
-         {"statusClasses", p.statusClasses},
-         {"aiClasses", p.aiClasses},
-         {"enemyRows", p.enemyRows},
-         {"skillRows", p.skillRows},
-         {"problems", p.problems}};
-}
-
-void from_json(const nlohmann::json& j, Progress& p) {
-    p.floors = j.at("floors");
-    p.deepest = j.at("deepest");
-    p.turns = j.at("turns");
-    p.kills = j.at("kills");
-    p.deaths = j.at("deaths");
-    p.revives = j.at("revives");
-    p.townVisits = j.at("townVisits");
-    p.purchases = j.at("purchases");
-    p.banked = j.at("banked");
-    p.picked = j.at("picked");
-    p.used = j.value("used", 0);
-    p.stalls = j.at("stalls");
-    p.stuckFloors = j.at("stuckFloors");
-    p.errors = j.at("errors");
-    p.checkFailures = j.at("checkFailures");
-    p.slowestTurnSeconds = j.at("slowestTurnSeconds");
-    p.slowestTurnFloor = j.at("slowestTurnFloor");
-    p.gameSeconds = j.at("gameSeconds");
-    p.skillClasses = j.at("skillClasses").get<std::set<std::string>>();
-    p.statusClasses = j.at("statusClasses").get<std::set<std::string>>();
-    p.aiClasses = j.at("aiClasses").get<std::set<std::string>>();
-    p.enemyRows = j.at("enemyRows").get<std::set<int>>();
-    p.skillRows = j.at("skillRows").get<std::set<int>>();
-    p.problems = j.at("problems").get<std::vector<std::string>>();
-}
-
 AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
     : engine_(engine), options_(std::move(options)),
       driver_(
@@ -175,14 +132,19 @@ AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
               scene.purchases = &Game();
               return scene;
           }(),
-          HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds}) {}
+          HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds,
+                                  .onFrame = [this] {
+                                      NoteLiveStatuses();
+                                  }}) {}
+
+AutoPlayer::~AutoPlayer() = default;
 
 std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int gold, int items) {
     // The counts as saved, less what only the coverage report and the problem list show.
     nlohmann::json out = p;
     for (const char* inner :
-         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "problems",
-          "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
+         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "shopRows",
+          "problems", "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
         out.erase(inner);
     }
     out["job"] = JobName(job);
@@ -379,6 +341,33 @@ void AutoPlayer::NoteClasses() {
     }
 }
 
+void AutoPlayer::NoteLiveStatuses() {
+    // A status may come and go within one turn (a guard spent by the blow it takes, the shaken
+    // ground of a quake that kills): the records between turns never show it.
+    if (!inBattle_) {
+        return;
+    }
+    vm::DungeonManager& m = driver_.manager();
+    auto note = [&](const engine::GameObject* object) {
+        const auto* holder =
+            object != nullptr ? object->GetComponent<vm::RoguelikeStatusController>() : nullptr;
+        if (holder == nullptr) {
+            return;
+        }
+        for (const auto& held : holder->status) {
+            if (held && held->data() && held->data()->configData) {
+                progress_.statusClasses.insert(held->data()->configData->Class);
+            }
+        }
+    };
+    note(m.player());
+    for (const auto* group : {&m.enemies, &m.mapObjects, &m.summons}) {
+        for (const auto& member : *group) {
+            note(member.Get());
+        }
+    }
+}
+
 void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDriver::State& before) {
     const HeadlessDriver::State state = driver_.Read();
     const std::string where =
@@ -498,7 +487,29 @@ void AutoPlayer::AnswerSkillPick() {
     if (pick == nullptr || !pick->promise.IsPending()) {
         return;
     }
-    pick->PickSkill1();
+    // The first offer no run has learnt yet, else the first: a player tries what is new.
+    int offer = 0;
+    for (int i = vm::PickSkillController::OfferCount - 1; i >= 0; --i) {
+        auto skill =
+            vm::PickSkillController::SkillOf(pick->spellSlots[static_cast<std::size_t>(i)].Get());
+        if (skill && skill->configData && !progress_.skillRows.contains(skill->configData->ID)) {
+            offer = i;
+        }
+    }
+    switch (offer) {
+    case 1:
+        pick->PickSkill2();
+        break;
+    case 2:
+        pick->PickSkill3();
+        break;
+    case 3:
+        pick->PickSkill4();
+        break;
+    default:
+        pick->PickSkill1();
+        break;
+    }
     pick->Confirm();
     if (vm::ChangeSkillController* change = vm::ChangeSkillController::Instance();
         change != nullptr && pick->promise.IsPending()) {
@@ -515,6 +526,35 @@ void AutoPlayer::AnswerSkillPick() {
         }
     }
     booksRead_ += 1;
+}
+
+void AutoPlayer::BuildLearningWindows() {
+    // The headless scene stands in for the HUD and builds no windows; the books are read in the
+    // game's own pick and change windows, put under the scene's GUI as the game's scene does.
+    vm::BattleScene* scene = vm::BattleScene::Current();
+    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
+    auto* root = gui != nullptr ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (root == nullptr || gui->transform().Find(vm::PickSkillController::ObjectName) != nullptr) {
+        return;
+    }
+    if (!theme_) {
+        theme_ = std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load());
+    }
+    vm::PickSkillController::Build(*root, *theme_);
+    vm::ChangeSkillController::Build(*root, *theme_);
+}
+
+bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
+    // Low, at a checkpoint, or at the end of the stretch.
+    const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
+    const bool checkpoint = (state.level + 1) % 10 == 0;
+    return low || checkpoint || progress_.floors + 1 >= options_.floors;
+}
+
+bool AutoPlayer::CarriesRecall(const vm::CharacterDynamicData& player) const {
+    return std::any_of(player.Inventroy.begin(), player.Inventroy.end(), [](const auto& item) {
+        return item && item->Qty > 0 && IsRecall(item->ItemConfigId);
+    });
 }
 
 bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
@@ -549,10 +589,14 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
                          : lowMp;
             break;
         case vm::ItemData::UseKind::SpellBook:
-            // Read where the scene has its pick window (the headless scene has none).
             wanted = engine_.FindObjectOfType<vm::PickSkillController>() != nullptr;
             break;
         case vm::ItemData::UseKind::Scroll:
+            if (IsRecall(row->ID)) {
+                // The way home: read once, when home is where the player would go.
+                wanted = !recallRead_ && WantsHome(state);
+                break;
+            }
             wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
                      Distance(state.player, nearest->tile) <=
                          std::max(1, item.skillData->configData->Range);
@@ -598,6 +642,18 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             continue;
         }
         progress_.used += 1;
+        if (vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::SpellBook) {
+            progress_.learnt += 1;
+        }
+        // A scroll's or stone's skill is met through its use: no record carries it.
+        if (vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::Scroll && item.skillData &&
+            item.skillData->configData) {
+            progress_.skillRows.insert(item.skillData->configData->ID);
+            progress_.skillClasses.insert(item.skillData->configData->Class);
+        }
+        if (IsRecall(row->ID)) {
+            recallRead_ = true;
+        }
         // The use is one of the sinks: what it took is not missing.
         CheckItems(true);
         if (*outcome == 1) {
@@ -631,14 +687,13 @@ bool AutoPlayer::TakeTurn() {
     if (m.exitRunning) {
         // The portal took the player: the way home plays, then the safe return.
         progress_.floors += 1;
+        progress_.recalled += 1;
         m.SafelyBackToTown();
         floorDone_ = true;
         return true;
     }
     if (state.atExit) {
-        const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
-        const bool checkpoint = (state.level + 1) % 10 == 0;
-        LeaveFloor(low || checkpoint);
+        LeaveFloor(WantsHome(state));
         return true;
     }
     if (!state.ready) {
@@ -659,6 +714,13 @@ bool AutoPlayer::TakeTurn() {
     });
     if (UseItems(state, living.empty() ? nullptr : &living.front())) {
         return true;
+    }
+    // The recall's portal, once open, is the way home.
+    if (const vm::MapObject* portal = m.townObject.Get(); portal != nullptr && recallRead_) {
+        if (const vm::PathNode* tile = portal->pathNode.Get();
+            tile != nullptr && StepToward(tile->Index(), false)) {
+            return true;
+        }
     }
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
@@ -759,6 +821,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     // The item window's handlers, as the scene with its windows installs them: the headless
     // scene has no windows, and the player uses its items through the same handlers.
     vm::InstallItemHandlers(&driver_.manager());
+    BuildLearningWindows();
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;
@@ -771,6 +834,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     lootTried_.clear();
     objectTries_.clear();
     usesTried_.clear();
+    recallRead_ = false;
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -831,28 +895,64 @@ void AutoPlayer::Town() {
         }
     }
     CheckItems(false);
-    // The shop: the cheapest gold row the purse covers, once per visit.
-    std::shared_ptr<const vm::ShopItemConfigData> cheapest;
-    int price = 0;
-    for (const auto& row : game.dataManager->Shop) {
-        const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
-        if (row.BaseGold > 0 && cost <= game.gold() && (cheapest == nullptr || cost < price)) {
-            cheapest = game.dataManager->FindShopItem(row.ID);
-            price = cost;
+    // The shop: a way home first when none is carried, then the cheapest gold row the purse
+    // covers, once per visit.
+    auto buy = [&](auto&& wanted) {
+        std::shared_ptr<const vm::ShopItemConfigData> cheapest;
+        int price = 0;
+        for (const auto& row : game.dataManager->Shop) {
+            const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
+            if (row.BaseGold > 0 && cost <= game.gold() && wanted(row) &&
+                (cheapest == nullptr || cost < price)) {
+                cheapest = game.dataManager->FindShopItem(row.ID);
+                price = cost;
+            }
         }
-    }
-    if (cheapest != nullptr) {
+        if (cheapest == nullptr) {
+            return;
+        }
         const int goldBefore = game.gold();
         if (game.Purchase(*cheapest, vm::GameData::PaymentType::GOLD)) {
             progress_.purchases += 1;
+            progress_.shopRows.insert(cheapest->ID);
+            if (options_.verbose) {
+                std::cerr << "autoplay: bought " << cheapest->ID << " for " << price << "\n";
+            }
             if (game.gold() != goldBefore - price) {
                 progress_.checkFailures += 1;
                 Problem("a purchase of " + std::to_string(price) + " took " +
                         std::to_string(goldBefore - game.gold()) + " gold");
             }
         }
+        CheckItems(false);
+    };
+    if (player == nullptr) {
+        return;
     }
-    CheckItems(false);
+    if (!CarriesRecall(*player)) {
+        buy([](const vm::ShopItemConfigData& row) { return IsRecall(row.ItemId); });
+    }
+    // An item the player carries none of, one never bought before first, so that what the shop
+    // offers gets tried; else the cheapest row of all.
+    auto carries = [player](int itemId) {
+        auto holds = [itemId](const std::shared_ptr<vm::ItemDynamicData>& item) {
+            return item && item->Qty > 0 && item->ItemConfigId == itemId;
+        };
+        return holds(player->Item1) || holds(player->Item2) ||
+               std::any_of(player->Inventroy.begin(), player->Inventroy.end(), holds);
+    };
+    const int purchasesBefore = progress_.purchases;
+    buy([&](const vm::ShopItemConfigData& row) {
+        return row.ItemId > 0 && !carries(row.ItemId) && !progress_.shopRows.contains(row.ID);
+    });
+    if (progress_.purchases == purchasesBefore) {
+        buy([&](const vm::ShopItemConfigData& row) {
+            return row.ItemId > 0 && !carries(row.ItemId);
+        });
+    }
+    if (progress_.purchases == purchasesBefore) {
+        buy([](const vm::ShopItemConfigData&) { return true; });
+    }
 }
 
 void AutoPlayer::StartRun() {

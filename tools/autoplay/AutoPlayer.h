@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -20,6 +21,12 @@
 
 namespace engine {
 class Engine;
+}
+namespace engine::ui {
+class Theme;
+}
+namespace vm {
+struct CharacterDynamicData;
 }
 
 namespace autoplay {
@@ -55,6 +62,9 @@ struct Progress {
     int picked = 0;
     // Potions drunk, spell books read, scrolls read at enemies (through the item handlers).
     int used = 0;
+    // Skills learnt from spell books, and ways home through a recall's portal.
+    int learnt = 0;
+    int recalled = 0;
     int stalls = 0;
     int stuckFloors = 0;
     int errors = 0;
@@ -66,16 +76,25 @@ struct Progress {
     // Skill, status and AI classes met, and the rows (enemies, skills) met.
     std::set<std::string> skillClasses, statusClasses, aiClasses;
     std::set<int> enemyRows, skillRows;
+    // The shop rows bought at least once.
+    std::set<int> shopRows;
     // The first problems found, in the order found.
     std::vector<std::string> problems;
 };
 
-void to_json(nlohmann::json& j, const Progress& p);
-void from_json(const nlohmann::json& j, Progress& p);
+// Saved field by field under the members' names; a record of an older build, which lacks the
+// fields added since, loads with their defaults.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Progress, floors, deepest, turns, kills, deaths,
+                                                revives, townVisits, purchases, banked, picked,
+                                                used, learnt, recalled, stalls, stuckFloors, errors,
+                                                checkFailures, slowestTurnSeconds, gameSeconds,
+                                                slowestTurnFloor, skillClasses, statusClasses,
+                                                aiClasses, enemyRows, skillRows, shopRows, problems)
 
 class AutoPlayer {
 public:
     AutoPlayer(engine::Engine& engine, PlayOptions options);
+    ~AutoPlayer();
 
     // Plays until the floors are done; resumes whatever the profile holds (a run in progress, or
     // the town) when `resume` is set. Returns the progress at the end.
@@ -107,12 +126,16 @@ private:
     bool UseItems(const vm::HeadlessDriver::State& state,
                   const vm::HeadlessDriver::Character* nearest);
     void AnswerSkillPick();
+    void BuildLearningWindows();
+    bool WantsHome(const vm::HeadlessDriver::State& state) const;
+    bool CarriesRecall(const vm::CharacterDynamicData& player) const;
     void LeaveFloor(bool toTown);
     void Town();
     void StartRun();
     void Check(const vm::HeadlessDriver::Result& result, const vm::HeadlessDriver::State& before);
     void CheckItems(bool sinkAllowed);
     void NoteClasses();
+    void NoteLiveStatuses();
     void Problem(const std::string& what);
     ItemCount CountItems() const;
     void SaveProgress() const;
@@ -135,6 +158,10 @@ private:
     std::set<const vm::ItemDynamicData*> usesTried_;
     // Spell books read: the menu place a full menu gives up turns with them.
     int booksRead_ = 0;
+    // A recall read this floor: its portal is charging or open.
+    bool recallRead_ = false;
+    // The look of the learning windows the headless scene is given.
+    std::unique_ptr<engine::ui::Theme> theme_;
 };
 
 } // namespace autoplay
