@@ -188,6 +188,10 @@ nlohmann::json AutoPlayer::Coverage(const Progress& p, const vm::DataManager& da
 }
 
 void AutoPlayer::NoteError(const std::string& message) {
+    if (message.starts_with("Enemy position was occupied at ")) {
+        progress_.refusedPlacements += 1;
+        return;
+    }
     progress_.errors += 1;
     Problem("error logged: " + message);
 }
@@ -961,6 +965,9 @@ void AutoPlayer::StartRun() {
     // As a profile whose checkpoint is the start floor: no run begins above it.
     const int floor = std::max(options_.startFloor, checkpoint < 2 ? 0 : checkpoint);
     game.NewDungeon(options_.job, floor);
+    if (options_.heroLevel > 1 && game.dungeonData && game.dungeonData->playerData) {
+        game.dungeonData->playerData->Exp = game.dataManager->GetExpForLevel(options_.heroLevel);
+    }
     vm::SetNextBattleEntry(true);
     game.PrepareLevel(floor);
 }

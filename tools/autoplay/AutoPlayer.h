@@ -37,6 +37,8 @@ struct PlayOptions {
     int floors = 3;
     // The floor every run starts on (from 0), or the checkpoint when that is deeper.
     int startFloor = 0;
+    // The level every run's hero starts at (through its experience).
+    int heroLevel = 1;
     // Where the profile, the progress and the snapshots of the saves are kept.
     std::filesystem::path folder;
     // Game time one action may take before it counts as a stall.
@@ -68,6 +70,9 @@ struct Progress {
     int stalls = 0;
     int stuckFloors = 0;
     int errors = 0;
+    // Refusals the game logs as errors by its own rules (a wall raised at a tile someone stands
+    // on is refused there): counted apart, since nothing went wrong.
+    int refusedPlacements = 0;
     int checkFailures = 0;
     float slowestTurnSeconds = 0;
     // Game time played, in seconds.
@@ -87,9 +92,10 @@ struct Progress {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Progress, floors, deepest, turns, kills, deaths,
                                                 revives, townVisits, purchases, banked, picked,
                                                 used, learnt, recalled, stalls, stuckFloors, errors,
-                                                checkFailures, slowestTurnSeconds, gameSeconds,
-                                                slowestTurnFloor, skillClasses, statusClasses,
-                                                aiClasses, enemyRows, skillRows, shopRows, problems)
+                                                refusedPlacements, checkFailures,
+                                                slowestTurnSeconds, gameSeconds, slowestTurnFloor,
+                                                skillClasses, statusClasses, aiClasses, enemyRows,
+                                                skillRows, shopRows, problems)
 
 class AutoPlayer {
 public:

@@ -35,8 +35,9 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: autoplay [--seed S] [--job JOB] [--floors N] [--start-floor F] [--kill-rate P]\n"
-    "                [--data DIR] [--coverage FILE] [--resume] [--settle-limit SECONDS] "
+    "usage: autoplay [--seed S] [--job JOB] [--floors N] [--start-floor F] [--hero-level L]\n"
+    "                [--kill-rate P] [--data DIR] [--coverage FILE] [--resume] [--settle-limit "
+    "SECONDS] "
     "[--verbose] [--timings]\n"
     "  Plays the game headless as a scripted player from a fresh profile and prints one line of\n"
     "  JSON: floors, turns, kills, deaths, gold, items, errors logged, the slowest turn.\n"
@@ -45,6 +46,8 @@ constexpr const char* Usage =
     "  --floors N       floors to finish (default 3)\n"
     "  --start-floor F  the floor every run starts on, from 0, as if it were the checkpoint\n"
     "                   (default 0)\n"
+    "  --hero-level L   every run's hero starts with the experience of level L (default 1), so\n"
+    "                   that a run started deep lives long enough to meet what is there\n"
     "  --kill-rate P    kills a second: a supervisor plays the run in a child process, kills it\n"
     "                   at random moments (P a second on average, 25 at most) and restarts it\n"
     "                   on the same profile (default 0: one process)\n"
@@ -88,6 +91,8 @@ Options ParseOptions(int argc, char** argv) {
             options.play.floors = ParseNumber<int>(arg, value());
         } else if (arg == "--start-floor") {
             options.play.startFloor = ParseNumber<int>(arg, value());
+        } else if (arg == "--hero-level") {
+            options.play.heroLevel = ParseNumber<int>(arg, value());
         } else if (arg == "--kill-rate") {
             options.killRate = ParseNumber<double>(arg, value());
         } else if (arg == "--data") {
@@ -110,8 +115,9 @@ Options ParseOptions(int argc, char** argv) {
         }
     }
     if (options.play.floors < 1 || options.play.startFloor < 0 ||
-        options.play.settleLimitSeconds <= 0) {
-        throw UsageError{"--floors and --settle-limit need 1 or more, --start-floor 0 or more"};
+        options.play.settleLimitSeconds <= 0 || options.play.heroLevel < 1) {
+        throw UsageError{"--floors, --hero-level and --settle-limit need 1 or more, --start-floor "
+                         "0 or more"};
     }
     if (!(options.killRate >= 0 && options.killRate <= 1000)) {
         throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second"};
