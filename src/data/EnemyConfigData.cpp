@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "foundation/ListExtensions.h"
+#include "foundation/Utils.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -59,26 +60,27 @@ void EnemyConfigData::Apply(const EnemyLevelData& level) {
     DropRates = std::move(drops);
 }
 
-EnemyConfigData::Drops EnemyConfigData::GenerateDrops(const DataManager& database) const {
+EnemyConfigData::Drops EnemyConfigData::GenerateDrops(const DataManager& database,
+                                                      BookSkills books) const {
     std::vector<DropRate> table = DropRates;
     ListExtensions::Shuffle(table);
     Drops drops;
     for (const DropRate& entry : table) {
         if (entry.IsDrop()) {
-            drops.push_back(CreateItemFromDrop(database, entry));
+            drops.push_back(CreateItemFromDrop(database, entry, books));
         }
     }
     return drops;
 }
 
-EnemyConfigData::Drops EnemyConfigData::GenerateDrops(const DataManager& database,
-                                                      int fixedItem) const {
+EnemyConfigData::Drops EnemyConfigData::GenerateDrops(const DataManager& database, int fixedItem,
+                                                      BookSkills books) const {
     std::vector<DropRate> table = DropRates;
     ListExtensions::Shuffle(table);
     std::size_t count = std::min(table.size(), static_cast<std::size_t>(std::max(0, fixedItem)));
     Drops drops;
     for (std::size_t i = 0; i < count; ++i) {
-        drops.push_back(CreateItemFromDrop(database, table[i]));
+        drops.push_back(CreateItemFromDrop(database, table[i], books));
     }
     return drops;
 }
@@ -94,7 +96,8 @@ ItemGradeConfig::ItemGrade EnemyConfigData::RandomItemGrade(const DataManager& d
 }
 
 std::shared_ptr<ItemDynamicData> EnemyConfigData::CreateItemFromDrop(const DataManager& database,
-                                                                     const DropRate& drop) const {
+                                                                     const DropRate& drop,
+                                                                     BookSkills books) const {
     auto row = database.FindItemConfigData(drop.ItemId);
     auto grade = row->Equipable ? RandomItemGrade(database) : ItemGradeConfig::ItemGrade::White;
     auto gradeRow = database.FindItemGradeConfig(grade);
@@ -109,6 +112,11 @@ std::shared_ptr<ItemDynamicData> EnemyConfigData::CreateItemFromDrop(const DataM
         row->ExtraStats.RandomAttributes(database.itemExtraStatusWeight(), attributes);
     record->Grade = grade;
     record->Qty = 1;
+    if (row->ItemSubType() == UIItemSubType::SpellBook) {
+        auto book = Utils::CreateBook(row.get(), books.numberOfSkillToPick);
+        record->PreparedSkillList = std::move(book->PreparedSkillList);
+        record->AdSkillList = std::move(book->AdSkillList);
+    }
     return record;
 }
 

@@ -12,6 +12,12 @@ namespace vm {
 
 class DataManager;
 
+// How many prepared skills a spell book among an enemy's loot offers: the account's count, as for
+// the level's own book (a type of its own, so it never reads as a number of items).
+struct LootBookSkills {
+    int numberOfSkillToPick = 2;
+};
+
 // An enemy or map-object row of the game database (the Enemy and EnemyTemplate tables), and the
 // shape of a template scaled to an enemy level. Field names are the JSON keys.
 struct EnemyConfigData {
@@ -75,18 +81,21 @@ struct EnemyConfigData {
 
     // --- loot (new item records; the row itself never changes) -------------------------------
     using Drops = std::vector<std::shared_ptr<ItemDynamicData>>;
+    using BookSkills = LootBookSkills;
     // Every entry of the drop table rolled by its own chance, in a random order. The order is
     // shuffled on a copy of the table that belongs to this roll, so rows stay read-only.
-    Drops GenerateDrops(const DataManager& database) const;
+    Drops GenerateDrops(const DataManager& database, BookSkills books = {}) const;
     // min(fixedItem, table size) different entries chosen at random, without chance rolls.
-    Drops GenerateDrops(const DataManager& database, int fixedItem) const;
+    Drops GenerateDrops(const DataManager& database, int fixedItem, BookSkills books = {}) const;
     // The grade of an equipable drop: the grade weights, each raised by its grade's growth
     // rate times this enemy's level.
     ItemGradeConfig::ItemGrade RandomItemGrade(const DataManager& database) const;
     // One item of the table: a grade (White unless equipable), grade-scaled core stats and a
-    // grade-decided number of extra attributes.
+    // grade-decided number of extra attributes. A spell book also gets its prepared and advert
+    // skills drawn from its list, as Utils::CreateBook draws them, or it could never be read.
     std::shared_ptr<ItemDynamicData> CreateItemFromDrop(const DataManager& database,
-                                                        const DropRate& drop) const;
+                                                        const DropRate& drop,
+                                                        BookSkills books = {}) const;
 };
 
 } // namespace vm

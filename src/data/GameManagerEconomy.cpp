@@ -1,6 +1,7 @@
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "engine/Log.h"
+#include "foundation/Utils.h"
 
 #include <optional>
 #include <stdexcept>
@@ -70,8 +71,12 @@ bool GameManager::Purchase(const ShopItemConfigData& item, PaymentType type) {
     ICarriedInventory* carried = nullptr;
     std::optional<RecordInventory> playerRecord;
     if (item.ItemId > 0) {
-        bought =
-            std::make_shared<ItemData>(database, database.FindItemConfigData(item.ItemId), nullptr);
+        auto row = database.FindItemConfigData(item.ItemId);
+        // A bought spell book is prepared as a found one, or it could never be read.
+        auto record = row && row->ItemSubType() == UIItemSubType::SpellBook
+                          ? Utils::CreateBook(row.get(), numberOfSkillToPick())
+                          : nullptr;
+        bought = std::make_shared<ItemData>(database, std::move(row), std::move(record));
         carried = carriedInventoryLookup_ ? carriedInventoryLookup_() : nullptr;
         if (carried == nullptr) {
             playerRecord.emplace(database, *persistencePlayerData, inventorySlot());

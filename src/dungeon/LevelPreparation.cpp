@@ -35,6 +35,7 @@ public:
           rowName_(LevelRowName(row.ID, row.Level)) {}
 
     PreparedLevel Run(int numberOfSkillToPick) {
+        books_ = {numberOfSkillToPick};
         PreparedLevel result;
         result.mapData = Generate();
         const Korvo::DungeonMapData& map = result.mapData;
@@ -42,14 +43,15 @@ public:
         for (const auto& group : map.objectIndex) {
             for (GridIndex tile : group) {
                 EnemyRef object = Need(row_.PickCronerItem(), "CronerItem");
-                result.objects.push_back(Record(object, tile, object->GenerateDrops(database_)));
+                result.objects.push_back(
+                    Record(object, tile, object->GenerateDrops(database_, books_)));
             }
         }
         AddRecallItem(run_, level_, result.objects);
 
         for (GridIndex tile : map.enemyIndex) {
             EnemyRef enemy = Need(row_.PickEnemy(), "Enemy");
-            result.enemies.push_back(Record(enemy, tile, enemy->GenerateDrops(database_)));
+            result.enemies.push_back(Record(enemy, tile, enemy->GenerateDrops(database_, books_)));
         }
         for (std::size_t i = 0; i < map.specialMosnterIndex.size(); ++i) {
             if (i >= row_.speicalMonsterConfig.size()) {
@@ -58,8 +60,8 @@ public:
                                     row_.speicalMonsterConfig.size()));
             }
             EnemyRef special = row_.speicalMonsterConfig[i];
-            result.enemies.push_back(
-                Record(special, map.specialMosnterIndex[i], special->GenerateDrops(database_)));
+            result.enemies.push_back(Record(special, map.specialMosnterIndex[i],
+                                            special->GenerateDrops(database_, books_)));
         }
 
         for (const Korvo::TreasureConfig& treasure : map.treasureIndex) {
@@ -71,7 +73,7 @@ public:
             for (int i = 0; i < fog.numberOfEmenies; ++i) {
                 EnemyRef enemy = Need(row_.PickEnemy(), "Enemy");
                 fog.dynamicData.push_back(
-                    *Record(enemy, fog.index, enemy->GenerateDrops(database_)));
+                    *Record(enemy, fog.index, enemy->GenerateDrops(database_, books_)));
             }
         }
 
@@ -88,7 +90,7 @@ public:
                 EnemyRef boss = row_.BossList()[i].obj;
                 const int items = engine::Random::Range(4, 6);
                 result.enemies.push_back(
-                    Record(boss, map.bossIndex[i], boss->GenerateDrops(database_, items)));
+                    Record(boss, map.bossIndex[i], boss->GenerateDrops(database_, items, books_)));
             }
         }
 
@@ -134,7 +136,7 @@ private:
         // A treasure holds a few items of the loot table of a monster of this level.
         EnemyRef monster = Need(row_.PickEnemy(), "Enemy");
         const int items = engine::Random::Range(1, 4);
-        auto drops = monster->GenerateDrops(database_, items);
+        auto drops = monster->GenerateDrops(database_, items, books_);
         auto record =
             treasure.isMonster
                 ? std::make_shared<CharacterDynamicData>(ChestMonsterTemplateId, monster->Level,
@@ -152,6 +154,8 @@ private:
     const LevelConfigData& row_;
     int level_;
     std::string rowName_;
+    // A book among the loot offers the account's count of prepared skills, as the level's does.
+    EnemyConfigData::BookSkills books_;
 };
 
 } // namespace

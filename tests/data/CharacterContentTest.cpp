@@ -130,6 +130,21 @@ TEST_F(PackagedContent, ConsumablesOfEverySubKindAndBooksThatOfferSkills) {
     EXPECT_GE(consumables[UIItemSubType::SpellBook], 2);
 }
 
+TEST_F(PackagedContent, EverySpellBookIsOfferedBySomeLevel) {
+    // Loot alone brings some books only deep down, so each one is also a level's own book.
+    std::set<int> offered;
+    for (const auto& row : db().Level) {
+        for (const auto& book : row.Books) {
+            offered.insert(book.ItemId);
+        }
+    }
+    for (const auto& item : db().Items) {
+        if (item.ItemSubType() == UIItemSubType::SpellBook) {
+            EXPECT_TRUE(offered.contains(item.ID)) << item.ID;
+        }
+    }
+}
+
 TEST_F(PackagedContent, EnemiesDropAndTheirGearFollowsTheirLevel) {
     for (const auto& row : db().EnemyTemplate) {
         EXPECT_FALSE(row.DropRates.empty()) << row.ID;

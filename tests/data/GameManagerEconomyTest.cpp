@@ -299,3 +299,55 @@ TEST_P(GameManagerEconomy, TheBankKeepsItsPagesAtRunTimeAndInTheAccount) {
     gm->BuildBank();
     EXPECT_EQ(gm->CountItemInBank(52000), 6);
 }
+
+TEST_P(GameManagerEconomy, ABoughtSpellBookIsPreparedWithTheAccountsSkillsToPick) {
+    json db = testing_support::GameDatabaseJson();
+    db["Items"].push_back({{"ID", 53301},
+                           {"ItemTypeValue", 11},
+                           {"ItemSubTypeValue", 802},
+                           {"SkillList",
+                            {{{"SkillId", 20001}, {"Weight", 10}},
+                             {{"SkillId", 20003}, {"Weight", 10}},
+                             {{"SkillId", 20011}, {"Weight", 10}},
+                             {{"SkillId", 20059}, {"Weight", 10}}}}});
+    db["Shop"].push_back(
+        {{"ID", 70103}, {"Active", true}, {"Type", 1}, {"BaseGold", 50}, {"ItemId", 53301}});
+    Restart(db);
+    StartAndLoad();
+    gm->EarnGold(1000);
+    SceneInventory scene;
+    gm->SetCarriedInventoryLookup([&]() -> vm::ICarriedInventory* { return &scene; });
+    struct Case {
+        int row;
+        int skillsToPick;
+        std::optional<std::size_t> prepared;
+        std::size_t advert;
+    };
+    const Case cases[] = {
+        {70103, 2, 2, 2},
+        {70103, 3, 3, 1},
+        // An item that is no book is delivered as it was, without skill lists.
+        {70102, 3, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        gm->gameData.numberOfSkillToPick = c.skillsToPick;
+        scene.picked.clear();
+        ASSERT_TRUE(gm->Purchase(Row(c.row), Pay::GOLD));
+        ASSERT_EQ(scene.picked.size(), 1u);
+        const ItemData& bought = *scene.picked[0];
+        const vm::ItemDynamicData& record = *bought.dynamicData;
+        EXPECT_EQ(record.ItemConfigId, Row(c.row).ItemId);
+        EXPECT_EQ(record.Qty, 1);
+        EXPECT_EQ(record.Grade, vm::ItemGradeConfig::ItemGrade::White);
+        if (!c.prepared) {
+            EXPECT_FALSE(record.PreparedSkillList.has_value());
+            EXPECT_TRUE(bought.skillList.empty());
+            continue;
+        }
+        ASSERT_TRUE(record.PreparedSkillList && record.AdSkillList);
+        EXPECT_EQ(record.PreparedSkillList->size(), *c.prepared);
+        EXPECT_EQ(record.AdSkillList->size(), c.advert);
+        EXPECT_EQ(bought.skillList.size(), *c.prepared) << "the pick window offers these";
+    }
+}

@@ -4,9 +4,12 @@
 #include "support/Harness.h"
 #include "support/TestDatabase.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 using nlohmann::json;
@@ -460,4 +463,89 @@ TEST(SpellBook, SkillsAreDrawnByTheirWeights) {
         firstIsHeavy += vm::Utils::CreateBook(&book, 1)->PreparedSkillList->front() == 1 ? 1 : 0;
     }
     EXPECT_NEAR(firstIsHeavy / 2000.0, 0.9, 0.03);
+}
+
+namespace {
+
+// The loot database with a spell book of four skills and a loot table of that book alone.
+DataManager BookLootDatabase() {
+    json db = LootDatabaseJson();
+    db["Items"].push_back({{"ID", 53301},
+                           {"ItemTypeValue", 11},
+                           {"ItemSubTypeValue", 802},
+                           {"SkillList",
+                            {{{"SkillId", 20001}, {"Weight", 10}},
+                             {{"SkillId", 20003}, {"Weight", 10}},
+                             {{"SkillId", 20011}, {"Weight", 5}},
+                             {{"SkillId", 20059}, {"Weight", 5}}}}});
+    db["EnemyTemplate"][0]["DropRates"] = {{{"ItemId", 53301}, {"Rate", 10000}}};
+    return BuildDatabase(db);
+}
+
+} // namespace
+
+TEST(DroppedSpellBook, IsPreparedWithTheAccountsSkillsAndKeepsTheRestOfTheDrop) {
+    using Drop = std::shared_ptr<vm::ItemDynamicData>;
+    using Books = EnemyConfigData::BookSkills;
+    const DataManager db = BookLootDatabase();
+    const EnemyConfigData& rat = *db.FindEnemyTemplateData(60001);
+    struct Case {
+        const char* name;
+        std::function<Drop()> roll;
+        int itemId;
+        // Without a value the record carries no skill lists at all.
+        std::optional<std::size_t> prepared;
+        std::size_t advert;
+    };
+    const Case cases[] = {
+        {"a book from one drop entry",
+         [&] {
+             return rat.CreateItemFromDrop(db, {10000, 53301});
+         },
+         53301, 2, 2},
+        {"a book with the account's three skills",
+         [&] {
+             return rat.CreateItemFromDrop(db, {10000, 53301}, Books{3});
+         },
+         53301, 3, 1},
+        {"a book from the rolled table", [&] { return rat.GenerateDrops(db, Books{3}).at(0); },
+         53301, 3, 1},
+        {"a book from the fixed draw", [&] { return rat.GenerateDrops(db, 1, Books{1}).at(0); },
+         53301, 1, 2},
+        {"an equipable drop",
+         [&] {
+             return rat.CreateItemFromDrop(db, {10000, 50100});
+         },
+         50100, std::nullopt, 0},
+        {"a loot item",
+         [&] {
+             return rat.CreateItemFromDrop(db, {10000, 55002}, Books{3});
+         },
+         55002, std::nullopt, 0},
+    };
+    const std::set<int> listed = {20001, 20003, 20011, 20059};
+    RandomScope random(21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 10; ++round) {
+            Drop drop = c.roll();
+            ASSERT_NE(drop, nullptr);
+            EXPECT_EQ(drop->ItemConfigId, c.itemId);
+            EXPECT_EQ(drop->Qty, 1);
+            EXPECT_FALSE(drop->ItemId.empty());
+            if (!c.prepared) {
+                EXPECT_FALSE(drop->PreparedSkillList.has_value());
+                EXPECT_FALSE(drop->AdSkillList.has_value());
+                continue;
+            }
+            EXPECT_EQ(drop->Grade, Grade::White);
+            ASSERT_TRUE(drop->PreparedSkillList && drop->AdSkillList);
+            EXPECT_EQ(drop->PreparedSkillList->size(), *c.prepared);
+            EXPECT_EQ(drop->AdSkillList->size(), c.advert);
+            std::set<int> all(drop->PreparedSkillList->begin(), drop->PreparedSkillList->end());
+            all.insert(drop->AdSkillList->begin(), drop->AdSkillList->end());
+            EXPECT_EQ(all.size(), *c.prepared + c.advert) << "each skill is offered once";
+            EXPECT_TRUE(std::includes(listed.begin(), listed.end(), all.begin(), all.end()));
+        }
+    }
 }
