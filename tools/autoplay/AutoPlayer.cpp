@@ -340,6 +340,11 @@ void AutoPlayer::NoteClasses() {
                 if (it != AIClassNames().end()) {
                     progress_.aiClasses.insert(it->second);
                 }
+                // Whatever row a summon was made from, it fights on the player's side through
+                // the base class's own branch for summons, which no row names by itself.
+                if (group == &m.summons) {
+                    progress_.aiClasses.insert("EnemyAI");
+                }
             }
         }
     }
