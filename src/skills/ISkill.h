@@ -17,8 +17,9 @@ class PathNode;
 
 // How the rest of the game drives a skill: the attack controller starts a use and forwards the
 // animation events, the target's response controller asks for the result, the AI asks about
-// reach and targets.
-class ISkill {
+// reach and targets. A skill shares itself with what it sends flying (see SkillCarrier), so one
+// owned by a shared_ptr outlives its user's letting go while its projectiles are in the air.
+class ISkill : public std::enable_shared_from_this<ISkill> {
 public:
     virtual ~ISkill() = default;
 
