@@ -261,8 +261,10 @@ void Engine::ProcessDestroys() {
     // pass, with a bound in case hooks keep queueing forever.
     bool destroyedAny = false;
     for (int round = 0; round < 16; ++round) {
-        std::vector<GameObject*> objects;
-        std::vector<Component*> comps;
+        // Handles, not pointers: an entry may be asked for twice, or go with a parent or owner
+        // taken earlier in this round, and must then read as gone rather than be touched.
+        std::vector<Handle<GameObject>> objects;
+        std::vector<Handle<Component>> comps;
         std::vector<PendingDestroy> later;
         auto pending = std::move(pendingDestroy_);
         pendingDestroy_.clear();
@@ -276,9 +278,9 @@ void Engine::ProcessDestroys() {
             }
             if (GameObject* o = p.object.Get()) {
                 o->destroyQueued_ = true;
-                objects.push_back(o);
-            } else if (Component* c = p.component.Get()) {
-                comps.push_back(c);
+                objects.push_back(p.object);
+            } else if (p.component.Get() != nullptr) {
+                comps.push_back(p.component);
             }
         }
         for (auto& p : later) {
@@ -288,9 +290,9 @@ void Engine::ProcessDestroys() {
             break;
         }
         destroyedAny = true;
-        for (Component* c : comps) {
-            Handle<Component> h(c);
-            if (!h) {
+        for (const Handle<Component>& h : comps) {
+            Component* c = h.Get();
+            if (c == nullptr) {
                 continue;
             }
             if (c->enabledCalled_) {
@@ -308,9 +310,8 @@ void Engine::ProcessDestroys() {
                        list.end());
             owner.ForgetLookups();
         }
-        for (GameObject* o : objects) {
-            Handle<GameObject> h(o);
-            if (h) {
+        for (const Handle<GameObject>& h : objects) {
+            if (GameObject* o = h.Get()) {
                 DestroyNow(*o);
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "support/Harness.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -208,6 +209,92 @@ TEST_F(ObjectTest, DestroyingAComponentLeavesItsObject) {
     EXPECT_FALSE(h);
     EXPECT_EQ(obj.GetComponent<Ticker>(), nullptr);
     EXPECT_EQ(eng.Find("obj"), &obj);
+}
+
+// One end-of-frame pass may be asked for the same thing more than once, or for something that a
+// parent's destruction already takes with it; it must take each exactly once and never look at
+// what it has already freed.
+TEST_F(ObjectTest, ADestroyPassTakesEachThingOnceHoweverOftenItWasAskedFor) {
+    struct Counted : Component {
+        int* destroyed = nullptr;
+        void OnDestroy() override { ++*destroyed; }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(engine::Engine&, GameObject& parent, GameObject& child, Component&)>
+            queue;
+        bool parentGone;
+        bool childGone;
+    };
+    const std::vector<Case> cases = {
+        {"parent, then child",
+         [](auto& e, auto& parent, auto& child, auto&) {
+             e.Destroy(parent);
+             e.Destroy(child);
+         },
+         true, true},
+        {"child, then parent",
+         [](auto& e, auto& parent, auto& child, auto&) {
+             e.Destroy(child);
+             e.Destroy(parent);
+         },
+         true, true},
+        {"the same object twice",
+         [](auto& e, auto&, auto& child, auto&) {
+             e.Destroy(child);
+             e.Destroy(child);
+         },
+         false, true},
+        {"delays that run out in the same frame, parent first",
+         [](auto& e, auto& parent, auto& child, auto&) {
+             e.Destroy(parent, 0.01f);
+             e.Destroy(child, 0.01f);
+         },
+         true, true},
+        {"the same component twice",
+         [](auto& e, auto&, auto&, auto& comp) {
+             e.Destroy(comp);
+             e.Destroy(comp);
+         },
+         false, false},
+        {"a component and then its object",
+         [](auto& e, auto&, auto& child, auto& comp) {
+             e.Destroy(comp);
+             e.Destroy(child);
+         },
+         false, true},
+        {"an object and then its component",
+         [](auto& e, auto&, auto& child, auto& comp) {
+             e.Destroy(child);
+             e.Destroy(comp);
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int parentDestroyed = 0;
+        int childDestroyed = 0;
+        GameObject& parent = eng.CreateObject("parent");
+        GameObject& child = eng.CreateObject("child", &parent.transform());
+        parent.AddComponent<Counted>().destroyed = &parentDestroyed;
+        auto& childComp = child.AddComponent<Counted>();
+        childComp.destroyed = &childDestroyed;
+        Handle<GameObject> p(parent), ch(child);
+        Handle<Component> comp(childComp);
+        fx.clock().Step();
+
+        c.queue(eng, parent, child, childComp);
+        fx.clock().Step();
+        EXPECT_EQ(!p, c.parentGone);
+        EXPECT_EQ(!ch, c.childGone);
+        EXPECT_FALSE(comp);
+        EXPECT_EQ(parentDestroyed, c.parentGone ? 1 : 0);
+        EXPECT_EQ(childDestroyed, 1) << "the child's component hears OnDestroy once";
+        if (p) {
+            eng.Destroy(*p);
+        }
+        fx.clock().Step();
+    }
 }
 
 TEST_F(ObjectTest, ComponentsOfATemplateAllExistBeforeAnyAwake) {
