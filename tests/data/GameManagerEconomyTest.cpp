@@ -302,14 +302,7 @@ TEST_P(GameManagerEconomy, TheBankKeepsItsPagesAtRunTimeAndInTheAccount) {
 
 TEST_P(GameManagerEconomy, ABoughtSpellBookIsPreparedWithTheAccountsSkillsToPick) {
     json db = testing_support::GameDatabaseJson();
-    db["Items"].push_back({{"ID", 53301},
-                           {"ItemTypeValue", 11},
-                           {"ItemSubTypeValue", 802},
-                           {"SkillList",
-                            {{{"SkillId", 20001}, {"Weight", 10}},
-                             {{"SkillId", 20003}, {"Weight", 10}},
-                             {{"SkillId", 20011}, {"Weight", 10}},
-                             {{"SkillId", 20059}, {"Weight", 10}}}}});
+    db["Items"].push_back(testing_support::SpellBookItemJson());
     db["Shop"].push_back(
         {{"ID", 70103}, {"Active", true}, {"Type", 1}, {"BaseGold", 50}, {"ItemId", 53301}});
     Restart(db);

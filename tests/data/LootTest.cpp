@@ -470,14 +470,7 @@ namespace {
 // The loot database with a spell book of four skills and a loot table of that book alone.
 DataManager BookLootDatabase() {
     json db = LootDatabaseJson();
-    db["Items"].push_back({{"ID", 53301},
-                           {"ItemTypeValue", 11},
-                           {"ItemSubTypeValue", 802},
-                           {"SkillList",
-                            {{{"SkillId", 20001}, {"Weight", 10}},
-                             {{"SkillId", 20003}, {"Weight", 10}},
-                             {{"SkillId", 20011}, {"Weight", 5}},
-                             {{"SkillId", 20059}, {"Weight", 5}}}}});
+    db["Items"].push_back(testing_support::SpellBookItemJson());
     db["EnemyTemplate"][0]["DropRates"] = {{{"ItemId", 53301}, {"Rate", 10000}}};
     return BuildDatabase(db);
 }

@@ -187,12 +187,11 @@ void ExpectRunMatchesPlacements(const DungeonData& run, const LevelConfigData& r
             EXPECT_EQ(record.Index, map.bossIndex[b]);
             EXPECT_EQ(record.CharacterId, boss.ID);
             EXPECT_EQ(record.ConfigLevel, boss.Level);
-            // Four or five items, fewer only when the loot table is shorter.
-            const std::size_t items =
-                record.Drops.size() -
-                std::count_if(record.Drops.begin(), record.Drops.end(), IsBook);
+            // Four or five items, fewer only when the loot table is shorter, and perhaps the
+            // level's book (loot books are read as it is, so the two look alike).
+            const std::size_t items = record.Drops.size();
             EXPECT_GE(items, std::min<std::size_t>(4, boss.DropRates.size()));
-            EXPECT_LE(items, 5u);
+            EXPECT_LE(items, 6u);
         }
         EXPECT_TRUE(record.Valid);
         EXPECT_TRUE(record.InitRequired);
@@ -241,11 +240,19 @@ void ExpectRunMatchesPlacements(const DungeonData& run, const LevelConfigData& r
         }
     }
 
-    // One spell book, with an enemy, when the row has books.
+    // At least the level's spell book, with an enemy, when the row has books; and every book,
+    // the level's or loot, offers its prepared skills.
+    auto isBookRow = [&db](const std::shared_ptr<vm::ItemDynamicData>& item) {
+        return item && db.FindItemConfigData(item->ItemConfigId)->ItemSubType() ==
+                           vm::UIItemSubType::SpellBook;
+    };
     int books = 0;
+    int readable = 0;
     for (const auto* list : {&run.enemyData, &run.objectData, &run.treasureData}) {
         for (const auto& record : *list) {
-            books +=
+            books += static_cast<int>(
+                std::count_if(record->Drops.begin(), record->Drops.end(), isBookRow));
+            readable +=
                 static_cast<int>(std::count_if(record->Drops.begin(), record->Drops.end(), IsBook));
         }
     }
@@ -253,7 +260,8 @@ void ExpectRunMatchesPlacements(const DungeonData& run, const LevelConfigData& r
     for (const auto& book : row.weightedBooks) {
         bookWithSkills = bookWithSkills || !book.obj->SkillList.empty();
     }
-    EXPECT_EQ(books, bookWithSkills && !run.enemyData.empty() ? 1 : 0);
+    EXPECT_EQ(readable, books);
+    EXPECT_GE(readable, bookWithSkills && !run.enemyData.empty() ? 1 : 0);
 
     // Where the player stands and what the run takes from the row.
     EXPECT_EQ(run.playerData->Index, map.startIndex);

@@ -54,4 +54,13 @@ vm::DataManager BuildDatabase(const nlohmann::json& document) {
     return database;
 }
 
+nlohmann::json SpellBookItemJson() {
+    using nlohmann::json;
+    json skills = json::array();
+    for (int id : {20001, 20003, 20011, 20059}) {
+        skills.push_back({{"SkillId", id}, {"Weight", 10}});
+    }
+    return {{"ID", 53301}, {"ItemTypeValue", 11}, {"ItemSubTypeValue", 802}, {"SkillList", skills}};
+}
+
 } // namespace testing_support

@@ -12,6 +12,9 @@ namespace testing_support {
 
 nlohmann::json MinimalDatabaseJson();
 
+// A spell-book item row (53301) offering the four skills of the minimal database, equally weighted.
+nlohmann::json SpellBookItemJson();
+
 // FromJson of the document, then Build.
 vm::DataManager BuildDatabase(const nlohmann::json& document);
 

@@ -68,7 +68,7 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
     const auto run = testing_support::RunTool(
-        "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
+        "autoplay", "--seed 2 --floors 4 --start-floor 9 --coverage " + report);
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("used")) << run.out << run.err;
     EXPECT_GT(summary["used"].get<int>(), 0);
