@@ -43,7 +43,7 @@ void Component::StartRoutine(std::string name, Routine routine) {
         return;
     }
     frameHooks_ = true;
-    owner_->engine().JoinFrameLoop(*this);
+    owner_->engine().JoinRoutines(*this);
     routines_.push_back({std::move(name), std::make_unique<Routine>(std::move(routine))});
     std::size_t index = routines_.size() - 1;
     Routine* r = routines_[index].routine.get();

@@ -11,13 +11,16 @@ GameObject::GameObject(Engine& engine, std::string name_)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().active_) {
-            return false;
-        }
+void GameObject::RefreshHierarchyActivity() {
+    const Transform* parent = transform_.parent();
+    const bool now = active_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) {
+        return; // the objects below follow this one, so they are right too
     }
-    return true;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) {
+        child->gameObject().RefreshHierarchyActivity();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -26,12 +29,14 @@ void GameObject::SetActive(bool active) {
     }
     bool wasActive = activeInHierarchy();
     active_ = active;
+    RefreshHierarchyActivity();
     HierarchyActivityChanged(wasActive);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
     Component& c = *component;
     c.owner_ = this;
+    c.hooks_ = hooks;
     c.createdFrame_ = engine_->clock_.frameCount;
     components_.push_back(std::move(component));
     ForgetLookups();

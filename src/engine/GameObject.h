@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -31,7 +32,8 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and SetParent: the frame loops ask it of every component.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     // True from the call to Destroy until the object is gone at the end of the frame.
@@ -43,7 +45,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), detail::FrameHooksOf<T>());
         return ref;
     }
 
@@ -111,6 +113,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or removed, for those who keep what they found.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class Engine;
@@ -132,9 +136,11 @@ private:
         }
     }
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     // Delivers OnEnable/OnDisable (and a first Awake) after activeInHierarchy may have changed.
     void HierarchyActivityChanged(bool wasActive);
+    // Works out activeInHierarchy again for this object and everything below it.
+    void RefreshHierarchyActivity();
     void DeliverActivity(bool nowActive);
 
     // What GetComponent found for each type asked; emptied whenever components_ changes.
@@ -142,15 +148,23 @@ private:
         const std::type_info* type;
         const void* found;
     };
-    void ForgetLookups() { lookups_.clear(); }
+    void ForgetLookups() {
+        lookups_.clear();
+        ++componentsVersion_;
+    }
 
     Engine* engine_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;
+    std::uint64_t componentsVersion_ = 0;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool persistent_ = false; // survives scene changes
+    // Where the engine keeps it, and the destroy pass that took it (0: none).
+    std::size_t objectIndex_ = 0;
+    std::uint64_t doomStamp_ = 0;
 };
 
 template <class T>

@@ -90,6 +90,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ =
             parent_ == nullptr ? worldScale : DivideSafe(worldScale, parent_->lossyScale());
     }
+    owner_->RefreshHierarchyActivity();
     owner_->HierarchyActivityChanged(wasActive);
 }
 

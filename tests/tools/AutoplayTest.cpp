@@ -41,12 +41,14 @@ TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
 }
 
 TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 3");
+    // The two floors play in a tenth of a second: a hundred kills a second land in them.
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 100");
     EXPECT_NE(run.exitCode, 2) << run.err;
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
     EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
-    EXPECT_GT(summary["killed"].get<int>(), 0) << "three kills a second land in a run of seconds";
+    EXPECT_GT(summary["killed"].get<int>(), 0)
+        << "a hundred kills a second land in a tenth of a second";
     EXPECT_EQ(summary["floors"], 2);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }
