@@ -13,24 +13,26 @@ namespace {
 // Advances the enabled animators of an engine once per frame and holds the engine's clip table.
 class AnimatorSystem final : public EngineSystem {
 public:
+    // In the order they were enabled; each leaves the list when it is disabled, which every
+    // destroyed animator is before it goes.
     std::vector<Animator*> animators;
     std::shared_ptr<const AnimationClipTable> table;
 
     void PostUpdate(Engine& engine) override {
-        // Receivers of events may enable or disable animators: walk a copy.
-        std::vector<Handle<Animator>> list(animators.begin(), animators.end());
+        // Receivers of events may enable or disable animators: walk a copy. Nothing is freed
+        // before the end of the frame, so the copy's pointers stay good for the whole walk.
+        walking_.assign(animators.begin(), animators.end());
         const float dt = engine.clock().deltaTime;
-        for (auto& handle : list) {
-            Animator* animator = handle.Get();
-            if (animator != nullptr && animator->isActiveAndEnabled()) {
+        for (Animator* animator : walking_) {
+            if (animator->isActiveAndEnabled()) {
                 animator->Advance(dt);
             }
         }
+        walking_.clear();
     }
 
-    void OnObjectDestroyed(GameObject& object) override {
-        std::erase_if(animators, [&](Animator* a) { return &a->gameObject() == &object; });
-    }
+private:
+    std::vector<Animator*> walking_;
 };
 
 AnimatorSystem& SystemOf(Engine& engine) {
@@ -273,17 +275,23 @@ void Animator::ProcessPending() {
 }
 
 void Animator::RunIKPass() {
-    std::vector<Handle<Component>> receivers;
-    for (const auto& c : gameObject().components()) {
-        if (dynamic_cast<IAnimatorIK*>(c.get()) != nullptr) {
-            receivers.emplace_back(c.get());
+    // The receivers are looked for only when the object's components have changed; a receiver
+    // added by another's pass waits for the next frame, and none is freed before the frame ends.
+    const GameObject& object = gameObject();
+    if (ikReceiversVersion_ != object.componentsVersion()) {
+        ikReceiversVersion_ = object.componentsVersion();
+        ikReceivers_.clear();
+        for (const auto& c : object.components()) {
+            if (auto* receiver = dynamic_cast<IAnimatorIK*>(c.get())) {
+                ikReceivers_.push_back({c.get(), receiver});
+            }
         }
     }
-    for (auto& handle : receivers) {
-        Component* c = handle.Get();
-        if (c != nullptr && c->isActiveAndEnabled()) {
-            auto* receiver = dynamic_cast<IAnimatorIK*>(c);
-            Engine::SafeCall(*c, "OnAnimatorIK",
+    const std::size_t count = ikReceivers_.size();
+    for (std::size_t i = 0; i < count && i < ikReceivers_.size(); ++i) {
+        const auto [component, receiver] = ikReceivers_[i];
+        if (component->isActiveAndEnabled()) {
+            Engine::SafeCall(*component, "OnAnimatorIK",
                              [receiver, this] { receiver->OnAnimatorIK(*this); });
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -138,6 +139,13 @@ private:
     unsigned generation_ = 0;
 
     std::array<IKGoal, 4> ik_{};
+    // The components of the object that take the IK pass, as of componentsVersion.
+    struct IKReceiver {
+        Component* component;
+        IAnimatorIK* receiver;
+    };
+    std::vector<IKReceiver> ikReceivers_;
+    std::uint64_t ikReceiversVersion_ = static_cast<std::uint64_t>(-1);
 };
 
 } // namespace engine

@@ -405,3 +405,31 @@ TEST(AnimationClipTableTest, CommentsAreAllowedAndEventsAreKeptInTimeOrder) {
     EXPECT_EQ(clip->events[1].name, "B");
     EXPECT_EQ(clip->events[2].name, "C");
 }
+
+// The animator keeps the receivers of its IK pass between frames: they must follow the
+// object's components as they come, go and are switched off.
+TEST_F(AnimatorTest, TheIKPassReachesTheReceiversTheObjectHasNow) {
+    struct CountingReceiver : engine::Component, engine::IAnimatorIK {
+        int* passes = nullptr;
+        void OnAnimatorIK(Animator&) override { ++*passes; }
+    };
+    int firstPasses = 0, secondPasses = 0;
+    auto& obj = MakeCharacter();
+    auto& first = obj.AddComponent<CountingReceiver>();
+    first.passes = &firstPasses;
+    fx.clock().Step();
+    auto& second = obj.AddComponent<CountingReceiver>();
+    second.passes = &secondPasses;
+    fx.clock().Step();
+    EXPECT_EQ(firstPasses, 2);
+    EXPECT_EQ(secondPasses, 1) << "a receiver added between frames takes the next pass";
+    second.SetEnabled(false);
+    fx.clock().Step();
+    EXPECT_EQ(secondPasses, 1);
+    second.SetEnabled(true);
+    eng.Destroy(first);
+    fx.clock().Step(); // still there in the frame of its Destroy
+    fx.clock().Step();
+    EXPECT_EQ(firstPasses, 4);
+    EXPECT_EQ(secondPasses, 3);
+}
