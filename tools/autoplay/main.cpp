@@ -138,11 +138,34 @@ std::uint64_t Hash(std::string_view text) {
 // the two, which is what the restarted process checks.
 class WatchedStore final : public engine::ISaveStore {
 public:
+    // The notes the store is measured against are those it matches: a process killed between
+    // its commit and its note of it leaves the store equal to the pending note, and the next
+    // process must go on from that one (the saved note becomes it), or a kill in its own first
+    // save would leave neither note equal to the store. Before the first save there is no saved
+    // note, which an empty store matches.
     WatchedStore(std::filesystem::path folder)
         : folder_(std::move(folder)), inner_(folder_ / "saves.db") {
-        std::ifstream in(folder_ / "saved.json");
-        if (in) {
-            digest_ = nlohmann::json::parse(in);
+        std::vector<nlohmann::json> notes;
+        for (const char* file : {"pending.json", "saved.json"}) {
+            std::ifstream in(folder_ / file);
+            if (in) {
+                notes.push_back(nlohmann::json::parse(in));
+            } else if (std::string_view(file) == "saved.json") {
+                notes.push_back(nlohmann::json::object());
+            }
+        }
+        for (const nlohmann::json& noted : notes) {
+            if (Differences(noted).empty()) {
+                // What the store holds is the saved state from now on: this process's own
+                // first save will overwrite the pending note.
+                digest_ = noted;
+                Write("saved.json", digest_);
+                return;
+            }
+        }
+        if (!notes.empty()) {
+            digest_ = notes.back();
+            problem_ = "the store does not hold the saved " + Differences(notes.back());
         }
     }
 
@@ -158,39 +181,39 @@ public:
     }
     std::optional<std::string> Load(const std::string& key) override { return inner_.Load(key); }
     bool HasKey(const std::string& key) override { return inner_.HasKey(key); }
+    // As a save: the note of what the store is about to hold comes first.
     void Delete(const std::string& key) override {
-        inner_.Delete(key);
-        digest_.erase(key);
-        Write("saved.json", digest_);
+        Dropping(key, [&] { inner_.Delete(key); });
     }
     std::string SetAside(const std::string& key) override { return inner_.SetAside(key); }
     bool SaveFileExists() override { return inner_.SaveFileExists(); }
 
     // Empty when the records the store holds are those of the last save noted (or of the one
-    // that was being made); else what differs.
-    std::string CheckAgainstNotes() {
-        std::string differs;
-        for (const char* file : {"saved.json", "pending.json"}) {
-            std::ifstream in(folder_ / file);
-            if (!in) {
-                continue;
-            }
-            const nlohmann::json noted = nlohmann::json::parse(in);
-            differs.clear();
-            for (const auto& [key, hash] : noted.items()) {
-                const auto value = inner_.Load(key);
-                if (!value || Hash(*value) != hash.get<std::uint64_t>()) {
-                    differs += (differs.empty() ? "" : ", ") + key;
-                }
-            }
-            if (differs.empty()) {
-                return {};
-            }
-        }
-        return differs.empty() ? std::string{} : "the store does not hold the saved " + differs;
-    }
+    // that was being made) when the store was opened; else what differs.
+    const std::string& CheckAgainstNotes() const { return problem_; }
 
 private:
+    template <class Drop>
+    void Dropping(const std::string& key, Drop&& drop) {
+        nlohmann::json next = digest_;
+        next.erase(key);
+        Write("pending.json", next);
+        drop();
+        digest_ = std::move(next);
+        Write("saved.json", digest_);
+    }
+
+    std::string Differences(const nlohmann::json& noted) {
+        std::string differs;
+        for (const auto& [key, hash] : noted.items()) {
+            const auto value = inner_.Load(key);
+            if (!value || Hash(*value) != hash.get<std::uint64_t>()) {
+                differs += (differs.empty() ? "" : ", ") + key;
+            }
+        }
+        return differs;
+    }
+
     void Write(const char* name, const nlohmann::json& digest) const {
         const auto path = folder_ / name;
         {
@@ -203,6 +226,7 @@ private:
     std::filesystem::path folder_;
     platform::SqliteSaveStore inner_;
     nlohmann::json digest_ = nlohmann::json::object();
+    std::string problem_;
 };
 
 struct Outcome {
