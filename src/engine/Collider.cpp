@@ -102,8 +102,16 @@ ColliderShape Collider::WorldShape() const {
     return MakeShape(worldCentre, rotation, scale);
 }
 
+Collider::~Collider() {
+    // A collider leaves the world when it is disabled, which every destroyed one is first.
+    if (physicsSlot_ != NoSlot) {
+        if (auto* world = gameObject().engine().GetSystem<PhysicsWorld>()) {
+            world->Unregister(*this);
+        }
+    }
+}
+
 void Collider::OnEnable() {
-    shapeCached_ = false;
     PhysicsWorld::Of(gameObject().engine()).Register(*this);
 }
 void Collider::OnDisable() {

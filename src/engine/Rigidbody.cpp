@@ -52,6 +52,15 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     AddForce(direction * (explosionForce * falloff), mode);
 }
 
+Rigidbody::~Rigidbody() {
+    // A body leaves the world when it is disabled, which every destroyed one is first.
+    if (physicsSlot_ != static_cast<std::size_t>(-1)) {
+        if (auto* world = gameObject().engine().GetSystem<PhysicsWorld>()) {
+            world->Unregister(*this);
+        }
+    }
+}
+
 void Rigidbody::OnEnable() {
     PhysicsWorld::Of(gameObject().engine()).Register(*this);
 }

@@ -4,6 +4,7 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 namespace engine {
@@ -51,6 +52,7 @@ public:
 
     void OnEnable() final;
     void OnDisable() final;
+    ~Rigidbody() override;
 
 private:
     friend class PhysicsWorld;
@@ -59,6 +61,11 @@ private:
 
     Vector3 pendingAcceleration_;
     std::optional<Vector3> pendingMove_;
+    // The world's bookkeeping: its slot among the registered bodies, its state in the step
+    // under way, and whether it carries any collider.
+    std::size_t physicsSlot_ = static_cast<std::size_t>(-1);
+    int stepState_ = -1;
+    bool carriesColliders_ = false;
 };
 
 } // namespace engine
