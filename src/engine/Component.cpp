@@ -2,12 +2,18 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
 
 namespace engine {
 
+// The timer a component names is its own member: it is gone before this runs.
 Component::~Component() = default;
+
+bool Component::UpdateIsIdle() const {
+    return idleTimer_ != nullptr && idleTimer_->PendingCount() == 0;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+class PromiseTimer;
 
 // Behaviour attached to a GameObject. The engine calls the hooks; an exception escaping a hook
 // is logged with the hook, the component's type and the object's name, and the frame goes on.
@@ -73,12 +75,24 @@ protected:
     // it into the loops.
     void SkipFrameHooks() { frameHooks_ = false; }
 
+    // Says that Update, as class Owner writes it, does nothing but advance `timer` by the frame
+    // time: while the timer waits for nothing the Update pass passes the component by, and the
+    // timer's next wait brings it back to its place in the order. A class that overrides
+    // Update again is not affected. Called from Owner's constructor with its own timer.
+    template <class Owner>
+    void UpdateOnlyAdvances(PromiseTimer& timer) {
+        idleTimer_ = &timer;
+        idleTimerOwner_ = &typeid(Owner);
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class FrameHookList;
 
     void StepRoutines();
+    // Whether Update would only advance an empty timer now.
+    bool UpdateIsIdle() const;
     // One step of a routine; true when it has finished or failed (a failure is logged).
     bool StepRoutine(Routine& routine);
 
@@ -92,10 +106,16 @@ private:
     bool frameHooks_ = true;
     bool inRoutineList_ = false;
     bool waitingForStart_ = false;
+    bool updateAsleep_ = false; // out of the Update pass until its timer waits again
     // The frame hooks the component's class has of its own (FrameHook bits).
     std::uint8_t hooks_ = 0;
     // Its place in the frame loops, in the order components joined them; 0 until it joins.
     std::uint64_t loopSeq_ = 0;
+    // The class whose Update the component runs (none when it cannot be told), and the timer
+    // that Update only advances, as the class that said so (UpdateOnlyAdvances).
+    const std::type_info* updateOwner_ = nullptr;
+    PromiseTimer* idleTimer_ = nullptr;
+    const std::type_info* idleTimerOwner_ = nullptr;
     long long createdFrame_ = 0;
     std::vector<RoutineRunner> routines_;
 };
@@ -135,6 +155,23 @@ template <class T>
 concept InheritsOnGUI = requires {
     requires std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
 };
+
+template <class M>
+struct MemberClass {};
+template <class C>
+struct MemberClass<void (C::*)()> {
+    using type = C;
+};
+
+// The class that writes the Update a T runs, when it can be told.
+template <class T>
+const std::type_info* UpdateOwnerOf() {
+    if constexpr (requires { typename MemberClass<decltype(&T::Update)>::type; }) {
+        return &typeid(typename MemberClass<decltype(&T::Update)>::type);
+    } else {
+        return nullptr;
+    }
+}
 
 template <class T>
 constexpr std::uint8_t FrameHooksOf() {

@@ -33,6 +33,7 @@ Engine::~Engine() {
         DestroyNow(*o);
     }
     objects_.clear();
+    byName_.clear();
     for (FrameHookList* list : {&startList_, &updateList_, &lateUpdateList_, &fixedUpdateList_,
                                 &guiList_, &routineList_}) {
         list->Reset();
@@ -55,6 +56,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& obj = *objects_.back();
     obj.objectIndex_ = objects_.size() - 1;
+    Name(obj);
     if (parent != nullptr) {
         obj.transform().SetParent(parent, false);
     }
@@ -78,12 +80,42 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
-    for (const auto& o : objects_) {
-        if (o != nullptr && o->name == name && o->activeInHierarchy()) {
-            return o.get();
+    auto it = byName_.find(name);
+    if (it == byName_.end()) {
+        return nullptr;
+    }
+    // The first made of those active: ids grow with every object made.
+    GameObject* first = nullptr;
+    for (GameObject* o : it->second) {
+        if (o->activeInHierarchy() &&
+            (first == nullptr || o->GetInstanceID() < first->GetInstanceID())) {
+            first = o;
         }
     }
-    return nullptr;
+    return first;
+}
+
+void Engine::Name(GameObject& object) {
+    auto& list = byName_[object.name.str()];
+    object.nameSlot_ = list.size();
+    list.push_back(&object);
+}
+
+void Engine::Unname(GameObject& object) {
+    auto it = byName_.find(object.name.str());
+    if (it == byName_.end()) {
+        return;
+    }
+    auto& list = it->second;
+    if (object.nameSlot_ < list.size() && list[object.nameSlot_] == &object) {
+        GameObject* last = list.back();
+        list[object.nameSlot_] = last;
+        last->nameSlot_ = object.nameSlot_;
+        list.pop_back();
+    }
+    if (list.empty()) {
+        byName_.erase(it);
+    }
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
@@ -120,17 +152,26 @@ std::size_t FrameHookList::Insert(Component& component) {
         entries_.push_back({&component, seq});
         return entries_.size() - 1;
     }
-    auto at = std::upper_bound(entries_.begin(), entries_.end(), seq,
-                               [](std::uint64_t s, const Entry& e) { return s < e.seq; });
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), seq,
+                               [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+    // A component that left and comes back finds the hole it left.
+    if (at != entries_.end() && at->seq == seq && at->component == nullptr) {
+        at->component = &component;
+        --holes_;
+        return static_cast<std::size_t>(at - entries_.begin());
+    }
     return static_cast<std::size_t>(entries_.insert(at, Entry{&component, seq}) - entries_.begin());
 }
 
 void FrameHookList::Remove(const Component& component) {
     auto at = std::lower_bound(entries_.begin(), entries_.end(), component.loopSeq_,
                                [](const Entry& e, std::uint64_t s) { return e.seq < s; });
-    if (at != entries_.end() && at->component == &component) {
-        at->component = nullptr;
-        ++holes_;
+    for (; at != entries_.end() && at->seq == component.loopSeq_; ++at) {
+        if (at->component == &component) {
+            at->component = nullptr;
+            ++holes_;
+            return;
+        }
     }
 }
 
@@ -195,7 +236,20 @@ void Engine::JoinRoutines(Component& c) {
     }
 }
 
+void Engine::WakeUpdate(Component& c) {
+    if (!c.updateAsleep_) {
+        return;
+    }
+    c.updateAsleep_ = false;
+    Engine& engine = c.gameObject().engine();
+    const std::size_t at = engine.updateList_.Insert(c);
+    if (engine.updateCursor_ != NoCursor && at <= engine.updateCursor_) {
+        ++engine.updateCursor_;
+    }
+}
+
 void Engine::LeaveFrameLoop(Component& c) {
+    c.updateAsleep_ = false;
     if (!c.inFrameLoop_) {
         return;
     }
@@ -317,16 +371,23 @@ void Engine::Tick(float realDeltaSeconds) {
             }
         }
     }
-    for (std::size_t i = 0; i < updateList_.size(); ++i) {
-        const FrameHookList::Entry entry = updateList_[i];
+    for (updateCursor_ = 0; updateCursor_ < updateList_.size(); ++updateCursor_) {
+        const FrameHookList::Entry entry = updateList_[updateCursor_];
         if (entry.seq >= joinedBefore) {
             break;
         }
         Component* c = entry.component;
         if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+            if (c->UpdateIsIdle()) {
+                // Its Update would advance a timer that waits for nothing.
+                c->updateAsleep_ = true;
+                updateList_.Clear(updateCursor_);
+                continue;
+            }
             SafeCall(*c, "Update", [c] { c->Update(); });
         }
     }
+    updateCursor_ = NoCursor;
     for (routineCursor_ = 0; routineCursor_ < routineList_.size(); ++routineCursor_) {
         const FrameHookList::Entry entry = routineList_[routineCursor_];
         if (entry.seq >= joinedBefore) {
@@ -504,6 +565,7 @@ void Engine::DestroyNow(GameObject& root) {
         for (auto& c : o->components_) {
             LeaveFrameLoop(*c);
         }
+        Unname(*o);
         freed.push_back(std::move(objects_[o->objectIndex_]));
         ++objectHoles_;
     }

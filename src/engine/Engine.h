@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -110,6 +111,9 @@ public:
         return nullptr;
     }
 
+    // A component whose Update slept while its timer was idle takes its place again.
+    static void WakeUpdate(Component& component);
+
     // Calls a hook and logs what escapes it; the caller goes on.
     template <class Call>
     static void SafeCall(Component& component, const char* hook, Call&& call) {
@@ -139,6 +143,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend class ObjectName;
 
     static void LogHookFailure(Component& component, const char* hook, const char* what);
     void Register(Component& component);
@@ -150,6 +155,9 @@ private:
     void Wake(Component& component);
     void DestroyNow(GameObject& object);
     void CompactObjects();
+    // The objects by name, kept as names are given and taken.
+    void Name(GameObject& object);
+    void Unname(GameObject& object);
     void DestroyAllForSceneChange();
     void ProcessDestroys();
     void RunPosted();
@@ -161,6 +169,13 @@ private:
     // In creation order; a destroyed object leaves a hole until enough have piled up.
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::size_t objectHoles_ = 0;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
     std::uint64_t destroyStamp_ = 0;
     // The components that take part in each frame hook (the rest skip it), in the order they
     // joined; destroyed ones leave a hole until the end of their frame.
@@ -176,6 +191,8 @@ private:
     // listed from the start.
     static constexpr std::size_t NoCursor = static_cast<std::size_t>(-1);
     std::size_t routineCursor_ = NoCursor;
+    // The same for the Update pass, where a component whose Update slept wakes.
+    std::size_t updateCursor_ = NoCursor;
     std::vector<Handle<Component>> deferredWake_;
     int buildDepth_ = 0;
 

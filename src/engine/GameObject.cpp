@@ -1,13 +1,28 @@
 #include "engine/GameObject.h"
 
 #include "engine/Engine.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
+#include <ostream>
 
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name_)
-    : name(std::move(name_)), engine_(&engine), transform_(*this) {}
+    : name(*this, std::move(name_)), engine_(&engine), transform_(*this) {}
+
+std::ostream& operator<<(std::ostream& out, const ObjectName& name) {
+    return out << name.value_;
+}
+
+ObjectName& ObjectName::operator=(std::string value) {
+    if (value != value_) {
+        owner_->engine().Unname(*owner_);
+        value_ = std::move(value);
+        owner_->engine().Name(*owner_);
+    }
+    return *this;
+}
 
 GameObject::~GameObject() = default;
 
@@ -33,10 +48,20 @@ void GameObject::SetActive(bool active) {
     HierarchyActivityChanged(wasActive);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks,
+                        const std::type_info* updateOwner) {
     Component& c = *component;
     c.owner_ = this;
     c.hooks_ = hooks;
+    c.updateOwner_ = updateOwner;
+    // The timer may put the Update to sleep only when the class that said so writes it.
+    if (c.idleTimer_ != nullptr && (updateOwner == nullptr || c.idleTimerOwner_ == nullptr ||
+                                    *updateOwner != *c.idleTimerOwner_)) {
+        c.idleTimer_ = nullptr;
+    }
+    if (c.idleTimer_ != nullptr) {
+        c.idleTimer_->wakes_ = &c;
+    }
     c.createdFrame_ = engine_->clock_.frameCount;
     components_.push_back(std::move(component));
     ForgetLookups();

@@ -5,8 +5,10 @@
 #include "engine/Transform.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -14,6 +16,54 @@
 namespace engine {
 
 class Engine;
+class GameObject;
+
+// An object's name. It reads as a std::string; setting it tells the engine, which keeps its
+// objects by name, so that finding one does not walk every object of the level.
+class ObjectName {
+public:
+    ObjectName(const ObjectName&) = delete;
+    ObjectName& operator=(const ObjectName& other) { return *this = other.str(); }
+    ObjectName& operator=(std::string value);
+    ObjectName& operator=(std::string_view value) { return *this = std::string(value); }
+    ObjectName& operator=(const char* value) { return *this = std::string(value); }
+
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    operator std::string_view() const { return value_; }
+    const char* c_str() const { return value_.c_str(); }
+    std::size_t size() const { return value_.size(); }
+    bool empty() const { return value_.empty(); }
+    bool starts_with(std::string_view prefix) const { return value_.starts_with(prefix); }
+    bool ends_with(std::string_view suffix) const { return value_.ends_with(suffix); }
+    std::size_t find(std::string_view part, std::size_t from = 0) const {
+        return value_.find(part, from);
+    }
+    std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
+        return value_.substr(from, count);
+    }
+
+    friend bool operator==(const ObjectName& a, std::string_view b) { return a.value_ == b; }
+    friend bool operator==(const ObjectName& a, const ObjectName& b) {
+        return a.value_ == b.value_;
+    }
+    friend std::string operator+(const ObjectName& a, std::string_view b) {
+        return a.value_ + std::string(b);
+    }
+    friend std::string operator+(std::string_view a, const ObjectName& b) {
+        return std::string(a) + b.value_;
+    }
+    friend std::string operator+(const ObjectName& a, char b) { return a.value_ + b; }
+    friend std::string operator+(char a, const ObjectName& b) { return a + b.value_; }
+    friend std::ostream& operator<<(std::ostream& out, const ObjectName& name);
+
+private:
+    friend class GameObject;
+    ObjectName(GameObject& owner, std::string value) : owner_(&owner), value_(std::move(value)) {}
+
+    GameObject* owner_;
+    std::string value_;
+};
 
 // A thing in the scene: a name, a tag, a layer, an active flag, a transform and components.
 // Objects are created and owned by the Engine; everyone else holds a Handle.
@@ -22,7 +72,7 @@ public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
-    std::string name;
+    ObjectName name;
     std::string tag = "Untagged";
     int layer = 0;
     bool isStatic = false;
@@ -45,7 +95,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component), detail::FrameHooksOf<T>());
+        Attach(std::move(component), detail::FrameHooksOf<T>(), detail::UpdateOwnerOf<T>());
         return ref;
     }
 
@@ -55,8 +105,14 @@ public:
     template <class T>
     T* GetComponent() const {
         const std::type_info& type = typeid(T);
+        // By address first: comparing type_infos by value compares their names.
         for (const Lookup& known : lookups_) {
-            if (known.type == &type || *known.type == type) {
+            if (known.type == &type) {
+                return static_cast<T*>(const_cast<void*>(known.found));
+            }
+        }
+        for (const Lookup& known : lookups_) {
+            if (*known.type == type) {
                 return static_cast<T*>(const_cast<void*>(known.found));
             }
         }
@@ -120,6 +176,7 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class ObjectName;
 
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
@@ -136,7 +193,8 @@ private:
         }
     }
 
-    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks,
+                const std::type_info* updateOwner);
     // Delivers OnEnable/OnDisable (and a first Awake) after activeInHierarchy may have changed.
     void HierarchyActivityChanged(bool wasActive);
     // Works out activeInHierarchy again for this object and everything below it.
@@ -165,6 +223,8 @@ private:
     // Where the engine keeps it, and the destroy pass that took it (0: none).
     std::size_t objectIndex_ = 0;
     std::uint64_t doomStamp_ = 0;
+    // Its place among the objects of its name (Engine::Find).
+    std::size_t nameSlot_ = 0;
 };
 
 template <class T>

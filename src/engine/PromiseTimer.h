@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Component;
+
 // What a wait's predicate sees: time since the wait began (the sum of the deltas given to the
 // timer since then), the delta of this update, and the number of updates seen.
 struct TimeData {
@@ -28,6 +30,17 @@ class PromiseTimer {
 public:
     using Predicate = std::function<bool(const TimeData&)>;
 
+    PromiseTimer() = default;
+    // A copy waits for what the original waits for, but wakes no component: that stays with
+    // the timer the component named.
+    PromiseTimer(const PromiseTimer& other) : waits_(other.waits_) {}
+    PromiseTimer& operator=(const PromiseTimer& other) {
+        waits_ = other.waits_;
+        WakeOwner();
+        return *this;
+    }
+    ~PromiseTimer() = default;
+
     Promise<void> WaitFor(float seconds);
     Promise<void> WaitUntil(Predicate predicate);
     Promise<void> WaitWhile(Predicate predicate);
@@ -43,6 +56,11 @@ public:
     std::size_t PendingCount() const { return waits_.size(); }
 
 private:
+    friend class Component;
+    friend class GameObject;
+    // The first wait of an empty timer brings its component back to the Update pass.
+    void WakeOwner();
+
     struct Wait {
         Promise<void> promise;
         Predicate predicate;
@@ -50,6 +68,8 @@ private:
         bool done = false;
     };
     std::vector<Wait> waits_;
+    // The component whose Update only advances this timer (Component::UpdateOnlyAdvances).
+    Component* wakes_ = nullptr;
 };
 
 } // namespace engine

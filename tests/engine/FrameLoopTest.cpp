@@ -3,6 +3,7 @@
 // routine brings one in; and the activity of objects follows every change of the hierarchy.
 
 #include "engine/Engine.h"
+#include "engine/PromiseTimer.h"
 #include "engine/Routine.h"
 #include "engine/Tween.h"
 #include "support/Harness.h"
@@ -295,4 +296,87 @@ TEST(DestroyPass, TheTweensOfADestroyedSubtreeDieWithItAndNoOthers) {
     fx.clock().Advance(1);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(elsewhere.transform().position().x, 3);
+}
+
+// --- Updates that only advance a timer ----------------------------------------------------------
+
+namespace {
+
+// Its Update only advances its timer; it counts the Updates that reached it.
+struct TimerOwner : Component {
+    engine::PromiseTimer timer;
+    int updates = 0;
+    TimerOwner() { UpdateOnlyAdvances<TimerOwner>(timer); }
+    void Update() override {
+        ++updates;
+        timer.Update(engine::Time::deltaTime());
+    }
+};
+// Overrides that Update with one that does more: it must never sleep.
+struct BusierOwner : TimerOwner {
+    int extra = 0;
+    void Update() override {
+        TimerOwner::Update();
+        ++extra;
+    }
+};
+// Adds a wait to another's timer in its own Update, once.
+struct Waiter : Component {
+    TimerOwner* target = nullptr;
+    float seconds = 0;
+    bool armed = false;
+    bool resolved = false;
+    void Update() override {
+        if (armed && target != nullptr) {
+            armed = false;
+            target->timer.WaitFor(seconds).Then([this] { resolved = true; });
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(FrameLoop, AnUpdateThatOnlyAdvancesAnIdleTimerSleepsAndItsTimersNextWaitWakesIt) {
+    auto& owner = eng.CreateObject("owner").AddComponent<TimerOwner>();
+    auto& busier = eng.CreateObject("busier").AddComponent<BusierOwner>();
+    fx.clock().Step(0.1f);
+    fx.clock().Step(0.1f);
+    EXPECT_EQ(owner.updates, 0) << "idle from the start";
+    EXPECT_EQ(busier.extra, 2) << "a class that does more is always called";
+    bool done = false;
+    owner.timer.WaitFor(0.25f).Then([&] { done = true; });
+    fx.clock().Step(0.1f);
+    fx.clock().Step(0.1f);
+    EXPECT_FALSE(done);
+    fx.clock().Step(0.1f);
+    EXPECT_TRUE(done) << "the wait saw every frame since it began";
+    EXPECT_EQ(owner.updates, 3);
+    fx.clock().Step(0.1f);
+    fx.clock().Step(0.1f);
+    EXPECT_EQ(owner.updates, 3) << "asleep again";
+}
+
+// A wait added during the Update pass is advanced in that pass when its owner comes later in
+// the order, as it would be if the owner had been called all along; otherwise from the next.
+TEST_F(FrameLoop, AWaitAddedDuringTheUpdatePassCountsThisFrameOnlyForOwnersStillToCome) {
+    auto& early = eng.CreateObject("early").AddComponent<TimerOwner>();
+    auto& waiter = eng.CreateObject("waiter").AddComponent<Waiter>();
+    auto& late = eng.CreateObject("late").AddComponent<TimerOwner>();
+    auto& secondWaiter = eng.CreateObject("second").AddComponent<Waiter>();
+    fx.clock().Step(0.1f);
+    fx.clock().Step(0.1f);
+    // Two frames of 0.1 s: a wait of 0.15 s ends in the second frame it sees.
+    waiter.target = &late;
+    waiter.seconds = 0.15f;
+    waiter.armed = true;
+    secondWaiter.target = &early;
+    secondWaiter.seconds = 0.15f;
+    secondWaiter.armed = true;
+    fx.clock().Step(0.1f); // late's wait sees this frame; early's does not
+    EXPECT_FALSE(waiter.resolved);
+    fx.clock().Step(0.1f);
+    EXPECT_TRUE(waiter.resolved);
+    EXPECT_FALSE(secondWaiter.resolved);
+    fx.clock().Step(0.1f);
+    EXPECT_TRUE(secondWaiter.resolved);
 }

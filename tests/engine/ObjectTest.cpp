@@ -199,6 +199,42 @@ TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndChildPathsSeeAll) {
     EXPECT_EQ(gui.transform().Find("Slot"), nullptr) << "only direct children by plain name";
 }
 
+// The engine keeps its objects by name: what it finds must follow every new name, the order in
+// which the objects were made, their activity and their end.
+TEST_F(ObjectTest, FindFollowsNamesAsTheyChange) {
+    GameObject& a = eng.CreateObject("Camera");
+    GameObject& b = eng.CreateObject("Spare");
+    GameObject& c = eng.CreateObject("Camera");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject* camera;
+        GameObject* spare;
+    };
+    const Step steps[] = {
+        {"the first made of two", [] {}, &a, &b},
+        {"the first renamed away", [&] { a.name = "Old camera"; }, &c, &b},
+        {"the spare takes the name: made before the other", [&] { b.name = "Camera"; }, &b,
+         nullptr},
+        {"the spare deactivated", [&] { b.SetActive(false); }, &c, nullptr},
+        {"the first takes its name back", [&] { a.name = std::string("Camera"); }, &a, nullptr},
+        {"the same name again changes nothing", [&] { a.name = "Camera"; }, &a, nullptr},
+        {"the first destroyed",
+         [&] {
+             eng.Destroy(a);
+             fx.clock().Step();
+         },
+         &c, nullptr},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(eng.Find("Camera"), step.camera) << step.what;
+        EXPECT_EQ(eng.Find("Spare"), step.spare) << step.what;
+    }
+    EXPECT_EQ(eng.Find("Old camera"), nullptr) << "gone with its object";
+    EXPECT_EQ(c.name + "/" + b.name, "Camera/Camera");
+}
+
 TEST_F(ObjectTest, DestroyingAComponentLeavesItsObject) {
     GameObject& obj = eng.CreateObject("obj");
     auto& ticker = obj.AddComponent<Ticker>();
