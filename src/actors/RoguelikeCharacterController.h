@@ -18,6 +18,10 @@ struct Treasure;
 // lived and lain dead, the reward for a kill, and the status flags.
 class RoguelikeCharacterController : public MapObjectController, public ICharacterRoot {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeCharacterController() {
+        UpdateOnlyAdvances<RoguelikeCharacterController>(promiseTimer);
+    }
     enum class CharacterMode { Peace = 0, Battle = 1 };
 
     engine::Handle<RoguelikeMovementController> movementController;

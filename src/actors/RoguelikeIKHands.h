@@ -20,6 +20,8 @@ class RoguelikeWeaponController;
 // the grip.
 class RoguelikeIKHands : public engine::Component, public engine::IAnimatorIK {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeIKHands() { UpdateOnlyAdvances<RoguelikeIKHands>(promiseTimer); }
     engine::Handle<engine::Animator> animator;
     engine::Handle<RoguelikeWeaponController> weaponController;
     // The left hand (template); the IK pass runs only when it is set.

@@ -28,6 +28,8 @@ class RoguelikeIKHands;
 // pistol (left/right); 18 rifle; 19 one-handed spear (right); 20 two-handed without a model.
 class RoguelikeWeaponController : public engine::Component {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeWeaponController() { UpdateOnlyAdvances<RoguelikeWeaponController>(promiseTimer); }
     // A draw or put-away that never hears its clip's "WeaponSwitch" gives up after this long.
     static constexpr float SwitchWatchdogSeconds = 10.0f;
     static constexpr int NoModelTwoHanded = 20;
