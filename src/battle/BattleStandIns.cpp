@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace vm::standin {
@@ -56,34 +57,66 @@ public:
             return;
         }
         if (engine::GameObject* line = status.Get()) {
-            line->GetComponent<engine::Look>()->text = Text(*manager);
+            // The line is written again only when what it says has changed.
+            const Shown now = Read(*manager);
+            if (!shown_ || *shown_ != now) {
+                line->GetComponent<engine::Look>()->text = Text(now);
+                shown_ = now;
+            }
         }
         Layout(*camera);
     }
 
 private:
-    std::string Text(const DungeonManager& manager) const {
+    // What the line says.
+    struct Shown {
+        bool hasStats = false;
+        int hp = 0, maxHp = 0, mp = 0, maxMp = 0;
+        bool dead = false;
+        int turn = 0;
+        bool choosing = false, atExit = false;
+        bool operator==(const Shown&) const = default;
+    };
+
+    static Shown Read(const DungeonManager& manager) {
+        Shown now;
         engine::GameObject* p = manager.player();
         auto* ability = p != nullptr ? p->GetComponent<RoguelikeAbilityController>() : nullptr;
-        std::string text = "<b>" + floorName + "</b>";
         if (ability != nullptr && ability->ability() != nullptr) {
-            text +=
-                engine::Format("   <color=#E05A5A>HP {0}/{1}</color>   <color=#5A9BE0>MP "
-                               "{2}/{3}</color>",
-                               ability->HP(), ability->MaxHP(), ability->MP(), ability->MaxMP());
+            now.hasStats = true;
+            now.hp = ability->HP();
+            now.maxHp = ability->MaxHP();
+            now.mp = ability->MP();
+            now.maxMp = ability->MaxMP();
             auto* controller = p->GetComponent<RoguelikeCharacterController>();
-            if (controller != nullptr && controller->IsDead()) {
+            now.dead = controller != nullptr && controller->IsDead();
+        }
+        now.turn = manager.Truns();
+        now.choosing = manager.IsGridShown();
+        now.atExit = !now.choosing && manager.AtExit();
+        return now;
+    }
+
+    std::string Text(const Shown& now) const {
+        std::string text = "<b>" + floorName + "</b>";
+        if (now.hasStats) {
+            text += engine::Format("   <color=#E05A5A>HP {0}/{1}</color>   <color=#5A9BE0>MP "
+                                   "{2}/{3}</color>",
+                                   now.hp, now.maxHp, now.mp, now.maxMp);
+            if (now.dead) {
                 text += "   <color=#E05A5A>YOU DIED</color>";
             }
         }
-        text += engine::Format("   <color=#A0A0A0>turn {0}</color>", manager.Truns());
-        if (manager.IsGridShown()) {
+        text += engine::Format("   <color=#A0A0A0>turn {0}</color>", now.turn);
+        if (now.choosing) {
             text += "   <color=#FFD54A>choose a target: direction keys, Enter; Esc cancels</color>";
-        } else if (manager.AtExit()) {
+        } else if (now.atExit) {
             text += "   <color=#FFD54A>the way down: the next floor comes later</color>";
         }
         return text;
     }
+
+    std::optional<Shown> shown_;
 
     void Layout(const engine::Camera& camera) {
         float ui = uiScale;
