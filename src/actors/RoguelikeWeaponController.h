@@ -81,12 +81,12 @@ public:
     bool HasDualWeapons() const { return HasLeftWeapon() && HasRightWeapon(); }
     bool HasTwoHandedWeapon() const;
 
-    // The model of a weapon number; none for numbers without one.
-    engine::GameObject* Model(int weaponNumber) const;
+    // The model of a weapon number; none for numbers without one. Each is a child of the
+    // character with its look ("Weapon/..."), held hidden at the hand that carries it, the
+    // two-handed ones with their grip as first child. A model is made the first time it is
+    // asked for: most characters never hold most weapons, and a level has many characters.
+    engine::GameObject* Model(int weaponNumber);
     void HideAllWeapons();
-    // The weapon models as children of the character, each with its look ("Weapon/..."), held
-    // at the hand that carries it; the two-handed ones with their grip as first child.
-    void CreateModels();
     // The weapon controller, the hand IK and the weapon models and left hand on a character
     // whose animation controller is in place.
     static RoguelikeWeaponController& AddTo(engine::GameObject& character);
@@ -103,6 +103,8 @@ private:
                         bool sheath);
     engine::Promise<void> WeaponVisibility(int weaponNumber, bool visible, bool dual);
     void ShowModel(int weaponNumber, bool visible, bool dual);
+    // The model of a weapon number if it has been made.
+    engine::GameObject* MadeModel(int weaponNumber) const;
     engine::Promise<void> NextFrame();
     engine::Promise<void> After(float seconds, std::function<void()> then);
 
