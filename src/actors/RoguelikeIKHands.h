@@ -36,6 +36,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnAnimatorIK(engine::Animator& animator) override;
+    // With no hand, or the hand at rest and its goal's weights written, a pass changes nothing.
+    bool IKSettled(const engine::Animator& animator) const override;
 
     // Only the weapons held with both hands at a grip (1, 2, 5, 18) blend; any other number,
     // and a weapon whose model has no grip, leaves the hand as it is.

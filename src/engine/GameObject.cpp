@@ -73,6 +73,23 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks
     }
 }
 
+void GameObject::WatchComponents(Component& watcher, void (*wake)(Component&)) {
+    UnwatchComponents(watcher);
+    componentWatchers_.emplace_back(&watcher, wake);
+}
+
+void GameObject::UnwatchComponents(const Component& watcher) {
+    std::erase_if(componentWatchers_, [&watcher](const auto& w) { return w.first == &watcher; });
+}
+
+void GameObject::WakeComponentWatchers() {
+    auto watchers = std::move(componentWatchers_);
+    componentWatchers_.clear();
+    for (auto [watcher, wake] : watchers) {
+        wake(*watcher);
+    }
+}
+
 void GameObject::HierarchyActivityChanged(bool wasActive) {
     bool now = activeInHierarchy();
     if (now != wasActive) {

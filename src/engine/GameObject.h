@@ -171,6 +171,9 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // Changes whenever a component is added or removed, for those who keep what they found.
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // Calls `wake` with the watcher once, the next time a component is added or removed.
+    void WatchComponents(Component& watcher, void (*wake)(Component&));
+    void UnwatchComponents(const Component& watcher);
 
 private:
     friend class Engine;
@@ -209,13 +212,18 @@ private:
     void ForgetLookups() {
         lookups_.clear();
         ++componentsVersion_;
+        if (!componentWatchers_.empty()) {
+            WakeComponentWatchers();
+        }
     }
+    void WakeComponentWatchers();
 
     Engine* engine_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     mutable std::vector<Lookup> lookups_;
     std::uint64_t componentsVersion_ = 0;
+    std::vector<std::pair<Component*, void (*)(Component&)>> componentWatchers_;
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
