@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -17,6 +18,31 @@ namespace engine {
 
 class Engine;
 class GameObject;
+
+namespace detail {
+// Whether a component of one dynamic type is known not to be a T: casting is the slow part of
+// looking for a component, and a level asks the same few questions of thousands of objects.
+bool KnownNotA(const std::type_info& wanted, const std::type_info& dynamicType);
+void NoteNotA(const std::type_info& wanted, const std::type_info& dynamicType);
+
+template <class T>
+T* ComponentAs(Component* c) {
+    const std::type_info& dynamicType = typeid(*c);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (&dynamicType == &typeid(T)) {
+            return static_cast<T*>(c);
+        }
+    }
+    if (KnownNotA(typeid(T), dynamicType)) {
+        return nullptr;
+    }
+    T* t = dynamic_cast<T*>(c);
+    if (t == nullptr) {
+        NoteNotA(typeid(T), dynamicType);
+    }
+    return t;
+}
+} // namespace detail
 
 // An object's name. It reads as a std::string; setting it tells the engine, which keeps its
 // objects by name, so that finding one does not walk every object of the level.
@@ -118,7 +144,7 @@ public:
         }
         T* found = nullptr;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 found = t;
                 break;
             }
@@ -130,7 +156,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 found.push_back(t);
             }
         }
@@ -187,7 +213,7 @@ private:
             return;
         }
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 found.push_back(t);
             }
         }
