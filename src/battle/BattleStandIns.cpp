@@ -28,6 +28,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace vm::standin {
@@ -118,7 +119,18 @@ private:
 
     std::optional<Shown> shown_;
 
+    // Laid out again only when the screen or the scale changes.
+    std::optional<std::tuple<int, int, float>> laidOut_;
+
     void Layout(const engine::Camera& camera) {
+        const auto now = std::make_tuple(camera.pixelWidth(), camera.pixelHeight(), uiScale);
+        if (laidOut_ == now) {
+            return;
+        }
+        laidOut_.reset();
+        if (status && statusBar && keys && keysBar) {
+            laidOut_ = now;
+        }
         float ui = uiScale;
         float w = static_cast<float>(camera.pixelWidth()),
               h = static_cast<float>(camera.pixelHeight());

@@ -5,34 +5,9 @@
 
 #include <algorithm>
 #include <ostream>
-#include <unordered_set>
 #include <utility>
 
 namespace engine {
-
-namespace detail {
-namespace {
-// Pairs of type_info addresses: the same type has one within the program; a type seen at two
-// addresses only costs a cast more.
-struct PairHash {
-    std::size_t operator()(const std::pair<const void*, const void*>& p) const {
-        return std::hash<const void*>()(p.first) * 31 ^ std::hash<const void*>()(p.second);
-    }
-};
-std::unordered_set<std::pair<const void*, const void*>, PairHash>& NotA() {
-    static std::unordered_set<std::pair<const void*, const void*>, PairHash> known;
-    return known;
-}
-} // namespace
-
-bool KnownNotA(const std::type_info& wanted, const std::type_info& dynamicType) {
-    return NotA().count({&wanted, &dynamicType}) > 0;
-}
-
-void NoteNotA(const std::type_info& wanted, const std::type_info& dynamicType) {
-    NotA().insert({&wanted, &dynamicType});
-}
-} // namespace detail
 
 GameObject::GameObject(Engine& engine, std::string name_)
     : name(*this, std::move(name_)), engine_(&engine), transform_(*this) {}

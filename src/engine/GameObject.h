@@ -20,10 +20,28 @@ class Engine;
 class GameObject;
 
 namespace detail {
-// Whether a component of one dynamic type is known not to be a T: casting is the slow part of
-// looking for a component, and a level asks the same few questions of thousands of objects.
-bool KnownNotA(const std::type_info& wanted, const std::type_info& dynamicType);
-void NoteNotA(const std::type_info& wanted, const std::type_info& dynamicType);
+// Pairs of types known not to cast one to the other: casting is the slow part of looking for
+// a component, and a level asks the same few questions of thousands of objects. A pair is
+// decided by its types alone, so what is kept holds for every object. A small table of type_info
+// addresses (the same type has one within the program; one seen at two only costs a cast more).
+struct NotAEntry {
+    const std::type_info* wanted = nullptr;
+    const std::type_info* dynamicType = nullptr;
+};
+inline constexpr std::size_t NotASlots = 4096;
+inline NotAEntry notA[NotASlots];
+inline std::size_t NotASlot(const std::type_info& wanted, const std::type_info& dynamicType) {
+    const auto a = reinterpret_cast<std::uintptr_t>(&wanted);
+    const auto b = reinterpret_cast<std::uintptr_t>(&dynamicType);
+    return ((a >> 3) * 0x9E3779B1u ^ (b >> 3)) & (NotASlots - 1);
+}
+inline bool KnownNotA(const std::type_info& wanted, const std::type_info& dynamicType) {
+    const NotAEntry& e = notA[NotASlot(wanted, dynamicType)];
+    return e.wanted == &wanted && e.dynamicType == &dynamicType;
+}
+inline void NoteNotA(const std::type_info& wanted, const std::type_info& dynamicType) {
+    notA[NotASlot(wanted, dynamicType)] = {&wanted, &dynamicType};
+}
 
 template <class T>
 T* ComponentAs(Component* c) {
