@@ -105,17 +105,20 @@ ColliderShape Collider::WorldShape() const {
 Collider::~Collider() {
     // A collider leaves the world when it is disabled, which every destroyed one is first.
     if (physicsSlot_ != NoSlot) {
-        if (auto* world = gameObject().engine().GetSystem<PhysicsWorld>()) {
-            world->Unregister(*this);
+        if (world_ != nullptr) {
+            world_->Unregister(*this);
         }
     }
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld::Of(gameObject().engine()).Register(*this);
+    world_ = &PhysicsWorld::Of(gameObject().engine());
+    world_->Register(*this);
 }
 void Collider::OnDisable() {
-    PhysicsWorld::Of(gameObject().engine()).Unregister(*this);
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
 }
 
 ColliderShape BoxCollider::MakeShape(Vector3 c, Quaternion rotation, Vector3 scale) const {

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class Rigidbody;
 
 // A collider's volume in world space. Every shape stands upright on the x-z plane: a core (a
@@ -82,8 +83,9 @@ private:
     ColliderShape cachedShape_;
     Vector3 cachedMin_, cachedMax_;
 
-    // The world's bookkeeping: its slot among the registered colliders, the order in which it
-    // was registered, and where the world sorted it.
+    // The world's bookkeeping: the world it joined, its slot among the registered colliders,
+    // the order in which it was registered, and where the world sorted it.
+    PhysicsWorld* world_ = nullptr;
     enum class Place : std::uint8_t { None, Unsorted, Mover, Static };
     static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
     std::size_t physicsSlot_ = NoSlot;

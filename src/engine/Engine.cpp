@@ -86,19 +86,27 @@ GameObject* Engine::Find(std::string_view name) const {
     }
     // The first made of those active: ids grow with every object made.
     GameObject* first = nullptr;
-    for (GameObject* o : it->second) {
+    auto consider = [&first](GameObject* o) {
         if (o->activeInHierarchy() &&
             (first == nullptr || o->GetInstanceID() < first->GetInstanceID())) {
             first = o;
         }
+    };
+    consider(it->second.first);
+    for (GameObject* o : it->second.more) {
+        consider(o);
     }
     return first;
 }
 
 void Engine::Name(GameObject& object) {
-    auto& list = byName_[object.name.str()];
-    object.nameSlot_ = list.size();
-    list.push_back(&object);
+    Named& named = byName_[object.name.str()];
+    object.nameSlot_ = named.size();
+    if (named.first == nullptr) {
+        named.first = &object;
+    } else {
+        named.more.push_back(&object);
+    }
 }
 
 void Engine::Unname(GameObject& object) {
@@ -106,16 +114,20 @@ void Engine::Unname(GameObject& object) {
     if (it == byName_.end()) {
         return;
     }
-    auto& list = it->second;
-    if (object.nameSlot_ < list.size() && list[object.nameSlot_] == &object) {
-        GameObject* last = list.back();
-        list[object.nameSlot_] = last;
-        last->nameSlot_ = object.nameSlot_;
-        list.pop_back();
+    Named& named = it->second;
+    const std::size_t slot = object.nameSlot_;
+    if (slot >= named.size() || named.at(slot) != &object) {
+        return;
     }
-    if (list.empty()) {
+    const std::size_t last = named.size() - 1;
+    if (last == 0) {
         byName_.erase(it);
+        return;
     }
+    GameObject* moved = named.at(last);
+    named.at(slot) = moved;
+    moved->nameSlot_ = slot;
+    named.more.pop_back();
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
@@ -509,8 +521,12 @@ void Engine::DestroyNow(GameObject& root) {
     // Every object of the subtree carries this pass's stamp: whether a parent or a child goes
     // too is then one comparison, whatever the size of the subtree.
     const std::uint64_t stamp = ++destroyStamp_;
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&root};
+    // Scratch kept from pass to pass: freeing lists as large as a level costs more than the
+    // pass (the allocator tidies its bins when a large block comes back).
+    std::vector<GameObject*> subtree = std::move(destroyScratch_);
+    std::vector<GameObject*> stack = std::move(destroyStack_);
+    subtree.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -543,7 +559,7 @@ void Engine::DestroyNow(GameObject& root) {
     }
     tweens_.KillAll([stamp](const GameObject& o) { return o.doomStamp_ == stamp; });
     // Hooks may have re-parented things; unlink whatever is still attached.
-    std::vector<Transform*> strays;
+    std::vector<Transform*>& strays = destroyStrays_;
     for (GameObject* o : subtree) {
         Transform* parent = o->transform().parent();
         if (parent != nullptr && parent->gameObject().doomStamp_ != stamp) {
@@ -559,16 +575,18 @@ void Engine::DestroyNow(GameObject& root) {
             child->SetParent(nullptr, true);
         }
     }
-    std::vector<std::unique_ptr<GameObject>> freed;
-    freed.reserve(subtree.size());
+    // No hook runs from here on: each object goes as it is reached.
     for (GameObject* o : subtree) {
         for (auto& c : o->components_) {
             LeaveFrameLoop(*c);
         }
         Unname(*o);
-        freed.push_back(std::move(objects_[o->objectIndex_]));
+        objects_[o->objectIndex_].reset();
         ++objectHoles_;
     }
+    subtree.clear();
+    destroyScratch_ = std::move(subtree);
+    destroyStack_ = std::move(stack);
 }
 
 void Engine::CompactObjects() {

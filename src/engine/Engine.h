@@ -175,8 +175,18 @@ private:
             return std::hash<std::string_view>()(s);
         }
     };
-    std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>> byName_;
+    // Most names are one object's (a level's tiles are named by their cell): the first needs
+    // nothing more than the map's own node.
+    struct Named {
+        GameObject* first = nullptr;
+        std::vector<GameObject*> more;
+        std::size_t size() const { return first == nullptr ? 0 : 1 + more.size(); }
+        GameObject*& at(std::size_t slot) { return slot == 0 ? first : more[slot - 1]; }
+    };
+    std::unordered_map<std::string, Named, NameHash, std::equal_to<>> byName_;
     std::uint64_t destroyStamp_ = 0;
+    std::vector<GameObject*> destroyScratch_, destroyStack_;
+    std::vector<Transform*> destroyStrays_;
     // The components that take part in each frame hook (the rest skip it), in the order they
     // joined; destroyed ones leave a hole until the end of their frame.
     std::uint64_t nextLoopSeq_ = 1;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class PhysicsWorld;
+
 enum class ForceMode {
     Force,          // a push over the next physics step: velocity += force / mass x step
     Acceleration,   // the same, ignoring the mass
@@ -61,8 +63,9 @@ private:
 
     Vector3 pendingAcceleration_;
     std::optional<Vector3> pendingMove_;
-    // The world's bookkeeping: its slot among the registered bodies, its state in the step
-    // under way, and whether it carries any collider.
+    // The world's bookkeeping: the world it joined, its slot among the registered bodies, its
+    // state in the step under way, and whether it carries any collider.
+    PhysicsWorld* world_ = nullptr;
     std::size_t physicsSlot_ = static_cast<std::size_t>(-1);
     int stepState_ = -1;
     bool carriesColliders_ = false;
