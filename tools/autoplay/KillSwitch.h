@@ -36,7 +36,7 @@ KillPoint ParseKillPoint(std::string_view text);
 std::string ToString(const KillPoint& point);
 
 // The kill point of each process the supervisor starts, in turn: the ones given, or drawn from
-// the seed at `rate` kills a second of game time, `maxKills` at most; none once they are used up,
+// the seed at `rate` kills a second of game time, MaxKills at most; none once they are used up,
 // so the last process plays the run to its end.
 class KillSchedule {
 public:
