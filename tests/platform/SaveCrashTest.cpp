@@ -36,7 +36,7 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int Swept = 20, Drawn = 38, Deep = 2;
 #else
-constexpr int Swept = 150, Drawn = 140, Deep = 10;
+constexpr int Swept = 200, Drawn = 90, Deep = 10;
 #endif
 constexpr int DrawnOperations = 600, DeepFrom = 2000, DeepTo = 4000;
 
@@ -68,7 +68,6 @@ struct Progress {
 [[noreturn]] void SaveUntilKilled(const std::filesystem::path& file, Progress& progress,
                                   long long killBefore) {
     try {
-        testing_support::KillingFileLayer::Install();
         testing_support::KillingFileLayer::KillBefore(killBefore);
         platform::SqliteSaveStore store(file);
         for (std::int64_t generation = progress.committed.load() + 1;; ++generation) {
@@ -88,6 +87,9 @@ struct Progress {
 } // namespace
 
 TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
+    // Every connection of the test, so that none waits for a disk: the children are killed in
+    // it, and the parent's checks go through it untouched.
+    testing_support::KillingFileLayer layer;
     testing_support::TempFolder folder;
     const auto file = folder / "saves.db";
     void* shared =

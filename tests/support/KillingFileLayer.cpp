@@ -51,9 +51,12 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     Count();
     return Of(f).xTruncate(Inner(f), size);
 }
-int Sync(sqlite3_file* f, int flags) {
+// A sync is a point to kill at, but is not made: what a killed process wrote stays with the
+// system either way (only a power cut would lose it), and without them the test runs at the pace
+// of the processor rather than of a disk shared with other work.
+int Sync(sqlite3_file*, int) {
     Count();
-    return Of(f).xSync(Inner(f), flags);
+    return SQLITE_OK;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
     return Of(f).xFileSize(Inner(f), size);
@@ -174,13 +177,14 @@ int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) {
 
 } // namespace
 
-void KillingFileLayer::Install() {
+KillingFileLayer::KillingFileLayer() {
     if (real != nullptr) {
-        return;
+        throw std::logic_error("one killing file layer at a time");
     }
     real = sqlite3_vfs_find(nullptr);
     // Every file of the default layer has the methods of the version this one forwards.
     if (real == nullptr || real->iVersion < 2) {
+        real = nullptr;
         throw std::runtime_error("SQLite's default file layer is missing or too old");
     }
     layer.iVersion = 2;
@@ -201,8 +205,15 @@ void KillingFileLayer::Install() {
     layer.xGetLastError = GetLastError;
     layer.xCurrentTimeInt64 = CurrentTimeInt64;
     if (sqlite3_vfs_register(&layer, 1) != SQLITE_OK) {
+        real = nullptr;
         throw std::runtime_error("SQLite refused the killing file layer");
     }
+    KillBefore(0);
+}
+
+KillingFileLayer::~KillingFileLayer() {
+    sqlite3_vfs_unregister(&layer);
+    real = nullptr;
 }
 
 void KillingFileLayer::KillBefore(long long n) {
