@@ -148,7 +148,7 @@ Options ParseOptions(int argc, char** argv) {
                          "0 or more"};
     }
     if (!(options.killRate >= 0 && options.killRate <= 1000)) {
-        throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second"};
+        throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second of game time"};
     }
     if (options.killRate > 0 && !options.killAt.empty()) {
         throw UsageError{"--kill-rate and --kill-at cannot go together"};
