@@ -1,8 +1,7 @@
 #include "skills/StatusClasses.h"
 
-#include "skills/BasicStatus.h"
-
 #include "data/SavedRecords.h"
+#include "skills/BasicStatus.h"
 #include "support/CombatFixture.h"
 
 #include <functional>
@@ -19,15 +18,16 @@ using combat_test::InstantClips;
 using Phase = vm::StatusConfigData::TurnPhase;
 
 class StatusClasses : public CombatScene {
+public:
+    static constexpr int Rat = 10100;
+    // Breaks at a gauge of 10: a rat's gauge of 0 would read 0 whatever a status did to it.
+    static constexpr int Warden = 10101;
+
 protected:
     StatusClasses() {
         statusClasses = vm::NewStatusRegistry();
         vm::RegisterStatusClasses(statusClasses);
     }
-
-    static constexpr int Rat = 10100;
-    // Breaks at a gauge of 10: a rat's gauge of 0 would read 0 whatever a status did to it.
-    static constexpr int Warden = 10101;
 
     // A character on its own row of the grid, holding the status of `row` with `stacks` stacks.
     engine::GameObject& Holder(const nlohmann::json& row, int stacks, int enemyId = Rat) {
@@ -214,7 +214,9 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
 // by a counter. Left filled, the gauge could never fill again and the warden would break once.
 TEST_F(StatusClasses, ABreakStatusEmptiesTheGaugeHoweverItEnds) {
     using Ending = std::function<void(StatusClasses&, engine::GameObject&)>;
-    const Ending runsOut = [](StatusClasses&, engine::GameObject& w) { Host(w).EndTurn(); };
+    const Ending runsOut = [](StatusClasses&, engine::GameObject& w) {
+        Host(w).EndTurn();
+    };
     const Ending expires = [](StatusClasses&, engine::GameObject& w) {
         dynamic_cast<vm::BasicStatus&>(*Host(w).status.front()).Expired();
         Host(w).StartTurn();
@@ -227,9 +229,9 @@ TEST_F(StatusClasses, ABreakStatusEmptiesTheGaugeHoweverItEnds) {
         const char* ending;
         const Ending* end;
     } cases[] = {
-        {"BreakDebuff", "runs out", &runsOut},  {"BreakDebuff", "expires", &expires},
+        {"BreakDebuff", "runs out", &runsOut},    {"BreakDebuff", "expires", &expires},
         {"BreakDebuff", "countered", &countered}, {"BreakStun", "runs out", &runsOut},
-        {"BreakStun", "expires", &expires},     {"BreakStun", "countered", &countered},
+        {"BreakStun", "expires", &expires},       {"BreakStun", "countered", &countered},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cls) + " " + c.ending);
