@@ -174,12 +174,6 @@ DungeonManager::CreateNonOccupiedMapObject(const std::shared_ptr<EnemyData>& dat
     if (data == nullptr) {
         return nullptr;
     }
-    // A character never joins another on its tile: it is refused, and none is made.
-    RoguelikeMapController* grid = mapController.Get();
-    PathNode* node = grid != nullptr ? grid->PathNodeIndex(index) : nullptr;
-    if (node != nullptr && node->RefuseOccupied(data->configData->Prefab)) {
-        return nullptr;
-    }
     engine::GameObject& object = data->CreateSceneObject(TransformOf(characterContainer.Get()));
     if (auto* mapObject = object.GetComponent<MapObject>()) {
         mapObject->isOccupied = false;

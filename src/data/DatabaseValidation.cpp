@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace vm {
 
@@ -402,8 +403,10 @@ void DataManager::Validate() const {
                  {"Crit", r.Crit},
                  {"CritDmg", r.CritDmg},
                  {"AvoidCrit", r.AvoidCrit}}};
+            // A stat may be below 0 (a weakness); a crit chance and its damage may not.
             for (const auto& [field, value] : level2) {
-                bounded(field, value, 0, MaxEnemyStat);
+                const bool crit = std::string_view(field).rfind("Crit", 0) == 0;
+                bounded(field, value, crit ? 0 : -MaxEnemyStat, MaxEnemyStat);
             }
             bounded("BreakPoint", r.BreakPoint, -MaxEnemyStat, MaxEnemyStat);
             bounded("MonsterKillFactor", r.MonsterKillFactor, 0.0f, MaxKillFactor);

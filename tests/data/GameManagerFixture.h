@@ -177,7 +177,9 @@ protected:
 private:
     void OpenStore() {
         if (GetParam() == StoreKind::Sqlite) {
-            inner_.reset(); // close the file before it is opened again
+            // Close the file before it is opened again: one store holds a file at a time.
+            engine::Services::SetSaveStore(nullptr);
+            inner_.reset();
             inner_ = std::make_shared<platform::SqliteSaveStore>(folder / "saves.db");
         } else if (!inner_) {
             inner_ = std::make_shared<engine::MemorySaveStore>();

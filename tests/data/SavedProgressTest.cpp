@@ -55,6 +55,7 @@ TEST_P(SavedProgress, ABadValueCostsThatValueAndTheRestLoads) {
          }},
         {"a bank of 2,100 slots", GameManager::GameDataKey,
          [](json& r) {
+             r["bank"][174] = r["bank"][3];
              while (r["bank"].size() < 2100) {
                  r["bank"].push_back(r["bank"][3]);
              }
@@ -130,10 +131,10 @@ TEST_P(SavedProgress, ABadValueCostsThatValueAndTheRestLoads) {
 TEST_P(SavedProgress, AnItemTheDatabaseLacksStopsTheLoadNamingItAndTouchesNothing) {
     StartAndLoad();
     gm->EarnGem(500);
-    gm->gameData.bank[40] = NewItem(50100);
+    gm->gameData.bank[20] = NewItem(50100);
     gm->SaveItem();
     json account = Stored(GameManager::GameDataKey);
-    account["bank"][40]["ItemConfigId"] = 99999999;
+    account["bank"][20]["ItemConfigId"] = 99999999;
     store->SaveAll({{GameManager::GameDataKey, account.dump()}});
     std::map<std::string, std::optional<std::string>> before;
     for (const char* key : AllKeys) {
@@ -148,7 +149,7 @@ TEST_P(SavedProgress, AnItemTheDatabaseLacksStopsTheLoadNamingItAndTouchesNothin
         ADD_FAILURE() << "a bank item the database lacks was loaded";
     } catch (const vm::MissingRecordError& e) {
         const std::string message = e.what();
-        for (const char* part : {"GameData_v1.3", "bank slot 41", "page 2", "item 99999999"}) {
+        for (const char* part : {"GameData_v1.3", "bank slot 21", "page 1", "item 99999999"}) {
             EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
         }
     }
