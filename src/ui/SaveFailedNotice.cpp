@@ -25,6 +25,9 @@ SaveFailedNotice& SaveFailedNotice::Build(engine::ui::RectTransform& canvas,
     self.window->Hide();
     self.listener_ = GameManager::Instance().onSaveFailed.Add(
         [&self](const std::string& message) { self.Show(message); });
+    if (!unfinished_.empty()) {
+        self.Show(unfinished_);
+    }
     return self;
 }
 
@@ -37,6 +40,7 @@ SaveFailedNotice::~SaveFailedNotice() {
 void SaveFailedNotice::Show(const std::string& message) {
     label->text = message;
     left_ = ShownSeconds;
+    unfinished_ = message;
     window->Show();
 }
 
@@ -51,6 +55,7 @@ void SaveFailedNotice::Update() {
     left_ -= engine::Time::unscaledDeltaTime();
     if (left_ <= 0) {
         window->Hide();
+        unfinished_.clear();
     }
 }
 

@@ -34,6 +34,10 @@ public:
     engine::ui::Label* label = nullptr;
 
 private:
+    // A notice whose time was not up when its scene ended (a save that failed as the town
+    // handed over to the battle): the next scene's notice shows it for its full time.
+    static inline std::string unfinished_;
+
     std::optional<std::uint64_t> listener_;
     float left_ = 0;
 };

@@ -138,6 +138,8 @@ void StartSceneController::Start() {
         IAPManager::Instance().InitializePurchasing();
         game.Config();
     } catch (const engine::SaveStoreError& error) {
+        // No settings could be read: the device's language, as at a first start.
+        game.gameSettings.SetLanguage(static_cast<int>(engine::Services::Device().Language()));
         Refuse(error.what());
     }
     AdManager::Instance().Config();

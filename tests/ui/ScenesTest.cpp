@@ -377,6 +377,8 @@ TEST_F(Scenes, AStoreThatCannotBeUsedIsNamedOnTheStartScreenWhichGoesNoFurther) 
                                "of the game. Close that one first.";
     engine::Services::SetSaveStore(std::make_unique<engine::UnavailableSaveStore>(reason));
     gm = &GameManager::ResetInstance();
+    Locale::SetLanguage(Locale::ChineseTraditional); // as a process starts
+
     int loads = 0;
     vm::StartSceneController::loadPackagedDatabase = [&loads] {
         ++loads;
@@ -392,7 +394,7 @@ TEST_F(Scenes, AStoreThatCannotBeUsedIsNamedOnTheStartScreenWhichGoesNoFurther) 
     EXPECT_EQ(start.errorLabel->text, reason);
     EXPECT_TRUE(start.refused());
     ASSERT_TRUE(start.quitButton->activeSelf());
-    EXPECT_EQ(start.quitLabel->text, "Quit");
+    EXPECT_EQ(start.quitLabel->text, "Quit") << "in the device's language";
     EXPECT_FALSE(start.actionContainer->activeSelf()) << "no START";
     Key(engine::KeyCode::Return);
     Frames(3);
@@ -433,8 +435,17 @@ TEST_F(Scenes, AFailedSaveIsToldOnScreenAndPlayGoesOn) {
     EXPECT_NE(notice.label->text.find("the disk is full"), std::string::npos) << notice.label->text;
     EXPECT_NE(notice.label->text.find("next save tries again"), std::string::npos);
     EXPECT_TRUE(settings.window->IsOpen()) << "the window the player was in stays";
+    // The scene ends before the notice's time is up (a save as the town hands over to the
+    // battle): the next scene's notice shows it.
+    Frames(60);
+    engine::Destroy(notice.gameObject());
+    Frames(1);
+    auto& next = vm::SaveFailedNotice::Build(*canvas, theme);
+    EXPECT_TRUE(next.IsShown());
+    EXPECT_NE(next.label->text.find("the disk is full"), std::string::npos);
     Frames(static_cast<int>(vm::SaveFailedNotice::ShownSeconds * 60) + 10);
-    EXPECT_FALSE(notice.IsShown());
+    EXPECT_FALSE(next.IsShown()) << "it goes after its time";
+    EXPECT_FALSE(vm::SaveFailedNotice::Build(*canvas, theme).IsShown()) << "and only once";
 }
 
 TEST_F(Scenes, TheLoadingSceneShowsItsMessageAndHoldsAtNineTenthsUntilActivation) {
