@@ -162,6 +162,11 @@ TEST(SqliteSaveStore, SavesNothingOfACallThatFailsPartWay) {
         ADD_FAILURE() << "a locked database took the save";
     } catch (const engine::SaveStoreError& e) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        // In plain words, once: not SQLite's "database is locked".
+        EXPECT_NE(std::string(e.what()).find("another program holds the database"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_EQ(std::string(e.what()).find("locked"), std::string::npos) << e.what();
     }
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
