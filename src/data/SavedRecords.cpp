@@ -126,17 +126,17 @@ void SkillFields(Self& v, F& f) {
     f("SkillId", v.SkillId, json::Required{});
     f("Weight", v.Weight);
     f("Condition", v.Condition);
-    f("Level", v.Level);
-    f("Cooldown", v.Cooldown);
-    f("Channeling", v.Channeling);
+    f("Level", v.Level, json::InRange{0, 10000});
+    f("Cooldown", v.Cooldown, json::InRange{0, 1e6});
+    f("Channeling", v.Channeling, json::InRange{0, 1e6});
 }
 
 template <class Self, class F>
 void StatusFields(Self& v, F& f) {
     f("StatusId", v.StatusId, json::Required{});
-    f("Level", v.Level);
-    f("Turns", v.Turns);
-    f("Stacks", v.Stacks);
+    f("Level", v.Level, json::InRange{0, 10000});
+    f("Turns", v.Turns, json::InRange{-1e6, 1e6});
+    f("Stacks", v.Stacks, json::InRange{0, 10000});
     f("Persistent", v.Persistent);
     f("appliedExtraStats", v.appliedExtraStats, SavedStatsCodec{});
 }

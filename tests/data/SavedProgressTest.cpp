@@ -83,6 +83,13 @@ TEST_P(SavedProgress, ABadValueCostsThatValueAndTheRestLoads) {
              EXPECT_FLOAT_EQ(g.effectVolume(), -25.0f);
              EXPECT_FALSE(g.miniMapOn()) << "the other settings stay";
          }},
+        {"a skill's cool-down below 0", GameManager::PlayerDataKey,
+         [](json& r) { r["Skills"][0]["Cooldown"] = -2147483648LL; },
+         [](const GameManager& g) {
+             ASSERT_FALSE(g.persistencePlayerData->Skills.empty());
+             EXPECT_EQ(g.persistencePlayerData->Skills[0]->Cooldown, 0);
+             EXPECT_EQ(g.persistencePlayerData->Skills[0]->SkillId, 20001) << "the skill stays";
+         }},
         {"a carried item's quantity of the wrong type", GameManager::PlayerDataKey,
          [](json& r) { r["Inventroy"][0]["Qty"] = "many"; },
          [](const GameManager& g) {
@@ -104,6 +111,8 @@ TEST_P(SavedProgress, ABadValueCostsThatValueAndTheRestLoads) {
         gm->gameData.SetMaxDungeonLevel(20);
         gm->gameData.shopRecord.Set(70004, 1);
         gm->persistencePlayerData->Job = GameManager::Job::MAGE;
+        gm->persistencePlayerData->Skills.push_back(
+            std::make_shared<vm::SkillDynamicData>(vm::SkillDynamicData{20001, 0, 0, 0, 3, 0}));
         gm->SaveItem();
         gm->Save();
         json record = Stored(c.key);
