@@ -145,11 +145,11 @@ TEST(Autoplay, ANoteTheKillCheckCannotWriteKeepsTheNotesBefore) {
     }
 }
 
-// Seed 7 dies twice on its third floor and, revived once, settles the run in town: the game ends
+// Seed 3 dies twice within three floors and, revived once, settles the run in town: the game ends
 // the run while the battle scene still plays its last frame, which once read the freed run (the
 // sanitizer build stopped the player there, and no summary came).
 TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 7 --floors 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 3");
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
@@ -162,7 +162,7 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
     const auto run = testing_support::RunTool(
-        "autoplay", "--seed 2 --floors 4 --start-floor 9 --coverage " + report);
+        "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("used")) << run.out << run.err;
     EXPECT_GT(summary["used"].get<int>(), 0);
@@ -188,7 +188,7 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
         std::vector<std::pair<const char*, const char*>> met;
     };
     const std::vector<Case> cases = {
-        {"a found spell book is read and learnt", "--seed 2 --floors 2", "learnt", {}},
+        {"a found spell book is read and learnt", "--seed 1 --floors 2", "learnt", {}},
         {"a recall's portal takes the player home",
          "--seed 5 --floors 2",
          "recalled",

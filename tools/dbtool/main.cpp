@@ -122,8 +122,21 @@ std::string PlainText(const std::string& content) {
     return ToText(vm::AESUtils::Decrypt(ToBytes(content), Password()));
 }
 
+// The one check of our content, for validate and for encrypt alike, so that nothing the check
+// refuses is ever packed: the game's own check (Build) and the lint of our own tables. Warnings
+// go to the standard error.
+void CheckContent(const std::string& text) {
+    vm::DataManager database = vm::DataManager::FromJsonText(text);
+    for (const std::string& warning : database.LintContent()) {
+        std::cerr << "dbtool: warning: " << warning << "\n";
+    }
+    database.Build();
+}
+
 int Encrypt(const fs::path& in, const fs::path& out) {
-    WriteFile(out, ToText(vm::AESUtils::Encrypt(ToBytes(ReadInput(in)), Password())));
+    std::string text = ReadInput(in);
+    CheckContent(text);
+    WriteFile(out, ToText(vm::AESUtils::Encrypt(ToBytes(text), Password())));
     return 0;
 }
 
@@ -134,8 +147,7 @@ int Decrypt(const fs::path& in, const fs::path& out) {
 
 int Validate(const fs::path& in) {
     std::string text = PlainText(ReadInput(in));
-    vm::DataManager database = vm::DataManager::FromJsonText(text);
-    database.Build();
+    CheckContent(text);
     std::cout << in.string() << ": the game database is valid (" << text.size()
               << " bytes of JSON)\n";
     return 0;
