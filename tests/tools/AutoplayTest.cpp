@@ -157,8 +157,8 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
 }
 
 // The traps, the fire walls and the boss of floor 10 have no record a level keeps: the coverage
-// report meets them through what the level placed. The player beaten there drinks the tonics
-// it bought in town, through the item handlers of the scene.
+// report meets them (and the rows of their rule fields) through what the level placed. The player
+// beaten there drinks the tonics it bought in town, through the item handlers of the scene.
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
     const auto run = testing_support::RunTool(
@@ -169,9 +169,21 @@ TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
     std::ifstream in(report);
     ASSERT_TRUE(in) << report;
-    const auto met = nlohmann::json::parse(in)["aiClasses"]["met"];
+    const nlohmann::json coverage = nlohmann::json::parse(in);
+    const auto& met = coverage["aiClasses"]["met"];
     for (const char* name : {"BossAI", "TrapAI", "FireWallAI"}) {
         EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
+    }
+    // The rule fields met there, with a row of each: the boss floor's row, and the rock a trap
+    // drops, which lives a turn on its object and is in no record of the level.
+    for (const auto& [name, row] : {std::pair{"Level.Boss", 40010}, {"Enemy.LifeTime", 10005}}) {
+        const std::string field = name;
+        const auto entry =
+            std::find_if(coverage["ruleFields"].begin(), coverage["ruleFields"].end(),
+                         [&](const nlohmann::json& f) { return f["field"] == field; });
+        ASSERT_NE(entry, coverage["ruleFields"].end()) << field;
+        const auto& rows = (*entry)["met"];
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << field << ": " << rows;
     }
 }
 

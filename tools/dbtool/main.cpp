@@ -69,30 +69,8 @@ void WriteFile(const fs::path& path, const std::string& content) {
     }
 }
 
-// A folder of table files becomes one JSON object: each <Table>.json holds the table under the
-// key <Table>.
-std::string MergeTables(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".json") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-        throw ToolError(vm::EscapeForMessage(folder.string()) + " holds no table files (*.json)");
-    }
-    nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    for (const auto& file : files) {
-        // One level less than a whole database may nest: the table goes under its name.
-        document[file.stem().string()] = vm::ParseJsonText<nlohmann::ordered_json>(
-            ReadRegularFile(file), file.string(), vm::MaxJsonDepth - 1);
-    }
-    return document.dump();
-}
-
 std::string ReadInput(const fs::path& in) {
-    return fs::is_directory(in) ? MergeTables(in) : ReadRegularFile(in);
+    return fs::is_directory(in) ? tool_support::MergeTables(in) : ReadRegularFile(in);
 }
 
 engine::Bytes ToBytes(const std::string& text) {
