@@ -274,8 +274,20 @@ Tonic CheapestTonic(const DataManager& db, int maxHp, int medicineEfficiencyPct)
 
 Blows PlayerBlows(const DataManager& database, const vm::BasicCharacterData& player,
                   const vm::BasicCharacterData& target) {
-    const auto strike = database.FindSkillConfigData(vm::CharacterDynamicData::DefaultSkills[0]);
-    return Blow(player, target, strike ? FactorAt(strike->Factor1, 0) : 100, false, 0);
+    // The plain attack follows the weapon in hand: a bow shoots, a staff casts, anything else
+    // strikes (the first three default skills).
+    const auto& weapon = player.GetCharacterDynamicData().Weapon;
+    const auto row = weapon ? database.FindItemConfigData(weapon->ItemConfigId) : nullptr;
+    const auto kind = row ? row->ItemSubType() : vm::UIItemSubType::Unknown;
+    const auto& skills = vm::CharacterDynamicData::DefaultSkills;
+    const int id = kind == vm::UIItemSubType::Bow     ? skills[1]
+                   : kind == vm::UIItemSubType::Staff ? skills[2]
+                                                      : skills[0];
+    const auto attack = database.FindSkillConfigData(id);
+    constexpr int Magic = 3;
+    const bool magical = attack && attack->TypeValue == Magic;
+    const int factor = attack ? FactorAt(magical ? attack->Factor2 : attack->Factor1, 0) : 100;
+    return Blow(player, target, factor, magical, 0);
 }
 
 Blows EnemyBlows(const DataManager& database, const vm::EnemyConfigData& row,
@@ -339,8 +351,7 @@ Descent BuildDescent(const DataManager& db, const ModelOptions& options) {
 
     // What every new player starts with counts as found.
     std::map<int, double> found;
-    found[options.startingWeapon] = 1;
-    for (int item : db.FindAbilityAdjustment(options.job)->Items) {
+    for (int item : options.startingItems) {
         found[item] += 1;
     }
     double totalExp = 0;
@@ -376,6 +387,19 @@ Descent BuildDescent(const DataManager& db, const ModelOptions& options) {
             const Blows theirs = EnemyBlows(db, *enemyRow, enemy, player);
             const double cost = FightCost(enemy, mine, theirs) * count;
             (key.boss ? bossHp : clearHp) += cost;
+            Foe foe;
+            foe.id = key.id;
+            foe.level = key.level;
+            foe.name = enemyRow->Name;
+            foe.boss = key.boss;
+            foe.count = count;
+            foe.maxHp = enemy.GetMaxHP();
+            foe.phyAtk = enemy.GetPhyAtk();
+            foe.turns = mine.PerTurn() > 0 ? enemy.GetMaxHP() / mine.PerTurn() : 0;
+            foe.cost = cost / count;
+            foe.mine = mine;
+            foe.theirs = theirs;
+            f.foes.push_back(std::move(foe));
             if (key.boss) {
                 bossPerTurn = std::max(bossPerTurn, theirs.PerTurn());
             }

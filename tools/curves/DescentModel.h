@@ -52,6 +52,21 @@ struct Tonic {
     int heal = 0;
 };
 
+// One kind of enemy of a floor, as the expected player meets it.
+struct Foe {
+    int id = 0;
+    int level = 0;
+    std::string name;
+    bool boss = false;
+    // Met per cleared floor, on average.
+    double count = 0;
+    int maxHp = 0, phyAtk = 0;
+    // The player's turns to bring one down, and the HP one costs the player.
+    double turns = 0;
+    double cost = 0;
+    Blows mine, theirs;
+};
+
 struct Floor {
     int floor = 0; // shown from 1
     int rowId = 0;
@@ -85,6 +100,7 @@ struct Floor {
     // HP a tonic drunk in the boss fight wins back (less the boss's blow of that turn).
     double tonicNetHeal = 0;
     double savings = 0;
+    std::vector<Foe> foes;
 };
 
 struct Descent {
@@ -102,8 +118,9 @@ struct ModelOptions {
     int floors = 100;
     // Prepared levels averaged per floor.
     int seeds = 20;
-    // The weapon a new player holds (the game manager's default weapon).
-    int startingWeapon = 0;
+    // The items a new player is given (the game manager's new player: its weapon and the
+    // default items of its job), whatever job it later plays.
+    std::vector<int> startingItems;
 };
 
 Descent BuildDescent(const vm::DataManager& database, const ModelOptions& options);

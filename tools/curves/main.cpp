@@ -19,14 +19,16 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: curves [--floors N] [--seeds S] [--job JOB] [--check]\n"
+    "usage: curves [--floors N] [--seeds S] [--job JOB] [--floor F] [--check]\n"
     "  --floors N  floors to print, from the first (default 100)\n"
     "  --seeds S   prepared levels averaged per floor (default 20)\n"
     "  --job JOB   FIGHTER, MAGE or ARCHER (default FIGHTER)\n"
+    "  --floor F   also each kind of enemy of floor F, with what it costs\n"
     "  --check     print only the goals; exit with 1 when one is not met\n";
 
 struct Options {
     curves::ModelOptions model;
+    int floor = 0;
     bool check = false;
 };
 
@@ -47,6 +49,8 @@ Options ParseOptions(int argc, char** argv) {
             options.model.seeds = ParsePositive(arg, value());
         } else if (arg == "--job") {
             options.model.job = tool_support::ParseJob(arg, value());
+        } else if (arg == "--floor") {
+            options.floor = ParsePositive(arg, value());
         } else if (arg == "--check") {
             options.check = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -104,6 +108,26 @@ void PrintFloors(const curves::Descent& descent, int seeds) {
     }
 }
 
+void PrintFoes(const curves::Floor& f) {
+    std::printf("\nFloor %d: the player at level %d, %d HP, %d Atk, %d Def, wearing", f.floor,
+                f.level, f.maxHp, f.phyAtk, f.phyDef);
+    for (int item : f.gear) {
+        std::printf(" %d", item);
+    }
+    std::printf(".\n");
+    std::printf("%6s %4s %-20s %5s | %6s %5s | %5s %3s %4s | %3s %4s %6s | %6s %6s\n", "id", "lvl",
+                "name", "count", "HP", "Atk", "turns", "hit", "crit", "ehit", "ecrit", "eblow",
+                "cost", "cost%");
+    for (const auto& foe : f.foes) {
+        std::printf(
+            "%6d %4d %-20.20s %5.2f | %6d %5d | %5.1f %3.0f %4.1f | %3.0f %4.1f %6.1f | %6.1f "
+            "%6.1f%s\n",
+            foe.id, foe.level, foe.name.c_str(), foe.count, foe.maxHp, foe.phyAtk, foe.turns,
+            100 * foe.mine.hit, 100 * foe.mine.crit, 100 * foe.theirs.hit, 100 * foe.theirs.crit,
+            foe.theirs.landed, foe.cost, 100 * foe.cost / f.maxHp, foe.boss ? "  boss" : "");
+    }
+}
+
 bool PrintGoals(const std::vector<curves::Goal>& goals) {
     bool all = true;
     std::printf("\nGoals:\n");
@@ -127,15 +151,24 @@ int Run(int argc, char** argv) {
         throw tool_support::ToolError(std::string("cannot load the packaged database: ") +
                                       e.what());
     }
-    // The weapon every new player is given, as the game manager gives it.
+    // What every new player is given, as the game manager makes one: a fighter with the
+    // fighter's weapon and default items (a later run of another job keeps them).
     vm::GameManager& game = vm::GameManager::ResetInstance();
     game.dataManager = database;
     if (auto weapon = game.GetDefaultWeapon(vm::DataManager::Job::FIGHTER)) {
-        options.model.startingWeapon = weapon->ItemConfigId;
+        options.model.startingItems.push_back(weapon->ItemConfigId);
+    }
+    for (int item : database->FindAbilityAdjustment(vm::DataManager::Job::FIGHTER)->Items) {
+        options.model.startingItems.push_back(item);
     }
     const curves::Descent descent = curves::BuildDescent(*database, options.model);
     if (!options.check) {
         PrintFloors(descent, options.model.seeds);
+    }
+    if (options.floor > 0 && options.floor <= static_cast<int>(descent.floors.size())) {
+        PrintFoes(descent.floors[static_cast<std::size_t>(options.floor - 1)]);
+    } else if (options.floor > 0) {
+        throw tool_support::UsageError{"--floor must be one of the floors shown"};
     }
     const bool met = PrintGoals(curves::CheckGoals(descent));
     return options.check && !met ? 1 : 0;
