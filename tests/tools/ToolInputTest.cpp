@@ -153,8 +153,8 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
         {"Level", [](nlohmann::json& rows) { rows[0]["CorridorLengthMax"] = 2147483647; },
          "field CorridorLengthMax: CorridorLengthMax 2147483647 is above 200"},
         {"Exp", [](nlohmann::json& rows) { rows.erase(rows.size() - 1); },
-         "CharacterFighter: the job has 45 levels but the experience table (Exp) has thresholds "
-         "for only 44"},
+         "CharacterFighter: the job has 60 levels but the experience table (Exp) has thresholds "
+         "for only 59"},
         {"Status", [](nlohmann::json& rows) { rows[0]["Class"] = std::string("Po\0ison", 7); },
          "'Po\\x00ison' is not a status class"},
     };
