@@ -120,6 +120,53 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
     }
 }
 
+// The player plays as a careful person would: it puts on the pieces it finds, drinks as often
+// as it has tonics (more than one on a floor), buys tonics in town and a mastery once its purse
+// allows, and counts its deaths by the floor they happened on. Seed 2 dies twice in fifteen
+// floors and buys its first mastery on the way.
+TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteries) {
+    const std::filesystem::path folder = testing::TempDir() + "autoplay-careful-player";
+    std::filesystem::remove_all(folder);
+    const auto run = testing_support::RunTool("autoplay", "--seed 2 --floors 15 --verbose --data " +
+                                                              folder.string());
+    std::ifstream in(folder / "progress.json");
+    ASSERT_TRUE(in) << run.err.substr(0, 2000);
+    const nlohmann::json progress = nlohmann::json::parse(in);
+    const auto rows = progress["shopRows"].get<std::vector<int>>();
+    auto bought = [&rows](int first, int last) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](int row) { return row >= first && row <= last; });
+    };
+    // The most tonics drunk on one floor, from the verbose account of each floor.
+    int mostOnAFloor = 0;
+    for (std::size_t at = run.err.find(", drank "); at != std::string::npos;
+         at = run.err.find(", drank ", at + 1)) {
+        mostOnAFloor = std::max(mostOnAFloor, std::stoi(run.err.substr(at + 8)));
+    }
+    int deaths = 0;
+    for (const auto& [floor, count] :
+         progress["deathsByFloor"].get<std::vector<std::pair<int, int>>>()) {
+        EXPECT_GE(floor, 1);
+        deaths += count;
+    }
+    const struct {
+        const char* what;
+        bool holds;
+    } cases[] = {
+        {"a piece it found is worn", progress["worn"].get<int>() > 0},
+        {"more than one tonic is drunk on a floor", mostOnAFloor >= 2},
+        {"the shop's red tonics are bought", bought(70101, 70101)},
+        {"a mastery is bought", bought(70201, 70299)},
+        {"the deaths are counted by floor", deaths == progress["deaths"].get<int>() && deaths > 0},
+        {"nothing went wrong",
+         progress["errors"] == 0 && progress["checkFailures"] == 0 && progress["stalls"] == 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.holds) << c.what << "\n" << progress.dump();
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The progress a build saved before the later counts existed (no books learnt, no recalls, no
 // shop rows, no problem list) is carried on, its counts kept and the missing ones at zero.
 TEST(Autoplay, AProgressSavedByAnOlderBuildIsCarriedOn) {

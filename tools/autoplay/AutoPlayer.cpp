@@ -711,6 +711,7 @@ bool AutoPlayer::WearBest(const HeadlessDriver::State& state) {
     if (!worn) {
         return false;
     }
+    progress_.worn += 1;
     if (options_.verbose) {
         std::cerr << "autoplay: wore " << item->configData->ID << "\n";
     }
@@ -966,8 +967,22 @@ bool AutoPlayer::TakeTurn() {
             return true;
         }
     }
+    // The enemy chased last turn stays the one chased while it lives and none is at hand: a
+    // player who turns to whichever is nearest at each step can walk back and forth between two
+    // for ever.
+    if (chasing_ && !living.empty() && Distance(state.player, living.front().tile) > 1) {
+        auto chased =
+            std::min_element(living.begin(), living.end(), [&](const auto& a, const auto& b) {
+                return Distance(a.tile, *chasing_) < Distance(b.tile, *chasing_);
+            });
+        if (Distance(chased->tile, *chasing_) <= 2) {
+            std::rotate(living.begin(), chased, chased + 1);
+        }
+    }
+    chasing_.reset();
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
+            chasing_ = enemy.tile;
             return true;
         }
     }
@@ -1079,6 +1094,7 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     objectTries_.clear();
     usesTried_.clear();
     wearTried_.clear();
+    chasing_.reset();
     recallRead_ = false;
     floorHpLost_ = 0;
     floorTonics_ = 0;
@@ -1155,9 +1171,8 @@ void AutoPlayer::Town() {
 
 void AutoPlayer::Shop(vm::CharacterDynamicData& player) {
     // The shop, as a careful player spends: a way home when none is carried, tonics for the
-    // way down, then masteries with what the next stock of tonics would not need, and a ware
-    // never bought before when the purse still covers it, so that what the shop offers gets
-    // tried.
+    // way down, masteries with what the next stock of tonics would not need, then the wares
+    // never bought before.
     GameManager& game = Game();
     const vm::DataManager& database = *game.dataManager;
     auto price = [&](const vm::ShopItemConfigData& row) {
@@ -1267,13 +1282,17 @@ void AutoPlayer::Shop(vm::CharacterDynamicData& player) {
             break;
         }
     }
-    if (const auto* row = cheapest(
-            [&](const auto& r) {
-                return r.ItemId > 0 && !progress_.shopRows.contains(r.ID) &&
-                       game.gold() - price(r) >= reserve;
-            },
-            gold)) {
-        buy(*row);
+    // Each ware never bought before, the cheapest first, with what is left, so that what the
+    // shop offers gets tried.
+    while (const auto* row = cheapest(
+               [&](const auto& r) {
+                   return r.ItemId > 0 && !progress_.shopRows.contains(r.ID) &&
+                          price(r) <= game.gold();
+               },
+               gold)) {
+        if (!buy(*row)) {
+            break;
+        }
     }
 }
 

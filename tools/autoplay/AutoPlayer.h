@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -67,6 +68,8 @@ struct Progress {
     int purchases = 0;
     int banked = 0;
     int picked = 0;
+    // Pieces put on.
+    int worn = 0;
     // Potions drunk, spell books read, scrolls read at enemies (through the item handlers).
     int used = 0;
     // Skills learnt from spell books, and ways home through a recall's portal.
@@ -96,8 +99,8 @@ struct Progress {
 // fields added since, loads with their defaults.
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Progress, floors, deepest, turns, kills, deaths,
                                                 deathsByFloor, revives, townVisits, purchases,
-                                                banked, picked, used, learnt, recalled, stalls,
-                                                stuckFloors, errors, refusedPlacements,
+                                                banked, picked, worn, used, learnt, recalled,
+                                                stalls, stuckFloors, errors, refusedPlacements,
                                                 checkFailures, slowestTurnSeconds, gameSeconds,
                                                 slowestTurnFloor, skillClasses, statusClasses,
                                                 aiClasses, enemyRows, skillRows, shopRows, problems)
@@ -170,6 +173,8 @@ private:
     std::map<std::pair<int, int>, int> objectTries_;
     // Carried items whose use was tried this floor (a refused use is not tried again there).
     std::set<const vm::ItemDynamicData*> usesTried_;
+    // Where the enemy chased last turn stood.
+    std::optional<vm::GridIndex> chasing_;
     // Pieces put on this floor, or refused: each is tried once a floor.
     std::set<const vm::ItemData*> wearTried_;
     // The inventory window the pieces are put on through, built with the learning windows.
