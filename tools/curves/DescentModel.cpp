@@ -99,7 +99,10 @@ struct EnemyKey {
     int id;
     int level;
     bool boss;
-    auto operator<=>(const EnemyKey&) const = default;
+    bool operator<(const EnemyKey& other) const {
+        return std::tie(type, id, level, boss) <
+               std::tie(other.type, other.id, other.level, other.boss);
+    }
 };
 
 const vm::Treasure& TreasureOf(const DataManager& db, const vm::CharacterDynamicData& record) {
