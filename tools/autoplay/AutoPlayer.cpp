@@ -1,5 +1,6 @@
 #include "AutoPlayer.h"
 
+#include "../support/EquipmentSlots.h"
 #include "actors/EnemyAI.h"
 #include "actors/MapObjectAIs.h"
 #include "actors/MonsterAIs.h"
@@ -158,29 +159,6 @@ double Power(const vm::PlayerData& player) {
     const double attack =
         player.job() == vm::DataManager::Job::MAGE ? player.GetMagAtk() : player.GetPhyAtk();
     return player.GetMaxHP() * (100.0 + player.GetPhyDef()) / 100.0 * std::max(1.0, attack);
-}
-
-// The slot of the record that an equipable row goes into.
-std::shared_ptr<vm::ItemDynamicData>* SlotFor(vm::CharacterDynamicData& record,
-                                              vm::UIItemType type) {
-    switch (type) {
-    case vm::UIItemType::Weapon:
-        return &record.Weapon;
-    case vm::UIItemType::Shoulders:
-        return &record.Shoulder;
-    case vm::UIItemType::Chest:
-        return &record.Chest;
-    case vm::UIItemType::Gloves:
-        return &record.Gloves;
-    case vm::UIItemType::Pants:
-        return &record.Pants;
-    case vm::UIItemType::Boots:
-        return &record.Boots;
-    case vm::UIItemType::Helm:
-        return &record.Helm;
-    default:
-        return nullptr;
-    }
 }
 
 // The AI class of each behaviour the level's characters and map objects carry, by its exact
@@ -683,7 +661,7 @@ bool AutoPlayer::WearBest(const HeadlessDriver::State& state) {
             continue;
         }
         vm::CharacterDynamicData trial = record;
-        auto* slot = SlotFor(trial, item->ItemType());
+        auto* slot = tool_support::EquipmentSlot(trial, item->ItemType());
         if (slot == nullptr) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "DescentModel.h"
 
+#include "../support/EquipmentSlots.h"
 #include "data/BasicCharacterData.h"
 #include "data/CharacterDynamicData.h"
 #include "data/EnemyData.h"
@@ -167,29 +168,6 @@ FloorContents Prepare(const DataManager& db, int level, int seeds) {
     return contents;
 }
 
-// The slot an equipable row goes into.
-vm::CharacterDynamicData::ItemRef vm::CharacterDynamicData::*SlotOf(UIItemType type) {
-    using R = vm::CharacterDynamicData;
-    switch (type) {
-    case UIItemType::Weapon:
-        return &R::Weapon;
-    case UIItemType::Shoulders:
-        return &R::Shoulder;
-    case UIItemType::Chest:
-        return &R::Chest;
-    case UIItemType::Gloves:
-        return &R::Gloves;
-    case UIItemType::Pants:
-        return &R::Pants;
-    case UIItemType::Boots:
-        return &R::Boots;
-    case UIItemType::Helm:
-        return &R::Helm;
-    default:
-        return nullptr;
-    }
-}
-
 std::shared_ptr<vm::ItemDynamicData> Worn(const vm::ItemConfigData& row) {
     auto record = std::make_shared<vm::ItemDynamicData>(vm::ItemDynamicData::Create(row.ID));
     record->CoreStats = row.CoreStats;
@@ -215,11 +193,11 @@ std::shared_ptr<vm::CharacterDynamicData> ExpectedPlayer(const DataManager& db, 
             weapons.push_back(&row);
             continue;
         }
-        auto slot = SlotOf(row.ItemType());
+        auto* slot = tool_support::EquipmentSlot(*record, row.ItemType());
         if (slot == nullptr) {
             continue;
         }
-        auto& worn = (*record).*slot;
+        auto& worn = *slot;
         if (!worn || db.FindItemConfigData(worn->ItemConfigId)->Level < row.Level) {
             worn = Worn(row);
         }
