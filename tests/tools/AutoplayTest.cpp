@@ -41,13 +41,13 @@ TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
 }
 
 TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 4 --kill-rate 3");
     EXPECT_NE(run.exitCode, 2) << run.err;
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
     EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
     EXPECT_GT(summary["killed"].get<int>(), 0) << "three kills a second land in a run of seconds";
-    EXPECT_EQ(summary["floors"], 2);
+    EXPECT_EQ(summary["floors"], 4);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }
 
@@ -60,24 +60,38 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
     EXPECT_EQ(summary["floors"], 3);
+    // Every death is counted on the floor it happened on.
+    EXPECT_EQ(summary["deathsByFloor"], nlohmann::json({{"31", summary["deaths"]}})) << run.out;
 }
 
 // The traps, the fire walls and the boss of floor 10 have no record a level keeps: the coverage
-// report meets them through what the level placed. The player beaten there drinks the tonics
-// it bought in town, through the item handlers of the scene.
+// report meets them (and the rows of their rule fields) through what the level placed. The player
+// beaten there drinks the tonics it bought in town, through the item handlers of the scene.
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
     const auto run = testing_support::RunTool(
-        "autoplay", "--seed 2 --floors 4 --start-floor 9 --coverage " + report);
+        "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("used")) << run.out << run.err;
     EXPECT_GT(summary["used"].get<int>(), 0);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
     std::ifstream in(report);
     ASSERT_TRUE(in) << report;
-    const auto met = nlohmann::json::parse(in)["aiClasses"]["met"];
+    const nlohmann::json coverage = nlohmann::json::parse(in);
+    const auto& met = coverage["aiClasses"]["met"];
     for (const char* name : {"BossAI", "TrapAI", "FireWallAI"}) {
         EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
+    }
+    // The rule fields met there, with a row of each: the boss floor's row, and the rock a trap
+    // drops, which lives a turn on its object and is in no record of the level.
+    for (const auto& [name, row] : {std::pair{"Level.Boss", 40010}, {"Enemy.LifeTime", 10005}}) {
+        const std::string field = name;
+        const auto entry =
+            std::find_if(coverage["ruleFields"].begin(), coverage["ruleFields"].end(),
+                         [&](const nlohmann::json& f) { return f["field"] == field; });
+        ASSERT_NE(entry, coverage["ruleFields"].end()) << field;
+        const auto& rows = (*entry)["met"];
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << field << ": " << rows;
     }
 }
 
@@ -121,13 +135,12 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
 }
 
 // The player plays as a careful person would: it puts on the pieces it finds, drinks as often
-// as it has tonics (more than one on a floor), buys tonics in town and a mastery once its purse
-// allows, and counts its deaths by the floor they happened on. Seed 2 dies twice in fifteen
-// floors and buys its first mastery on the way.
+// as it has tonics (more than one on a floor), and buys tonics in town and a mastery once its
+// purse allows. Seed 3 buys its first mastery within fifteen floors.
 TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteries) {
     const std::filesystem::path folder = testing::TempDir() + "autoplay-careful-player";
     std::filesystem::remove_all(folder);
-    const auto run = testing_support::RunTool("autoplay", "--seed 2 --floors 15 --verbose --data " +
+    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 15 --verbose --data " +
                                                               folder.string());
     std::ifstream in(folder / "progress.json");
     ASSERT_TRUE(in) << run.err.substr(0, 2000);
@@ -143,12 +156,6 @@ TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteri
          at = run.err.find(", drank ", at + 1)) {
         mostOnAFloor = std::max(mostOnAFloor, std::stoi(run.err.substr(at + 8)));
     }
-    int deaths = 0;
-    for (const auto& [floor, count] :
-         progress["deathsByFloor"].get<std::vector<std::pair<int, int>>>()) {
-        EXPECT_GE(floor, 1);
-        deaths += count;
-    }
     const struct {
         const char* what;
         bool holds;
@@ -157,7 +164,6 @@ TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteri
         {"more than one tonic is drunk on a floor", mostOnAFloor >= 2},
         {"the shop's red tonics are bought", bought(70101, 70101)},
         {"a mastery is bought", bought(70201, 70299)},
-        {"the deaths are counted by floor", deaths == progress["deaths"].get<int>() && deaths > 0},
         {"nothing went wrong",
          progress["errors"] == 0 && progress["checkFailures"] == 0 && progress["stalls"] == 0},
     };
