@@ -108,7 +108,7 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
         std::vector<std::pair<const char*, const char*>> met;
     };
     const std::vector<Case> cases = {
-        {"a found spell book is read and learnt", "--seed 11 --floors 2", "learnt", {}},
+        {"a found spell book is read and learnt", "--seed 1 --floors 2", "learnt", {}},
         {"a recall's portal takes the player home",
          "--seed 5 --floors 2",
          "recalled",
