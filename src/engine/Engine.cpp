@@ -361,8 +361,12 @@ void Engine::Tick(float realDeltaSeconds) {
     clock_.unscaledTime += realDeltaSeconds;
 
     RunPosted();
-    for (auto& s : systems_) {
-        s->PreUpdate(*this);
+    // A system is often made the first time something asks for it, which may be in the middle of
+    // this frame: it takes part from the next one, and the loops go by index, since adding one
+    // may move the others' list.
+    const std::size_t systemCount = systems_.size();
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->PreUpdate(*this);
     }
 
     // Components made during this frame start and update from the next one.
@@ -411,8 +415,8 @@ void Engine::Tick(float realDeltaSeconds) {
     }
     routineCursor_ = NoCursor;
     tweens_.Update(clock_.deltaTime, clock_.unscaledDeltaTime);
-    for (auto& s : systems_) {
-        s->PostUpdate(*this);
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->PostUpdate(*this);
     }
     for (std::size_t i = 0; i < lateUpdateList_.size(); ++i) {
         const FrameHookList::Entry entry = lateUpdateList_[i];
@@ -424,8 +428,8 @@ void Engine::Tick(float realDeltaSeconds) {
             SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
-    for (auto& s : systems_) {
-        s->EndOfFrame(*this);
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->EndOfFrame(*this);
     }
     ProcessDestroys();
     scenes_.EndOfFrame();
@@ -553,8 +557,9 @@ void Engine::DestroyNow(GameObject& root) {
                 SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
         }
-        for (auto& s : systems_) {
-            s->OnObjectDestroyed(*o);
+        // Every system, one made by these hooks included, lets go of the object.
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->OnObjectDestroyed(*o);
         }
     }
     tweens_.KillAll([stamp](const GameObject& o) { return o.doomStamp_ == stamp; });
