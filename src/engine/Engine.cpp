@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/Log.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,6 +17,7 @@ Engine::Engine() : scenes_(*this), templates_(*this) {
         throw std::logic_error("only one engine may run at a time");
     }
     current = this;
+    Time::running_ = &clock_;
 }
 
 Engine::~Engine() {
@@ -39,6 +41,7 @@ Engine::~Engine() {
         list->Reset();
     }
     current = nullptr;
+    Time::running_ = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -393,8 +396,9 @@ void Engine::Tick(float realDeltaSeconds) {
             break;
         }
         Component* c = entry.component;
-        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
-            if (c->UpdateIsIdle()) {
+        // The checks of every entry of every frame, written out.
+        if (c != nullptr && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+            if (c->idleTimer_ != nullptr && c->idleTimer_->PendingCount() == 0) {
                 // Its Update would advance a timer that waits for nothing.
                 c->updateAsleep_ = true;
                 updateList_.Clear(updateCursor_);

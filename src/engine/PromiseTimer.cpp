@@ -50,11 +50,7 @@ void PromiseTimer::Clear() {
     waits_.clear();
 }
 
-void PromiseTimer::Update(float deltaTime) {
-    // Most components' timers wait for nothing most of the time, and tick every frame.
-    if (waits_.empty()) {
-        return;
-    }
+void PromiseTimer::Advance(float deltaTime) {
     // Only the waits present now are tested; continuations may add new ones or cancel others.
     std::size_t count = waits_.size();
     std::vector<Promise<void>> resolved;

@@ -51,7 +51,12 @@ public:
     // this timer's owner, so the timer is not touched once they start to go.
     void Clear();
 
-    void Update(float deltaTime);
+    // Most components' timers wait for nothing most of the time, and tick every frame.
+    void Update(float deltaTime) {
+        if (!waits_.empty()) {
+            Advance(deltaTime);
+        }
+    }
 
     std::size_t PendingCount() const { return waits_.size(); }
 
@@ -60,6 +65,7 @@ private:
     friend class GameObject;
     // The first wait of an empty timer brings its component back to the Update pass.
     void WakeOwner();
+    void Advance(float deltaTime);
 
     struct Wait {
         Promise<void> promise;
