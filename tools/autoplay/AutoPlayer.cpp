@@ -324,6 +324,7 @@ bool AutoPlayer::LoadProgress() {
         return false;
     }
     progress_ = nlohmann::json::parse(in).get<Progress>();
+    marks_ = Marks{};
     return true;
 }
 
@@ -383,9 +384,19 @@ void AutoPlayer::CheckItems(bool sinkAllowed) {
     lastItems_ = std::move(now);
 }
 
+void AutoPlayer::RowMarks::Set(int id) {
+    if (id < 0 || id >= Limit) {
+        return;
+    }
+    if (static_cast<std::size_t>(id) >= marks_.size()) {
+        marks_.resize(std::max<std::size_t>(static_cast<std::size_t>(id) + 1, marks_.size() * 2));
+    }
+    marks_[id] = 1;
+}
+
 void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) {
     const vm::DataManager& database = *Game().dataManager;
-    if (enemy && progress_.enemyRows.insert(record.CharacterId).second) {
+    if (enemy && marks_.enemyRows.Insert(progress_.enemyRows, record.CharacterId)) {
         try {
             auto row = record.EnemyDataType == vm::EnemyWeight::EnemyDataType::Direct
                            ? database.FindEnemyConfigData(record.CharacterId)
@@ -398,7 +409,7 @@ void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) 
         }
     }
     for (const auto& skill : record.Skills) {
-        if (skill && progress_.skillRows.insert(skill->SkillId).second) {
+        if (skill && marks_.skillRows.Insert(progress_.skillRows, skill->SkillId)) {
             if (auto row = database.FindSkillConfigData(skill->SkillId); row) {
                 progress_.skillClasses.insert(row->Class);
             }
@@ -406,9 +417,12 @@ void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) 
     }
     for (const auto& status : record.Status) {
         if (status) {
-            progress_.statusRows.insert(status->StatusId);
-            if (auto row = database.FindStatusConfigData(status->StatusId); row) {
-                progress_.statusClasses.insert(row->Class);
+            marks_.statusRows.Insert(progress_.statusRows, status->StatusId);
+            if (!marks_.statusClassOf.Has(status->StatusId)) {
+                if (auto row = database.FindStatusConfigData(status->StatusId); row) {
+                    progress_.statusClasses.insert(row->Class);
+                    marks_.statusClassOf.Set(status->StatusId);
+                }
             }
         }
     }
@@ -475,8 +489,12 @@ void AutoPlayer::NoteLiveStatuses() {
         }
         for (const auto& held : holder->status) {
             if (held && held->data() && held->data()->configData) {
-                progress_.statusRows.insert(held->data()->configData->ID);
-                progress_.statusClasses.insert(held->data()->configData->Class);
+                const vm::StatusConfigData& row = *held->data()->configData;
+                marks_.statusRows.Insert(progress_.statusRows, row.ID);
+                if (!marks_.statusClassOf.Has(row.ID)) {
+                    progress_.statusClasses.insert(row.Class);
+                    marks_.statusClassOf.Set(row.ID);
+                }
             }
         }
     };
@@ -494,7 +512,7 @@ void AutoPlayer::NoteLiveStatuses() {
                 // Such a record names no row: the character's data holds it.
                 if (const auto* data = dynamic_cast<const vm::EnemyData*>(ability->ability());
                     data != nullptr && data->configData) {
-                    progress_.enemyRows.insert(data->configData->ID);
+                    marks_.enemyRows.Insert(progress_.enemyRows, data->configData->ID);
                 }
                 NoteRecord(ability->ability()->GetCharacterDynamicData(), false);
             }
