@@ -509,8 +509,13 @@ void AutoPlayer::NoteLiveStatuses() {
                                       ? object->GetComponent<vm::RoguelikeAbilityController>()
                                       : nullptr;
             if (ability != nullptr && ability->ability() != nullptr) {
-                // Such a record names no row: the character's data holds it.
-                if (const auto* data = dynamic_cast<const vm::EnemyData*>(ability->ability());
+                // Such a record names no row: the character's data holds it. The enemy's data
+                // is a final class, so its exact type answers what a cast would, without the
+                // walk of the class tree a cast costs for every character every frame.
+                const vm::ICharacter& character = *ability->ability();
+                if (const auto* data = typeid(character) == typeid(vm::EnemyData)
+                                           ? static_cast<const vm::EnemyData*>(&character)
+                                           : nullptr;
                     data != nullptr && data->configData) {
                     marks_.enemyRows.Insert(progress_.enemyRows, data->configData->ID);
                 }
