@@ -20,6 +20,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SqliteSaveStore.h"
+#include "platform/TerminalLog.h"
 #include "ui/GameScenes.h"
 
 #include <algorithm>
@@ -43,6 +44,7 @@ void Usage() {
                 "  --no-vsync          do not wait for the display\n"
                 "  --level N           start a new run on dungeon level N, counted from 0\n"
                 "  --job JOB           start a new run as FIGHTER, MAGE or ARCHER\n"
+                "  --verbose           also log the turn-by-turn debug lines\n"
                 "  --version           print the version\n"
                 "Without --level and --job the game opens on its start screen. A new run replaces\n"
                 "the one in progress.\n");
@@ -98,6 +100,7 @@ struct CommandLine {
     RunChoice start;
     bool version = false;
     bool help = false;
+    bool verbose = false;
 };
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -139,6 +142,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--job") {
             line.start.job = JobOption(value());
             line.start.newRun = true;
+        } else if (arg == "--verbose") {
+            line.verbose = true;
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -181,6 +186,9 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    // The debug lines of every turn are for whoever asks for them; warnings and errors always
+    // reach the terminal.
+    platform::TerminalLog::Install(line.verbose);
     platform::WindowOptions window = line.window;
     platform::SdlPlatform::RunOptions run = line.run;
     run.started = started;
