@@ -10,6 +10,7 @@
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -69,11 +70,12 @@ RectTransform& Make(const char* path, RectTransform& parent) {
     return *o.GetComponent<RectTransform>();
 }
 
-engine::ui::Button& MakeButton(RectTransform& parent, const std::string& text, Vector2 anchor,
+// A button whose label follows the language.
+engine::ui::Button& MakeButton(RectTransform& parent, std::string (*text)(), Vector2 anchor,
                                Vector2 size, Vector2 offset) {
     RectTransform& b = Make("UI/Button", parent);
     b.Place(anchor, size, offset);
-    b.transform().Find("Text")->gameObject().GetComponent<Label>()->text = text;
+    LocaleBinding::BindText(*b.transform().Find("Text")->gameObject().GetComponent<Label>(), text);
     return *b.GetComponent<engine::ui::Button>();
 }
 
@@ -327,6 +329,18 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         });
         spellSlots[static_cast<std::size_t>(i)] = slot;
     }
+    {
+        engine::Handle<BattleUIController> hud(this);
+        LocaleBinding::Bind(row.gameObject(), [hud] {
+            if (BattleUIController* h = hud.Get()) {
+                for (auto& slot : h->spellSlots) {
+                    if (UISpellSlot* s = slot.Get()) {
+                        s->RefreshGlyph();
+                    }
+                }
+            }
+        });
+    }
     engine::ui::CreateElement("Gap", &row);
     for (int i = 0; i < 2; ++i) {
         RectTransform& s = Make("UI/EquipSlot", row);
@@ -376,22 +390,22 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
 
     // Settings (top-right, under the mini-map's corner), the quit dialog and the death window.
     engine::Handle<BattleUIController> self(this);
-    MakeButton(battle, Locale::Settings(), {1, 0}, {200, 52}, {-24, 300}).onClick.Add([self]() {
+    MakeButton(battle, Locale::Settings, {1, 0}, {200, 52}, {-24, 300}).onClick.Add([self]() {
         if (BattleUIController* hud = self.Get()) {
             hud->ShowSettings();
         }
     });
     engine::ui::Window& settings = MakeWindow(root, "Settings", {560, 300}, true);
     RectTransform& settingsRect = *settings.GetComponent<RectTransform>();
-    Text(settingsRect, "Title", {0.5f, 0}, {500, 50}, {0, 24}, "<b>" + Locale::Settings() + "</b>",
-         theme.fontTitle, theme.accent, engine::TextAlign::Center);
-    MakeButton(settingsRect, Locale::Quit(), {0.5f, 1}, {200, 56}, {-110, -32})
-        .onClick.Add([self]() {
-            if (BattleUIController* hud = self.Get()) {
-                hud->QuitGame();
-            }
-        });
-    MakeButton(settingsRect, Locale::OK(), {0.5f, 1}, {200, 56}, {110, -32}).onClick.Add([self]() {
+    LocaleBinding::BindText(Text(settingsRect, "Title", {0.5f, 0}, {500, 50}, {0, 24}, "",
+                                 theme.fontTitle, theme.accent, engine::TextAlign::Center),
+                            [] { return "<b>" + Locale::Settings() + "</b>"; });
+    MakeButton(settingsRect, Locale::Quit, {0.5f, 1}, {200, 56}, {-110, -32}).onClick.Add([self]() {
+        if (BattleUIController* hud = self.Get()) {
+            hud->QuitGame();
+        }
+    });
+    MakeButton(settingsRect, Locale::OK, {0.5f, 1}, {200, 56}, {110, -32}).onClick.Add([self]() {
         if (BattleUIController* hud = self.Get()) {
             hud->HideSettings();
         }
@@ -405,8 +419,9 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
 
     engine::ui::Window& quit = MakeWindow(root, "QuitDialog", {620, 260}, true);
     RectTransform& quitRect = *quit.GetComponent<RectTransform>();
-    Label& question = Text(quitRect, "Message", {0.5f, 0}, {560, 110}, {0, 30}, Locale::QuitGame(),
-                           theme.fontBody, text, engine::TextAlign::Center);
+    Label& question = Text(quitRect, "Message", {0.5f, 0}, {560, 110}, {0, 30}, "", theme.fontBody,
+                           text, engine::TextAlign::Center);
+    LocaleBinding::BindText(question, Locale::QuitGame);
     question.wrap = true;
     auto confirm = [self]() {
         BattleUIController* hud = self.Get();
@@ -421,8 +436,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         }
     };
     quit.onConfirm = confirm;
-    MakeButton(quitRect, Locale::YES(), {0.5f, 1}, {200, 56}, {-110, -28}).onClick.Add(confirm);
-    MakeButton(quitRect, Locale::NO(), {0.5f, 1}, {200, 56}, {110, -28}).onClick.Add([self]() {
+    MakeButton(quitRect, Locale::YES, {0.5f, 1}, {200, 56}, {-110, -28}).onClick.Add(confirm);
+    MakeButton(quitRect, Locale::NO, {0.5f, 1}, {200, 56}, {110, -28}).onClick.Add([self]() {
         if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->quitDialog.IsNone()) {
             hud->quitDialog->Hide();
         }

@@ -165,6 +165,20 @@ void StatusIcon::OnPointer(engine::ui::PointerEvent& event) {
     }
 }
 
+namespace {
+
+// The slot's letter: the first of the skill's name in the language shown now (the skill keeps
+// the name it was made with, but the slot reads as the rest of the screen does).
+std::string SpellGlyph(const UISpellInfo& info) {
+    const auto* skill = dynamic_cast<const SkillData*>(&info);
+    if (skill != nullptr && skill->configData != nullptr) {
+        return FirstCharacter(skill->configData->Name());
+    }
+    return FirstCharacter(info.Name);
+}
+
+} // namespace
+
 bool UISpellSlot::Assign(std::shared_ptr<UISpellInfo> info) {
     if (info == nullptr) {
         return false;
@@ -173,10 +187,21 @@ bool UISpellSlot::Assign(std::shared_ptr<UISpellInfo> info) {
     auto spell = std::make_shared<engine::ui::SlotSpell>();
     spell->id = info->ID;
     spell->icon = info->Icon;
-    spell->glyph = FirstCharacter(info->Name);
+    spell->glyph = SpellGlyph(*info);
     spell->payload = info;
     m_SpellInfo = std::move(info);
     return engine::ui::UISpellSlot::Assign(std::move(spell));
+}
+
+void UISpellSlot::RefreshGlyph() {
+    const auto& shown = GetSpellInfo();
+    if (m_SpellInfo == nullptr || shown == nullptr) {
+        return;
+    }
+    shown->glyph = SpellGlyph(*m_SpellInfo);
+    if (engine::ui::Image* i = icon.Get()) {
+        i->glyph = shown->glyph;
+    }
 }
 
 void UISpellSlot::Unassign() {

@@ -102,6 +102,8 @@ public:
 
     bool Assign(std::shared_ptr<UISpellInfo> info);
     void Unassign();
+    // The letter again, in the language shown now.
+    void RefreshGlyph();
     const std::shared_ptr<UISpellInfo>& spellInfo() const { return m_SpellInfo; }
 
     void OnPointer(engine::ui::PointerEvent& event) override;

@@ -56,8 +56,8 @@ ChangeSkillController& ChangeSkillController::Build(engine::ui::RectTransform& p
     }
     self.skillNameLabel = &Line(panel, "SkillName", "", 136, theme.fontBody, theme);
     self.hintsLabel = &Line(panel, "Hints", "", 280, theme.fontSmall, theme);
-    auto& accept = AddButton(panel, "Accept", Locale::OK(), {0.5f, 1}, {-100, -30}, theme);
-    auto& deny = AddButton(panel, "Deny", Locale::NO(), {0.5f, 1}, {100, -30}, theme);
+    auto& accept = AddButton(panel, "Accept", Locale::OK, {0.5f, 1}, {-100, -30}, theme);
+    auto& deny = AddButton(panel, "Deny", Locale::NO, {0.5f, 1}, {100, -30}, theme);
     accept.onClick.Add([&self] { self.Accpet(); });
     deny.onClick.Add([&self] { self.Denine(); });
     self.window->onConfirm = [&self] {

@@ -46,8 +46,8 @@ DialogController& DialogController::Create(engine::ui::RectTransform& parent, bo
     self.rememberText->alignment = engine::TextAlign::Left;
     remember.gameObject().SetActive(showRemember);
 
-    auto& ok = AddButton(panel, "OK", Locale::YES(), {0.5f, 1}, {-100, -24}, theme);
-    auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::YES, {0.5f, 1}, {-100, -24}, theme);
+    auto& cancel = AddButton(panel, "Cancel", Locale::NO, {0.5f, 1}, {100, -24}, theme);
     self.confirmLabel = &ButtonLabel(ok);
     self.cancelLabel = &ButtonLabel(cancel);
     ok.onClick.Add([&self] { self.Confirm(); });

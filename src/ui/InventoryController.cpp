@@ -7,6 +7,7 @@
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -90,9 +91,10 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         cell.Place({0, 0}, {150, 36},
                    {static_cast<float>(column) * 160, static_cast<float>(row) * 40});
         if (captionKey != nullptr) {
-            auto& caption = engine::ui::AddLabel(cell, "Caption",
-                                                 Locale::GetValueByKey(captionKey).value_or(name),
-                                                 theme.fontBody, theme);
+            auto& caption = engine::ui::AddLabel(cell, "Caption", "", theme.fontBody, theme);
+            LocaleBinding::BindText(caption, [key = std::string(captionKey), name] {
+                return Locale::GetValueByKey(key).value_or(name);
+            });
             caption.color = theme.dim;
             caption.alignment = engine::TextAlign::Left;
         }

@@ -118,7 +118,7 @@ void PagingBaseController::FinishBuild(engine::ui::RectTransform& panel,
                                        engine::GameObject* dataObject, bool withBank,
                                        const std::function<void()>& hide) {
     const engine::ui::Theme& look = *theme;
-    window_parts::AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, look)
+    window_parts::AddButton(panel, "Close", Locale::OK, {1, 1}, {-120, -24}, look)
         .onClick.Add(hide);
     playerDataObject = dataObject;
     Start();

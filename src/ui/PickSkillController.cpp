@@ -128,8 +128,8 @@ PickSkillController& PickSkillController::Build(engine::ui::RectTransform& paren
     }
     self.skillNameLabel = &Line(panel, "SkillName", "", 180, theme.fontTitle, theme);
     self.hintsLabel = &Line(panel, "Hints", "", 240, theme.fontSmall, theme);
-    auto& confirm = AddButton(panel, "Confirm", Locale::OK(), {0.5f, 1}, {-100, -30}, theme);
-    auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -30}, theme);
+    auto& confirm = AddButton(panel, "Confirm", Locale::OK, {0.5f, 1}, {-100, -30}, theme);
+    auto& cancel = AddButton(panel, "Cancel", Locale::NO, {0.5f, 1}, {100, -30}, theme);
     confirm.onClick.Add([&self] { self.Confirm(); });
     cancel.onClick.Add([&self] { self.Cancel(); });
     self.windows->onConfirm = [&self] {

@@ -42,7 +42,7 @@ SettlementController& SettlementController::Build(engine::ui::RectTransform& par
            theme);
     Marker(panel, "GemIcon", engine::ui::ImageShape::DiamondFrame, "◆", {0.45f, 0.8f, 0.95f, 1},
            140, theme);
-    auto& ok = AddButton(panel, "OK", Locale::OK(), {0.5f, 1}, {0, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::OK, {0.5f, 1}, {0, -24}, theme);
     self.confirmButtonText = &ButtonLabel(ok);
     ok.onClick.Add([&self] { self.Next(); });
     self.window->onConfirm = [&self] {

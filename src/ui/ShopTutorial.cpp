@@ -39,9 +39,9 @@ engine::GameObject& ShopTutorial::Create(engine::ui::RectTransform& parent,
             o->engine().Destroy(*o);
         }
     };
-    auto& ok = AddButton(panel, "OK", Locale::OK(), {0.5f, 1}, {-100, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::OK, {0.5f, 1}, {-100, -24}, theme);
     ok.onClick.Add(close);
-    auto& shop = AddButton(panel, "Shop", Locale::Temporary(), {0.5f, 1}, {100, -24}, theme);
+    auto& shop = AddButton(panel, "Shop", Locale::Temporary, {0.5f, 1}, {100, -24}, theme);
     shop.onClick.Add([close, openShop] {
         close();
         if (openShop) {

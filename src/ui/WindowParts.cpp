@@ -1,5 +1,6 @@
 #include "ui/WindowParts.h"
 
+#include "data/LocaleBinding.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -36,6 +37,20 @@ engine::ui::Label& Line(RectTransform& panel, const std::string& name, const std
     RectTransform& row = engine::ui::CreateElement(name, &panel);
     row.Place({0.5f, 0}, {panel.sizeDelta.x - 40, height > 0 ? height : fontSize * 1.6f}, {0, y});
     return engine::ui::AddLabel(row, "Text", text, fontSize, theme);
+}
+
+engine::ui::Label& Line(RectTransform& panel, const std::string& name, LocaleText text, float y,
+                        float fontSize, const Theme& theme, float height) {
+    engine::ui::Label& label = Line(panel, name, std::string(), y, fontSize, theme, height);
+    LocaleBinding::BindText(label, text);
+    return label;
+}
+
+engine::ui::Button& AddButton(RectTransform& panel, const std::string& name, LocaleText text,
+                              Vector2 anchor, Vector2 offset, const Theme& theme) {
+    engine::ui::Button& button = AddButton(panel, name, std::string(), anchor, offset, theme);
+    LocaleBinding::BindText(ButtonLabel(button), text);
+    return button;
 }
 
 engine::ui::Button& AddButton(RectTransform& panel, const std::string& name,
