@@ -382,6 +382,15 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         Text(button, "Keys", {0.5f, 1}, {cell, 26}, {0, -4}, b.keys, theme.fontSmall, theme.accent,
              engine::TextAlign::Center);
         this->*b.controller = controller;
+        if (b.controller == &BattleUIController::arrowMiddleController) {
+            // The centre has no direction: pressing it skips the turn, as its keys do.
+            engine::Handle<BattleUIController> hud(this);
+            controller.onPress = [hud] {
+                if (BattleUIController* h = hud.Get()) {
+                    h->Forward(&DungeonManager::SkipFromInput);
+                }
+            };
+        }
     }
 
     // The hints rise from above the slots.

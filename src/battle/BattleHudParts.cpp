@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "engine/Time.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Window.h"
 #include "foundation/Utils.h"
@@ -53,6 +54,10 @@ void ActionButtonController::SetActionType(ActionType type) {
                                 type != ActionType::ATTACK);
 }
 
+bool ActionButtonController::HeldOrPressed() const {
+    return isPointerDown || downFrame_ == engine::Time::frameCount();
+}
+
 bool ActionButtonController::AcceptsPointer(engine::ui::PointerEventKind kind) const {
     using K = engine::ui::PointerEventKind;
     return kind == K::Down || kind == K::Up || kind == K::Exit || kind == K::Enter;
@@ -63,10 +68,18 @@ void ActionButtonController::OnPointer(engine::ui::PointerEvent& event) {
     switch (event.kind) {
     case K::Down:
         isPointerDown = true;
+        downFrame_ = engine::Time::frameCount();
+        if (onPress) {
+            onPress();
+        }
         break;
     case K::Up:
-    case K::Exit:
         isPointerDown = false;
+        break;
+    case K::Exit:
+        // A pointer that slides off takes its press with it, even within the frame.
+        isPointerDown = false;
+        downFrame_ = -1;
         break;
     case K::Enter:
         if (!desktop) {

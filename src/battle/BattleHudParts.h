@@ -40,6 +40,12 @@ public:
     bool isPointerDown = false;
     // On a desktop a pointer that slides onto a button does not press it.
     bool desktop = true;
+    // Runs as the button goes down (the pad's centre skips the turn).
+    std::function<void()> onPress;
+
+    // Held, or pressed in this frame: a click whose press and release fall between two frames
+    // counts once, in the frame it happened.
+    bool HeldOrPressed() const;
     engine::Handle<engine::GameObject> movementIcon, attackIcon, blockIcon, interactIcon;
 
     void SetActionType(ActionType type);
@@ -50,6 +56,7 @@ public:
 
 private:
     ActionType type_ = ActionType::MOVE;
+    long long downFrame_ = -1;
 };
 
 // The detail of a status: its icon, name, description with the stats it gives, and the turns

@@ -36,6 +36,9 @@ public:
     // A spell slot pressed from the keyboard (0 to 4): true when the HUD took it as a click of
     // its slot, which then selects the skill itself.
     virtual bool PressSkillSlot(int /*slot*/) { return false; }
+    // A quick-use slot pressed from the keyboard (0 for the one printed "6", 1 for "7"): the
+    // same as a click on it.
+    virtual void PressQuickSlot(int slot) = 0;
     // The first target choice of a player shows how to choose a tile.
     virtual void ShowSkillTutorial() {}
     // The level's name over the screen as the player first enters the boss room.

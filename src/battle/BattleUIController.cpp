@@ -102,7 +102,7 @@ ActionButtonController* BattleUIController::FindActionButton(MoveDirection d) co
 
 bool BattleUIController::IsHeld(MoveDirection direction) const {
     const ActionButtonController* button = FindActionButton(direction);
-    return button != nullptr && button->isPointerDown;
+    return button != nullptr && button->HeldOrPressed();
 }
 
 void BattleUIController::ReloadSpellSlots() {
@@ -203,6 +203,14 @@ void BattleUIController::SetEnableBattleActions(bool value) {
         if (slot != nullptr) {
             slot->SetEnabled(value);
         }
+    }
+}
+
+void BattleUIController::PressQuickSlot(int slot) {
+    // The key is the slot's click: refused while the battle actions are off, as the click is.
+    engine::ui::UIEquipSlot* kit = slot == 0 ? item1.Get() : slot == 1 ? item2.Get() : nullptr;
+    if (kit != nullptr && kit->isActiveAndEnabled()) {
+        kit->onClick();
     }
 }
 

@@ -159,6 +159,7 @@ public:
     void ShowHints(const std::string& message) override;
     void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
     void ShowBossName(const std::string& msg) override;
+    void PressQuickSlot(int slot) override;
     void ShowDieMenu() override;
     void HideDieMenu() override;
     void ShowSettings();

@@ -138,6 +138,8 @@ public:
     void CheckPlayerNearBy();
     void AttackEnemy(PathNode& tile) override;
     void SkipTurn();
+    // The skip control (its keys, the pad's centre): a pending target choice is dropped first.
+    void SkipFromInput();
     void InventoryActionFinished();
 
     // Skill targeting (DungeonManagerSkills.cpp). A tap on a tile: with no target choice

@@ -376,6 +376,7 @@ public:
     void ReloadSpellSlots(engine::GameObject&) override { calls.emplace_back("slots"); }
     void RefreshStatus() override { calls.emplace_back("status"); }
     void ShowPlayerUI() override { calls.emplace_back("show"); }
+    void PressQuickSlot(int) override { calls.emplace_back("quick"); }
 };
 
 struct TutorialCase {

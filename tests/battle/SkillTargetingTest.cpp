@@ -49,6 +49,7 @@ public:
     int slotEffectsCleared = 0;
     void ShowBossName(const std::string& name) override { bossNames.push_back(name); }
     void ClearSkillSlotEffect() override { ++slotEffectsCleared; }
+    void PressQuickSlot(int) override {}
 };
 
 // The pad's icons as they are set.
