@@ -7,12 +7,14 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "services/IAPManager.h"
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
 #include "ui/WindowParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -56,6 +58,43 @@ std::string Text(const Texts& texts) {
 
 } // namespace
 
+engine::Vector2 AdvertWindow::ClearOf(const std::vector<engine::ui::Rect>& covered,
+                                      engine::Vector2 screen, engine::Vector2 size) {
+    if (covered.empty()) {
+        return {0, 0};
+    }
+    engine::ui::Rect all = covered.front();
+    for (const auto& r : covered) {
+        const float left = std::min(all.x, r.x), top = std::min(all.y, r.y);
+        all = {left, top, std::max(all.xMax(), r.xMax()) - left,
+               std::max(all.yMax(), r.yMax()) - top};
+    }
+    constexpr float Margin = 16;
+    // The room above, below, left and right of the windows, each with where the advert's
+    // centre stands in it (offsets from the screen's centre).
+    struct Room {
+        float width, height;
+        engine::Vector2 centre;
+    };
+    const Room rooms[] = {
+        {screen.x, all.y - 2 * Margin, {screen.x / 2, all.y / 2}},
+        {screen.x, screen.y - all.yMax() - 2 * Margin, {screen.x / 2, (all.yMax() + screen.y) / 2}},
+        {all.x - 2 * Margin, screen.y, {all.x / 2, screen.y / 2}},
+        {screen.x - all.xMax() - 2 * Margin, screen.y, {(all.xMax() + screen.x) / 2, screen.y / 2}},
+    };
+    const Room* best = &rooms[0];
+    float bestShortfall = 1e9f;
+    for (const Room& room : rooms) {
+        const float shortfall =
+            std::max(0.0f, size.x - room.width) + std::max(0.0f, size.y - room.height);
+        if (shortfall < bestShortfall) {
+            best = &room;
+            bestShortfall = shortfall;
+        }
+    }
+    return best->centre - screen / 2;
+}
+
 AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& service,
                                   const Theme& theme) {
     RectTransform& holder = Holder(parent, "AdvertWindow");
@@ -67,10 +106,14 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
     self.countdown = &Line(panel, "Countdown", "", 150, theme.fontBody, theme);
     self.close = &AddButton(panel, "Close", Text(Close), {0.5f, 1}, {0, -24}, theme);
     self.closeLabel = &ButtonLabel(*self.close);
-    self.close->onClick.Add([&self] {
+    auto close = [&self] {
         self.service_->Close();
         self.Refresh();
-    });
+    };
+    self.close->onClick.Add(close);
+    // The window has one button: Enter and Esc both press it, before and after the reward.
+    self.window->onConfirm = close;
+    self.window->onCancel = close;
     self.window->Hide();
     self.Refresh();
     return self;
@@ -78,8 +121,22 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
 
 void AdvertWindow::Refresh() {
     const auto& showing = service_->CurrentShowing();
+    const bool wasOpen = window->IsOpen();
     if (!Follow(*window, showing.has_value())) {
         return;
+    }
+    if (!wasOpen) {
+        // The advert stands beside the window it was asked from (the death window, the item
+        // window), never over it.
+        auto& ui = engine::ui::UiSystem::Of(gameObject().engine());
+        std::vector<engine::ui::Rect> covered;
+        for (const engine::ui::Window* other : ui.OpenWindows()) {
+            if (other != window) {
+                covered.assign(1, other->GetComponent<RectTransform>()->rect());
+            }
+        }
+        auto* panel = window->GetComponent<RectTransform>();
+        panel->anchoredPosition = ClearOf(covered, ui.referenceSize(), panel->sizeDelta);
     }
     title->text = Text(AdvertTitle);
     closeLabel->text = Text(Close);
@@ -116,6 +173,8 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
     self.buy->onClick.Add(answer(LocalStoreService::Choice::Buy));
     self.cancel->onClick.Add(answer(LocalStoreService::Choice::Cancel));
     self.fail->onClick.Add(answer(LocalStoreService::Choice::Fail));
+    self.window->onConfirm = answer(LocalStoreService::Choice::Buy);
+    self.window->onCancel = answer(LocalStoreService::Choice::Cancel);
     self.window->Hide();
     self.Refresh();
     return self;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/ui/Geometry.h"
 #include "engine/ui/Theme.h"
 
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class Button;
@@ -30,6 +32,10 @@ public:
     void Update() override { Refresh(); }
     // Follows the service: opens, counts down, closes.
     void Refresh();
+    // Where a window of `size` stands (its offset from the screen's centre, reference pixels)
+    // so as to cover none of the `covered` rectangles: in the largest room beside them.
+    static engine::Vector2 ClearOf(const std::vector<engine::ui::Rect>& covered,
+                                   engine::Vector2 screen, engine::Vector2 size);
 
     engine::ui::Window* window = nullptr;
     engine::ui::Label* title = nullptr;
