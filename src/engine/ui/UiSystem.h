@@ -15,6 +15,7 @@
 namespace engine::ui {
 
 class RectTransform;
+class Label;
 class Window;
 
 // The interface of one engine: its canvases, their layout at the window's size, the pointer and
@@ -67,6 +68,9 @@ public:
 
 private:
     friend class Canvas;
+    void AddBacking(DrawList& out, const Label& label, const std::string& wrapped, const Rect& rect,
+                    const Rect& clip, float alpha) const;
+    void AddHoverTip(DrawList& out, const HoverTip& tip) const;
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
 
