@@ -29,7 +29,7 @@ void RoguelikeCameraController::Update() {
         transform().SetPosition(originalPos + engine::Random::InsideUnitSphere() * shakeAmount);
         shakeDuration -= engine::Time::deltaTime() * decreaseFactor;
     } else if (engine::GameObject* target = cameraTarget.Get()) {
-        transform().SetPosition(target->transform().position() + offset);
+        transform().SetPosition(target->transform().position() + offset + clearance);
     }
     if (engine::Input::GetMouseButtonDown(0) && !engine::Input::IsPointerOverUI() && selectTile) {
         if (PathNode* tile = TileAt(engine::Input::mousePosition())) {

@@ -27,6 +27,9 @@ public:
 
     engine::Handle<engine::GameObject> cameraTarget;
     engine::Vector3 offset{0, 10, 0};
+    // Added to the follow: the HUD moves the view so that the player's tile and its neighbours
+    // stay clear of the controls along the bottom of the screen.
+    engine::Vector3 clearance{0, 0, 0};
     engine::Handle<engine::GameObject> fogOfWar;
     engine::Handle<engine::Camera> mainCamera;
     float FOWVision = DefaultFOWVision;

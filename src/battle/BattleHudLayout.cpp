@@ -179,6 +179,7 @@ void BattleUIController::RegisterTemplates(const engine::ui::Theme& theme) {
             l.bold = t->hint.bold;
             l.outline = t->hint.outline;
             l.color = t->hint.color;
+            l.backing = {t->panel.r, t->panel.g, t->panel.b, 0.8f};
             l.alignment = engine::TextAlign::Center;
         });
     }
@@ -235,6 +236,10 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     // Bars, level and floor top-left.
     HPBar = MakeBar(battle, "HPBar", {24, 24}, {0.80f, 0.22f, 0.24f, 1}, "HP", theme);
     MPBar = MakeBar(battle, "MPBar", {24, 66}, {0.25f, 0.45f, 0.90f, 1}, "MP", theme);
+    // Text over the map stands on a backing of its own.
+    const Color backing{theme.panel.r, theme.panel.g, theme.panel.b, 0.8f};
+    AddImage(Element("InfoBacking", battle, {0, 0}, {200, 84}, {452, 20}), backing).raycastTarget =
+        false;
     Text(battle, "LevelTag", {0, 0}, {60, 34}, {464, 24}, "Lv", theme.fontBody, theme.accent);
     LevelText = Text(battle, "Level", {0, 0}, {120, 34}, {510, 24}, "", theme.fontBody, text);
     dungeonLevelLabel =
@@ -284,6 +289,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     bossNameText = Text(battle, "BossName", {0.5f, 0}, {1000, 60}, {0, 84}, "",
                         theme.fontTitle * 1.4f, theme.critical.color, engine::TextAlign::Center);
     skillNameText->bold = bossNameText->bold = true;
+    skillNameText->backing = bossNameText->backing = backing;
 
     // The spell and quick-use slots bottom-centre.
     RectTransform& row = Element("Slots", battle, {0.5f, 1}, {8 * 96 + 7 * 12, 96}, {0, -24});

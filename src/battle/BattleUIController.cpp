@@ -10,6 +10,7 @@
 #include "data/ItemData.h"
 #include "data/SkillData.h"
 #include "dungeon/MapObject.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slots.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/PoolManager.h"
 #include "skills/ISkill.h"
@@ -53,6 +55,37 @@ void BattleUIController::Update() {
         }
     }
     std::erase_if(hints_, [](const auto& h) { return h.IsNone() || !h->activeSelf(); });
+}
+
+void BattleUIController::LateUpdate() {
+    KeepPlayerClear();
+}
+
+float BattleUIController::ClearanceFor(float controlsTop, float screenHeight, float tile) {
+    // The player stands mid-screen: its tile and the row under it must end above the controls.
+    const float lowest = screenHeight / 2 + 1.5f * tile + ClearanceMargin;
+    return lowest > controlsTop && tile > 0 ? (lowest - controlsTop) / tile : 0;
+}
+
+void BattleUIController::KeepPlayerClear() {
+    engine::GameObject* camera = engine::Find("Camera");
+    auto* follow = camera != nullptr ? camera->GetComponent<RoguelikeCameraController>() : nullptr;
+    auto* view = camera != nullptr ? camera->GetComponent<engine::Camera>() : nullptr;
+    if (follow == nullptr || view == nullptr) {
+        return;
+    }
+    auto& ui = engine::ui::UiSystem::Of(gameObject().engine());
+    float top = ui.referenceSize().y;
+    for (engine::GameObject* part : {movementContainer.Get(), skillSlotsContainer.Get()}) {
+        if (part != nullptr && part->activeInHierarchy()) {
+            if (auto* rect = part->GetComponent<engine::ui::RectTransform>()) {
+                top = std::min(top, rect->rect().y);
+            }
+        }
+    }
+    const float tile = ui.scale() > 0 ? view->PixelsPerUnit() / ui.scale() : 0;
+    // In the world, up the screen is +z: the view moves down for the player to stand higher.
+    follow->clearance = {0, 0, -ClearanceFor(top, ui.referenceSize().y, tile)};
 }
 
 void BattleUIController::SetPlayer(engine::GameObject* player) {

@@ -159,6 +159,11 @@ public:
     void ShowHints(const std::string& message) override;
     void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
     void ShowBossName(const std::string& msg) override;
+    void LateUpdate() override;
+    // How far (tiles) the view moves down so that the player's tile and the row under it end
+    // above controls whose top is at `controlsTop` (reference pixels), on a screen that tall.
+    static float ClearanceFor(float controlsTop, float screenHeight, float tile);
+    static constexpr float ClearanceMargin = 8;
     void PressQuickSlot(int slot) override;
     void ShowDieMenu() override;
     void HideDieMenu() override;
@@ -172,6 +177,7 @@ public:
     std::vector<engine::GameObject*> ShownHints() const;
 
 private:
+    void KeepPlayerClear();
     // The pad's buttons go straight to the scene controller.
     void Forward(void (DungeonManager::*move)());
     void ShowNextHint();
