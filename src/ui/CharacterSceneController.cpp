@@ -129,9 +129,9 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     playerData.AddComponent<PlayerDataController>().playerObject = player;
     auto& inventory = InventoryController::Build(canvas, theme, &playerData);
     auto& bank = BankController::Build(canvas, theme, &playerData);
-    window_parts::AddButton(root, "Inventory", "I", {0, 1}, {112, -28}, theme)
+    window_parts::AddButton(root, "Inventory", "▦ I", {0, 1}, {112, -28}, theme)
         .onClick.Add([&inventory] { inventory.Show(); });
-    window_parts::AddButton(root, "Bank", "B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
+    window_parts::AddButton(root, "Bank", "⌂ B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
         bank.Show();
     });
     inventory.openOnKey = true;

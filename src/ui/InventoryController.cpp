@@ -44,6 +44,8 @@ struct EquipPlace {
     const char* name;
     UIItemType type;
     int column, row;
+    // The kind whose glyph the empty slot shows, so that it says what it takes.
+    UIItemSubType shows;
 };
 
 } // namespace
@@ -61,12 +63,17 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
 
     // The nine slots on the left: the body's pieces, then the two quick-use slots.
     const float step = SlotSize + SlotGap;
+    using Kind = UIItemSubType;
     const EquipPlace places[] = {
-        {"Shoulders", UIItemType::Shoulders, 0, 0}, {"Helm", UIItemType::Helm, 1, 0},
-        {"Gloves", UIItemType::Gloves, 2, 0},       {"Weapon", UIItemType::Weapon, 0, 1},
-        {"Chest", UIItemType::Chest, 1, 1},         {"Pants", UIItemType::Pants, 2, 1},
-        {"Boots", UIItemType::Boots, 1, 2},         {"Item1", UIItemType::Consumable, 0, 3},
-        {"Item2", UIItemType::Consumable, 2, 3},
+        {"Shoulders", UIItemType::Shoulders, 0, 0, Kind::LightShoulders},
+        {"Helm", UIItemType::Helm, 1, 0, Kind::LightHelm},
+        {"Gloves", UIItemType::Gloves, 2, 0, Kind::LightGloves},
+        {"Weapon", UIItemType::Weapon, 0, 1, Kind::SingleHandSword},
+        {"Chest", UIItemType::Chest, 1, 1, Kind::LightChest},
+        {"Pants", UIItemType::Pants, 2, 1, Kind::LightPants},
+        {"Boots", UIItemType::Boots, 1, 2, Kind::LightBoots},
+        {"Item1", UIItemType::Consumable, 0, 3, Kind::Potion},
+        {"Item2", UIItemType::Consumable, 2, 3, Kind::Potion},
     };
     std::vector<engine::GameObject*> equipObjects;
     for (const EquipPlace& p : places) {
@@ -75,7 +82,10 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         o.GetComponent<engine::ui::RectTransform>()->Place(
             {0, 0}, {SlotSize, SlotSize},
             {32 + static_cast<float>(p.column) * step, 32 + static_cast<float>(p.row) * step});
-        o.GetComponent<engine::ui::UIEquipSlot>()->equipType = static_cast<int>(p.type);
+        auto* kit = o.GetComponent<engine::ui::UIEquipSlot>();
+        kit->equipType = static_cast<int>(p.type);
+        kit->emptyGlyph = ItemGlyph(p.shows, p.name);
+        kit->emptyGlyphColor = {theme.dim.r, theme.dim.g, theme.dim.b, 0.8f};
         o.AddComponent<EquipSlot>();
         equipObjects.push_back(&o);
     }

@@ -118,7 +118,10 @@ void ShopItemCellController::ReloadData() {
         return;
     }
     const int owned = Owned();
-    description->text = item->Name() + Suffix(*item, owned);
+    // A mastery's rank is a bare number: a space keeps it off the name ("Iron Skin 2").
+    const std::string suffix = Suffix(*item, owned);
+    const bool rank = item->Type == ShopType::MASTERIES && !suffix.empty();
+    description->text = item->Name() + (rank ? " " : "") + suffix;
 
     if (item->IconPath.empty()) {
         icon->sprite.clear();
