@@ -166,6 +166,9 @@ std::filesystem::path AssetRoot(const char* argv0) {
     return beside;
 }
 
+// The smallest text the window may show, in pixels.
+constexpr float ReadablePixels = 12;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
             engine::Animator::LoadClipTable("clips");
             screen.MarkStartup("looks");
             auto theme = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
+            screen.SetMinimumSize(platform::SmallestReadableSize(theme->fontSmall, ReadablePixels));
             vm::BattleSceneOptions options;
             options.uiScale = screen.PixelDensity();
             options.theme = theme.get();

@@ -179,6 +179,12 @@ struct SdlPlatform::Impl {
     }
 };
 
+PixelSize SmallestReadableSize(float smallestFont, float readablePixels) {
+    const float scale = smallestFont > 0 ? readablePixels / smallestFont : 1;
+    return {static_cast<int>(std::ceil(1920 * scale - 0.01f)),
+            static_cast<int>(std::ceil(1080 * scale - 0.01f))};
+}
+
 SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.options = options;
@@ -212,7 +218,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
             SDL_Quit();
             throw PlatformError("cannot open the window: " + error);
         }
-        SDL_SetWindowMinimumSize(m.window, 480, 320);
+        SDL_SetWindowMinimumSize(m.window, 1, 1);
         Uint32 rendererFlags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags);
@@ -233,6 +239,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
         m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SetMinimumSize({options.minimumPixelWidth, options.minimumPixelHeight});
     if (TTF_Init() != 0) {
         engine::Debug::LogError(std::string("Fonts: SDL_ttf cannot start: ") + TTF_GetError());
     } else {
@@ -272,6 +279,21 @@ SdlPlatform::~SdlPlatform() {
         SDL_DestroyWindow(m.window);
     }
     SDL_Quit();
+}
+
+void SdlPlatform::SetMinimumSize(PixelSize pixels) {
+    Impl& m = *impl_;
+    if (m.window == nullptr) {
+        return;
+    }
+    // The minimum is in window units; a high-DPI drawable holds more pixels per unit.
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(m.window, &w, &h);
+    SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
+    const float density = w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    SDL_SetWindowMinimumSize(
+        m.window, static_cast<int>(std::ceil(static_cast<float>(pixels.width) / density)),
+        static_cast<int>(std::ceil(static_cast<float>(pixels.height) / density)));
 }
 
 void SdlPlatform::RequestQuit() {
