@@ -23,6 +23,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
+#include "foundation/AudioController.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
 #include "ui/EquipSlot.h"
@@ -132,6 +133,8 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
     self.goldLabel->alignment = engine::TextAlign::Left;
     self.goldLabel->color = theme.accent;
     self.audioSource = holder.gameObject().AddComponent<engine::AudioSource>();
+    // The equip sound is one of the game's effects: the effect volume's slider sets it.
+    self.audioSource->outputGroup = AudioController::EffectGroup;
 
     engine::Handle<EquipSlot>* fields[] = {&self.shoulderSlot, &self.helmSlot,  &self.glovesSlot,
                                            &self.weaponSlot,   &self.chestSlot, &self.pantsSlot,
