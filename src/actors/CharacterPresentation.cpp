@@ -104,7 +104,7 @@ void CharacterBarsLayout::LateUpdate() {
     place(breakTrack.Get(), breakFill.Get(), {left, Margin * t + barHeight + 1},
           {width, breakHeight});
     if (engine::ui::Label* l = level.Get()) {
-        l->fontSize = std::max(LevelSize * t, 8.0f);
+        l->fontSize = std::max(LevelSize * t, MinimumLevelSize);
         if (auto* rect = l->GetComponent<RectTransform>()) {
             // Beside the bar, inside the tile's top-left corner; it goes with the bar.
             rect->Place({0, 0}, {left, l->fontSize * 1.2f}, {-left, -Margin * t});

@@ -26,6 +26,8 @@ public:
     // Tile shares.
     static constexpr float BarWidth = 0.86f, BarHeight = 0.1f, BreakHeight = 0.06f;
     static constexpr float Margin = 0.03f, LevelWidth = 0.3f, LevelSize = 0.3f;
+    // The level stays readable when the view is zoomed far out (reference pixels).
+    static constexpr float MinimumLevelSize = 18;
 
     engine::Handle<engine::ui::RectTransform> root, hpTrack, hpFill, breakTrack, breakFill;
     engine::Handle<engine::ui::Label> level;

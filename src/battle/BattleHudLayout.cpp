@@ -405,7 +405,10 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
 
     // Settings (top-right, under the mini-map's corner), the quit dialog and the death window.
     engine::Handle<BattleUIController> self(this);
-    MakeButton(battle, Locale::Settings, {1, 0}, {200, 52}, {-24, 300}).onClick.Add([self]() {
+    engine::ui::Button& settingsButton =
+        MakeButton(battle, Locale::Settings, {1, 0}, {200, 52}, {-24, 300});
+    settingsButton.gameObject().name = "SettingsButton";
+    settingsButton.onClick.Add([self]() {
         if (BattleUIController* hud = self.Get()) {
             hud->ShowSettings();
         }
