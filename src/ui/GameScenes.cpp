@@ -12,6 +12,7 @@
 #include "services/LocalServicesDriver.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/LoadingSceneController.h"
+#include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
 
 namespace vm {
@@ -35,6 +36,7 @@ void RegisterGameScenes(engine::Engine& engine,
                         StartSceneController::Build(canvas, *theme);
                         LocalServicesDriver::Build(canvas, *theme);
                         DebugTools::Build(canvas);
+                        SaveFailedNotice::Build(canvas, *theme);
                     });
     scenes.Register("CharacterScene", static_cast<int>(Global::Scene::CharacterScene),
                     [theme](engine::Engine& e) {
@@ -42,9 +44,19 @@ void RegisterGameScenes(engine::Engine& engine,
                         CharacterSceneController::Build(canvas, *theme, &AdManager::Instance());
                         LocalServicesDriver::Build(canvas, *theme);
                         DebugTools::Build(canvas);
+                        SaveFailedNotice::Build(canvas, *theme);
                     });
     scenes.Register("BattleScene", static_cast<int>(Global::Scene::BattleScene),
-                    std::move(battleScene));
+                    [theme, battleScene = std::move(battleScene)](engine::Engine& e) {
+                        battleScene(e);
+                        // Over the HUD, so that a failed save is seen whatever is open.
+                        engine::GameObject* gui = e.Find("GUI");
+                        auto* canvas =
+                            gui ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
+                        if (canvas != nullptr) {
+                            SaveFailedNotice::Build(*canvas, *theme);
+                        }
+                    });
     scenes.Register(
         "LoadingScene", static_cast<int>(Global::Scene::LoadingScene),
         [theme](engine::Engine& e) { LoadingSceneController::Build(SceneCanvas(e), *theme); });

@@ -16,7 +16,7 @@ namespace vm {
 
 // The game's four scenes under their names and numbers: the start screen, the town, the battle
 // scene (built by `battleScene`) and the loading scene between them. Every scene but the
-// loading scene carries the local services' windows.
+// loading scene carries the local services' windows and the notice of a failed save.
 void RegisterGameScenes(engine::Engine& engine,
                         const std::shared_ptr<const engine::ui::Theme>& theme,
                         std::function<void(engine::Engine&)> battleScene);
