@@ -166,7 +166,7 @@ void StartSceneController::FollowWindows() {
         title->SetActive(!windowOpen);
     }
     if (engine::GameObject* actions = actionContainer.Get()) {
-        actions->SetActive(!windowOpen && !loading_);
+        actions->SetActive(!windowOpen && !loading_ && !refused_);
     }
     const auto& events = ui.events();
     const bool enter = (engine::Input::GetKeyDown(engine::KeyCode::Return) &&

@@ -56,19 +56,21 @@ TEST(TurnWaits, AMeleeExchangeTakesTheWaitsOfItsRulesAndNothingMore) {
     const engine::KeyCode attack = game.GatherMonsters(5);
     ASSERT_NE(attack, engine::KeyCode::None) << "no room beside the player";
     const float hit = SwingHitSeconds();
-    // The waits of one melee blow that lands and is survived: the turn toward the target (0.1),
-    // the cast's lead-in (0.01 + 0.1), the clip's hit, the target's hit reaction (0.5), and the
-    // end of the use (0.5).
-    const float blow = 0.1f + 0.11f + hit + 0.5f + 0.5f;
+    // The waits of one melee blow: the turn toward the target (0.1), the cast's lead-in (0.01 +
+    // 0.1), the clip's hit, the target's hit reaction (0.5) when it lands and is survived, and
+    // the end of the use (0.5).
+    const float blow = 0.1f + 0.11f + hit + 0.5f;
+    const float reaction = 0.5f;
     const struct {
         const char* phase;
         const char* endsWith;
         float waits;
+        bool blows;
     } phases[] = {
-        {"the player's attack", "End Player Turn", blow},
+        {"the player's attack", "End Player Turn", blow, true},
         // Each monster acts 0.3 s into the action phase, all of them together; then the pause.
-        {"the monsters' turn", "End NPC Turn", 0.3f + blow + 0.3f},
-        {"the next turn's opening", "(ready)", 0},
+        {"the monsters' turn", "End NPC Turn", 0.3f + blow + 0.3f, true},
+        {"the next turn's opening", "(ready)", 0, false},
     };
     constexpr float Frame = 1.0f / 60.0f;
     constexpr float Rounding = 8 * Frame;
@@ -80,11 +82,16 @@ TEST(TurnWaits, AMeleeExchangeTakesTheWaitsOfItsRulesAndNothingMore) {
     });
     DungeonManager& dm = game.manager();
     auto* target = dm.player();
-    for (int round = 0; round < 3; ++round) {
-        // The monster beside the player starts each round whole, so that every blow is survived.
+    int measured = 0;
+    for (int round = 0; round < 5; ++round) {
+        // Everyone starts each round whole, so that every blow is survived.
+        std::vector<engine::GameObject*> everyone = {dm.player()};
         for (const auto& member : dm.enemies) {
-            if (engine::GameObject* monster = member.Get()) {
-                auto* ability = monster->GetComponent<vm::RoguelikeAbilityController>()->ability();
+            everyone.push_back(member.Get());
+        }
+        for (engine::GameObject* who : everyone) {
+            if (who != nullptr) {
+                auto* ability = who->GetComponent<vm::RoguelikeAbilityController>()->ability();
                 ability->SetHP(ability->GetMaxHP());
             }
         }
@@ -94,22 +101,36 @@ TEST(TurnWaits, AMeleeExchangeTakesTheWaitsOfItsRulesAndNothingMore) {
         game.Tap(attack);
         ASSERT_TRUE(game.RunUntil([&] { return dm.Truns() > turn && dm.ReadyForInput(); }, 30));
         stamps.push_back({engine.clock().time, "(ready)"});
-        if (round == 0) {
-            continue; // the first blow of each side draws its weapons first
+        // A character's first act draws its weapons first (a wait of its own, the same for
+        // every first act): such rounds are not the plain exchange measured here.
+        const bool drawing = std::any_of(stamps.begin(), stamps.end(), [](const Stamp& st) {
+            return st.line.rfind("SETANIMATOR", 0) == 0;
+        });
+        if (drawing) {
+            continue;
         }
+        ++measured;
         float from = pressed;
+        auto begin = stamps.begin();
         for (const auto& phase : phases) {
-            auto end = std::find_if(stamps.begin(), stamps.end(),
+            auto end = std::find_if(begin, stamps.end(),
                                     [&](const Stamp& s) { return s.line == phase.endsWith; });
             ASSERT_NE(end, stamps.end()) << phase.phase;
+            // A miss shows its word and has no hit reaction to wait for.
+            const bool landed = std::any_of(begin, end, [](const Stamp& s) {
+                return s.line.find("Phy dmg") != std::string::npos;
+            });
+            const float waits = phase.waits + (phase.blows && landed ? reaction : 0);
             const float took = end->time - from;
-            EXPECT_GE(took, phase.waits - Frame) << phase.phase << " in round " << round;
-            EXPECT_LE(took, phase.waits + Rounding) << phase.phase << " in round " << round;
+            EXPECT_GE(took, waits - Frame) << phase.phase << " in round " << round;
+            EXPECT_LE(took, waits + Rounding) << phase.phase << " in round " << round;
             from = end->time;
+            begin = end;
         }
     }
     engine::Debug::SetSink(previous);
     ASSERT_NE(target, nullptr);
+    EXPECT_GE(measured, 2) << "rounds of plain exchanges measured";
 }
 
 } // namespace
