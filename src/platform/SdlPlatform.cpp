@@ -105,11 +105,30 @@ struct SdlPlatform::Impl {
             return;
         }
         bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_Rect screen{};
+        if (!full) {
+            // The window itself takes the screen's place and size first: where no window
+            // manager answers the request, the picture would be laid out for the screen but
+            // shown in the window as it was (a resized one kept its size).
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+                SDL_SetWindowPosition(window, screen.x, screen.y);
+                SDL_SetWindowSize(window, screen.w, screen.h);
+            }
+        }
         if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             engine::Debug::LogWarning(std::string("Window: fullscreen toggle failed: ") +
                                       SDL_GetError());
         }
+        if (full && windowed.w > 0 && windowed.h > 0) {
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        UpdateSizes();
     }
+    // Where and how large the window was before it went fullscreen.
+    SDL_Rect windowed{};
 
     void PumpEvents() {
         auto& input = engine::Input::State();
