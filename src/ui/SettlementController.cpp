@@ -32,7 +32,8 @@ SettlementController& SettlementController::Build(engine::ui::RectTransform& par
                                                   const engine::ui::Theme& theme) {
     using namespace window_parts;
     auto& holder = Holder(parent, "Settlement");
-    auto& panel = Panel(holder, "SettlementPanel", {560, 340}, theme);
+    // As wide as the death window it may open over, so that nothing of it shows beside.
+    auto& panel = Panel(holder, "SettlementPanel", {640, 340}, theme);
     auto& self = holder.gameObject().AddComponent<SettlementController>();
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
     self.goldText = &Line(panel, "Gold", "", 70, theme.fontTitle, theme);
