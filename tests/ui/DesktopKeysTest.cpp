@@ -313,6 +313,20 @@ engine::ui::Button* QuitButton(DesktopGame& game) {
         .GetComponent<engine::ui::Button>();
 }
 
+// The settlement of a death's Again, still over the death window.
+void DieThenAgain(DesktopGame& game) {
+    Die(game);
+    ClickButton(game, game.engine().FindObjectOfType<vm::DieMenuController>()->againButton);
+    game.Frames(2);
+}
+
+// The settings' Quit: the question whether to leave the run.
+void AskToQuit(DesktopGame& game) {
+    game.Tap(KeyCode::Escape);
+    ClickButton(game, QuitButton(game));
+    game.Frames(2);
+}
+
 struct WindowRow {
     const char* control;
     std::function<void(DesktopGame&)> arrange;
@@ -345,27 +359,14 @@ TEST(DesktopKeys, EveryBattleWindowTakesEnterAndEscAsItsButtons) {
              return Windows(game) + (game.manager().ReadyForInput() ? ", playing" : ", stuck");
          },
          "no window, playing"},
-        {"the first Enter on the settlement after Again is its OK",
-         [](DesktopGame& game) {
-             Die(game);
-             ClickButton(game,
-                         game.engine().FindObjectOfType<vm::DieMenuController>()->againButton);
-             game.Frames(2);
-         },
-         KeyCode::Return,
+        {"the first Enter on the settlement after Again is its OK", DieThenAgain, KeyCode::Return,
          [](DesktopGame& game) {
              game.Frames(3);
              return RunNow(game);
          },
          "a new run on floor 1"},
-        {"Esc on the settlement: only its OK ends the run",
-         [](DesktopGame& game) {
-             Die(game);
-             ClickButton(game,
-                         game.engine().FindObjectOfType<vm::DieMenuController>()->againButton);
-             game.Frames(2);
-         },
-         KeyCode::Escape, windows, "DieMenuPanel SettlementPanel"},
+        {"Esc on the settlement: only its OK ends the run", DieThenAgain, KeyCode::Escape, windows,
+         "DieMenuPanel SettlementPanel"},
         {"Esc on the next-level window is its Wait", StepOntoTheExit, KeyCode::Escape,
          [](DesktopGame& game) {
              SettleTurn(game);
@@ -378,25 +379,13 @@ TEST(DesktopKeys, EveryBattleWindowTakesEnterAndEscAsItsButtons) {
              return RunNow(game);
          },
          "the same run on floor 2"},
-        {"Enter on the quit question is its Yes",
-         [](DesktopGame& game) {
-             game.Tap(KeyCode::Escape);
-             ClickButton(game, QuitButton(game));
-             game.Frames(2);
-         },
-         KeyCode::Return,
+        {"Enter on the quit question is its Yes", AskToQuit, KeyCode::Return,
          [](DesktopGame& game) {
              game.Frames(2);
              return Windows(game);
          },
          "SettlementPanel"},
-        {"Esc on the quit question is its No",
-         [](DesktopGame& game) {
-             game.Tap(KeyCode::Escape);
-             ClickButton(game, QuitButton(game));
-             game.Frames(2);
-         },
-         KeyCode::Escape, windows, "no window"},
+        {"Esc on the quit question is its No", AskToQuit, KeyCode::Escape, windows, "no window"},
     };
     for (const WindowRow& row : rows) {
         SCOPED_TRACE(row.control);

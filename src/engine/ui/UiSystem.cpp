@@ -234,13 +234,11 @@ void AddImage(DrawList& out, const Shape& image, Rect rect, const Rect& clip, fl
 
 } // namespace
 
-void UiSystem::AddBacking(DrawList& out, const Label& label, const std::string& wrapped,
-                          const Rect& rect, const Rect& clip, float alpha) const {
-    // The text's own extent: its widest line, its lines' height, laid as the text is (centred
-    // on the rectangle's height, aligned along it).
+Vector2 UiSystem::TextExtent(std::string_view text, float fontSize, bool bold) const {
+    // Its widest line across, its lines' height down.
     float width = 0;
     int lines = 0;
-    const std::string plain = StripRichText(wrapped);
+    const std::string plain = StripRichText(text);
     for (std::size_t start = 0; start <= plain.size();) {
         std::size_t end = plain.find('\n', start);
         if (end == std::string::npos) {
@@ -248,11 +246,19 @@ void UiSystem::AddBacking(DrawList& out, const Label& label, const std::string& 
         }
         width =
             std::max(width, textMeasurer().Width(std::string_view(plain).substr(start, end - start),
-                                                 label.fontSize, label.bold));
+                                                 fontSize, bold));
         ++lines;
         start = end + 1;
     }
-    const float height = static_cast<float>(lines) * textMeasurer().LineHeight(label.fontSize);
+    return {width, static_cast<float>(lines) * textMeasurer().LineHeight(fontSize)};
+}
+
+void UiSystem::AddBacking(DrawList& out, const Label& label, const std::string& wrapped,
+                          const Rect& rect, const Rect& clip, float alpha) const {
+    // The text's own extent, laid as the text is (centred on the rectangle's height, aligned
+    // along it).
+    const Vector2 extent = TextExtent(wrapped, label.fontSize, label.bold);
+    const float width = extent.x, height = extent.y;
     const float padX = label.fontSize * 0.35f, padY = label.fontSize * 0.12f;
     const float w = std::min(width + 2 * padX, rect.width + 2 * padX);
     const float x = label.alignment == TextAlign::Left    ? rect.x - padX
@@ -267,24 +273,8 @@ void UiSystem::AddBacking(DrawList& out, const Label& label, const std::string& 
 }
 
 void UiSystem::AddHoverTip(DrawList& out, const HoverTip& tip) const {
-    const std::string plain = StripRichText(tip.text);
-    float width = 0;
-    int lines = 0;
-    for (std::size_t start = 0; start <= plain.size();) {
-        std::size_t end = plain.find('\n', start);
-        if (end == std::string::npos) {
-            end = plain.size();
-        }
-        width =
-            std::max(width, textMeasurer().Width(std::string_view(plain).substr(start, end - start),
-                                                 tip.fontSize, false));
-        ++lines;
-        start = end + 1;
-    }
     const float pad = tip.fontSize * 0.5f;
-    const Vector2 size{width + 2 * pad,
-                       static_cast<float>(lines) * textMeasurer().LineHeight(tip.fontSize) +
-                           2 * pad};
+    const Vector2 size = TextExtent(tip.text, tip.fontSize, false) + Vector2{2 * pad, 2 * pad};
     const Vector2 screen = referenceSize();
     // Right of what it tells about, or left where the screen ends; never off the screen.
     float x = tip.beside.xMax() + 8;

@@ -10,6 +10,7 @@
 #include "engine/ui/TextMeasurer.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine::ui {
@@ -71,6 +72,8 @@ private:
     void AddBacking(DrawList& out, const Label& label, const std::string& wrapped, const Rect& rect,
                     const Rect& clip, float alpha) const;
     void AddHoverTip(DrawList& out, const HoverTip& tip) const;
+    // The size of a text (rich text allowed) at a font size, in reference pixels.
+    Vector2 TextExtent(std::string_view text, float fontSize, bool bold) const;
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
 
