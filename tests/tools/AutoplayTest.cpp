@@ -51,15 +51,17 @@ TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }
 
-// Seed 3 dies twice within three floors and, revived once, settles the run in town: the game ends
-// the run while the battle scene still plays its last frame, which once read the freed run (the
-// sanitizer build stopped the player there, and no summary came).
+// A first-level hero started on floor 31 dies there twice and, revived once, settles the run in
+// town: the game ends the run while the battle scene still plays its last frame, which once read
+// the freed run (the sanitizer build stopped the player there, and no summary came).
 TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 7 --floors 3 --start-floor 30");
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
     EXPECT_EQ(summary["floors"], 3);
+    // Every death is counted on the floor it happened on.
+    EXPECT_EQ(summary["deathsByFloor"], nlohmann::json({{"31", summary["deaths"]}})) << run.out;
 }
 
 // The traps, the fire walls and the boss of floor 10 have no record a level keeps: the coverage
@@ -130,6 +132,45 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
             EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
         }
     }
+}
+
+// The player plays as a careful person would: it puts on the pieces it finds, drinks as often
+// as it has tonics (more than one on a floor), and buys tonics in town and a mastery once its
+// purse allows. Seed 3 buys its first mastery within fifteen floors.
+TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteries) {
+    const std::filesystem::path folder = testing::TempDir() + "autoplay-careful-player";
+    std::filesystem::remove_all(folder);
+    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 15 --verbose --data " +
+                                                              folder.string());
+    std::ifstream in(folder / "progress.json");
+    ASSERT_TRUE(in) << run.err.substr(0, 2000);
+    const nlohmann::json progress = nlohmann::json::parse(in);
+    const auto rows = progress["shopRows"].get<std::vector<int>>();
+    auto bought = [&rows](int first, int last) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](int row) { return row >= first && row <= last; });
+    };
+    // The most tonics drunk on one floor, from the verbose account of each floor.
+    int mostOnAFloor = 0;
+    for (std::size_t at = run.err.find(", drank "); at != std::string::npos;
+         at = run.err.find(", drank ", at + 1)) {
+        mostOnAFloor = std::max(mostOnAFloor, std::stoi(run.err.substr(at + 8)));
+    }
+    const struct {
+        const char* what;
+        bool holds;
+    } cases[] = {
+        {"a piece it found is worn", progress["worn"].get<int>() > 0},
+        {"more than one tonic is drunk on a floor", mostOnAFloor >= 2},
+        {"the shop's red tonics are bought", bought(70101, 70101)},
+        {"a mastery is bought", bought(70201, 70299)},
+        {"nothing went wrong",
+         progress["errors"] == 0 && progress["checkFailures"] == 0 && progress["stalls"] == 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.holds) << c.what << "\n" << progress.dump();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // The progress a build saved before the later counts existed (no books learnt, no recalls, no

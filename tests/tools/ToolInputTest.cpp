@@ -156,7 +156,7 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
          "field CorridorLengthMax: CorridorLengthMax 2147483647 is above 200"},
         // The game reads the last threshold past the table's end; only our check warns.
         {"Exp", [](nlohmann::json& rows) { rows.erase(rows.size() - 1); },
-         "warning: CharacterFighter: the job has 45 levels but the experience table (Exp) has 44 "
+         "warning: CharacterFighter: the job has 60 levels but the experience table (Exp) has 59 "
          "thresholds",
          0},
         // A template scaled to a deep level would overflow these.
