@@ -88,6 +88,22 @@ struct BattleRow {
 
 void Nothing(DesktopGame&) {}
 
+// The target choice as the player sees it: the hero's place, whether the grid is up, and where
+// the cursor stands from the hero (or, once the choice is over, the turns gone by).
+std::string CursorSeen(DesktopGame& game, const Before& before) {
+    std::string seen = Moved(game, before) + ", ";
+    if (!game.manager().IsGridShown()) {
+        return seen + "not choosing, " + TurnsPassed(game, before);
+    }
+    seen += "choosing, cursor at ";
+    const vm::PathNode* cursor = game.manager().CursorTile();
+    if (cursor == nullptr) {
+        return seen + "none";
+    }
+    const GridIndex at = cursor->Index();
+    return seen + std::to_string(at.x - before.tile.x) + "," + std::to_string(at.y - before.tile.y);
+}
+
 std::function<void(DesktopGame&)> Tap(KeyCode key) {
     return [key](DesktopGame& game) {
         game.Tap(key);
@@ -132,8 +148,8 @@ std::vector<BattleRow> BattleRows() {
          [](DesktopGame& game) {
              game.Press(KeyCode::Keypad6);
              // Two steps' worth of turns with the key held down.
-             game.RunUntil([&] { return game.manager().Truns() >= 2 + game.manager().Truns() * 0; },
-                           0.9f);
+             const int from = game.manager().Truns();
+             game.RunUntil([&] { return game.manager().Truns() >= from + 2; }, 0.9f);
              game.Release(KeyCode::Keypad6);
              SettleTurn(game);
          },
@@ -207,6 +223,15 @@ std::vector<BattleRow> BattleRows() {
              return std::string(game.manager().IsGridShown() ? "choosing" : "not choosing");
          },
          "not choosing"},
+        {"while choosing, a direction key moves the cursor, not the hero", Tap(KeyCode::Alpha1),
+         Tap(KeyCode::RightArrow), CursorSeen, "moved 0,0, choosing, cursor at 1,0"},
+        {"Enter strikes the monster under the cursor",
+         [](DesktopGame& game) {
+             game.GatherMonsters(1); // right beside the hero
+             game.Tap(KeyCode::Alpha1);
+             game.Tap(KeyCode::RightArrow);
+         },
+         TapThenSettle(KeyCode::Return), CursorSeen, "moved 0,0, not choosing, 1 turn"},
         {"Esc cancels the choice and leaves the settings shut", Tap(KeyCode::Alpha1),
          Tap(KeyCode::Escape),
          [](DesktopGame& game, const Before&) {
