@@ -59,6 +59,31 @@ Image& InWorldBar(RectTransform& parent, const char* name, engine::Vector2 size,
     return image;
 }
 
+// What is game and not looks: the player's inventory or anyone else's drops.
+void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
+                        int usedInventorySlots) {
+    const bool player = character.CompareTag("Player");
+    auto* ability = character.GetComponent<RoguelikeAbilityController>();
+    const bool hasData = ability != nullptr && ability->ability() != nullptr;
+    if (player) {
+        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
+            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
+            inventory.database = database;
+            inventory.usedSlots = usedInventorySlots;
+            inventory.abilityController = ability;
+            if (hasData && database != nullptr) {
+                inventory.BuildInventory();
+            }
+        }
+    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
+        auto& drops = character.AddComponent<RoguelikeDropsController>();
+        drops.database = database;
+        if (hasData && database != nullptr) {
+            drops.BuildDrops();
+        }
+    }
+}
+
 } // namespace
 
 void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui::Theme& theme) {
@@ -144,30 +169,6 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
         character.AddComponent<RoguelikeCharacterSoundController>();
     }
     AttachCarriedItems(character, database, usedInventorySlots);
-}
-
-void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
-                        int usedInventorySlots) {
-    const bool player = character.CompareTag("Player");
-    auto* ability = character.GetComponent<RoguelikeAbilityController>();
-    const bool hasData = ability != nullptr && ability->ability() != nullptr;
-    if (player) {
-        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
-            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
-            inventory.database = database;
-            inventory.usedSlots = usedInventorySlots;
-            inventory.abilityController = ability;
-            if (hasData && database != nullptr) {
-                inventory.BuildInventory();
-            }
-        }
-    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
-        auto& drops = character.AddComponent<RoguelikeDropsController>();
-        drops.database = database;
-        if (hasData && database != nullptr) {
-            drops.BuildDrops();
-        }
-    }
 }
 
 } // namespace vm

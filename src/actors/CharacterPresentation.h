@@ -24,9 +24,5 @@ void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui:
 // its saved record when the character has its data. Parts it has already are kept.
 void AttachCharacterPresentation(engine::GameObject& character, const engine::ui::Theme& theme,
                                  const DataManager* database, int usedInventorySlots);
-// Of the above, what is game and not looks: the player's inventory or anyone else's drops. A
-// scene without a HUD (the headless one) still carries and drops items.
-void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
-                        int usedInventorySlots);
 
 } // namespace vm

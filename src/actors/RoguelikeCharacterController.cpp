@@ -220,7 +220,7 @@ engine::Promise<void> RoguelikeCharacterController::Revive() {
         hud->HideDieMenu();
     }
     engine::Handle<engine::GameObject> object = &gameObject();
-    return promiseTimer.WaitFor(0.3f).Then([object]() {
+    return promiseTimer.WaitFor(ReviveDelaySeconds).Then([object]() {
         engine::GameObject* o = object.Get();
         auto* looks = o != nullptr ? o->GetComponent<ICharacterAnimation>() : nullptr;
         return looks != nullptr ? looks->Revive() : engine::Promise<void>::Resolved();

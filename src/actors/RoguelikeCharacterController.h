@@ -41,6 +41,8 @@ public:
     engine::Promise<void> Dead(bool fromReload) override;
     engine::Promise<void> StartTurn() override;
     engine::Promise<void> EndTurn() override;
+    // How long after a revival the rising starts.
+    static constexpr float ReviveDelaySeconds = 0.3f;
     engine::Promise<void> Revive();
     void OverallSetup();
     // On the player: the gold and experience of a kill; true when it raised the level.

@@ -207,15 +207,7 @@ int main(int argc, char** argv) {
             engine::Animator::LoadClipTable("clips");
             screen.MarkStartup("looks");
             auto theme = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
-            vm::BattleSceneOptions options;
-            options.uiScale = screen.PixelDensity();
-            options.theme = theme.get();
-            options.quit = [&screen] {
-                screen.RequestQuit();
-            };
-            vm::RegisterGameScenes(engine, theme, [options](engine::Engine& e) {
-                vm::BuildActiveBattleScene(e, options);
-            });
+            vm::RegisterGameScenes(engine, theme);
             if (line.start.newRun) {
                 // Straight into a new run: the database and the saves are read here instead of
                 // behind the start screen.

@@ -1,5 +1,6 @@
 #include "ui/GameScenes.h"
 
+#include "battle/BattleScene.h"
 #include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -26,8 +27,7 @@ engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
 }
 
 void RegisterGameScenes(engine::Engine& engine,
-                        const std::shared_ptr<const engine::ui::Theme>& theme,
-                        std::function<void(engine::Engine&)> battleScene) {
+                        const std::shared_ptr<const engine::ui::Theme>& theme) {
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
                     [theme](engine::Engine& e) {
@@ -43,8 +43,12 @@ void RegisterGameScenes(engine::Engine& engine,
                         LocalServicesDriver::Build(canvas, *theme);
                         DebugTools::Build(canvas);
                     });
-    scenes.Register("BattleScene", static_cast<int>(Global::Scene::BattleScene),
-                    std::move(battleScene));
+    scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
+                    [theme](engine::Engine& e) {
+                        BattleSceneOptions options;
+                        options.theme = theme.get();
+                        BuildActiveBattleScene(e, options);
+                    });
     scenes.Register(
         "LoadingScene", static_cast<int>(Global::Scene::LoadingScene),
         [theme](engine::Engine& e) { LoadingSceneController::Build(SceneCanvas(e), *theme); });

@@ -51,11 +51,11 @@ TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }
 
-// Seed 7 dies twice on its third floor and, revived once, settles the run in town: the game ends
-// the run while the battle scene still plays its last frame, which once read the freed run (the
-// sanitizer build stopped the player there, and no summary came).
+// Seed 4 dies twice and, revived once, settles the run in town: the game ends the run while the
+// battle scene still plays its last frame, which once read the freed run (the sanitizer build
+// stopped the player there, and no summary came).
 TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 7 --floors 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 4 --floors 3");
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());

@@ -124,12 +124,14 @@ const std::map<std::type_index, std::string>& AIClassNames() {
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
     : engine_(engine), options_(std::move(options)),
+      theme_(std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load())),
       driver_(
           engine,
-          [] {
+          [this] {
               vm::BattleSceneOptions scene;
               scene.database = Game().dataManager.get();
               scene.purchases = &Game();
+              scene.theme = theme_.get();
               return scene;
           }(),
           HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds,
@@ -537,22 +539,6 @@ void AutoPlayer::AnswerSkillPick() {
     booksRead_ += 1;
 }
 
-void AutoPlayer::BuildLearningWindows() {
-    // The headless scene stands in for the HUD and builds no windows; the books are read in the
-    // game's own pick and change windows, put under the scene's GUI as the game's scene does.
-    vm::BattleScene* scene = vm::BattleScene::Current();
-    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
-    auto* root = gui != nullptr ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
-    if (root == nullptr || gui->transform().Find(vm::PickSkillController::ObjectName) != nullptr) {
-        return;
-    }
-    if (!theme_) {
-        theme_ = std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load());
-    }
-    vm::PickSkillController::Build(*root, *theme_);
-    vm::ChangeSkillController::Build(*root, *theme_);
-}
-
 bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
     // Low, at a checkpoint, or at the end of the stretch.
     const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
@@ -690,6 +676,7 @@ bool AutoPlayer::TakeTurn() {
         // The death window's way home: the run is settled as failed.
         progress_.floors += 1;
         m.GoTown();
+        driver_.ConfirmSettlement();
         floorDone_ = true;
         return true;
     }
@@ -698,6 +685,7 @@ bool AutoPlayer::TakeTurn() {
         progress_.floors += 1;
         progress_.recalled += 1;
         m.SafelyBackToTown();
+        driver_.ConfirmSettlement();
         floorDone_ = true;
         return true;
     }
@@ -811,6 +799,7 @@ void AutoPlayer::LeaveFloor(bool toTown) {
         // The next-level window's town button, once the way home has played.
         m.ExitDungeon();
         m.SafelyBackToTown();
+        driver_.ConfirmSettlement();
     } else {
         // The next-level window's next button: the turn's gold and the loot left are taken, the
         // carried run-only items decomposed.
@@ -827,10 +816,6 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     }
     const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
     inBattle_ = true;
-    // The item window's handlers, as the scene with its windows installs them: the headless
-    // scene has no windows, and the player uses its items through the same handlers.
-    vm::InstallItemHandlers(&driver_.manager());
-    BuildLearningWindows();
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;

@@ -132,7 +132,6 @@ private:
     bool UseItems(const vm::HeadlessDriver::State& state,
                   const vm::HeadlessDriver::Character* nearest);
     void AnswerSkillPick();
-    void BuildLearningWindows();
     bool WantsHome(const vm::HeadlessDriver::State& state) const;
     bool CarriesRecall(const vm::CharacterDynamicData& player) const;
     void LeaveFloor(bool toTown);
@@ -150,6 +149,8 @@ private:
     engine::Engine& engine_;
     PlayOptions options_;
     Progress progress_;
+    // The look of the battle scene the driver builds; made before it.
+    std::unique_ptr<engine::ui::Theme> theme_;
     vm::HeadlessDriver driver_;
     int floorTurns_ = 0;
     int skillTurn_ = 0;
@@ -166,8 +167,6 @@ private:
     int booksRead_ = 0;
     // A recall read this floor: its portal is charging or open.
     bool recallRead_ = false;
-    // The look of the learning windows the headless scene is given.
-    std::unique_ptr<engine::ui::Theme> theme_;
 };
 
 } // namespace autoplay
