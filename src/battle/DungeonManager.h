@@ -117,7 +117,8 @@ public:
     void SetEnableBattleActions(bool value);
     void Lock() { playerLock = true; }
     void Unlock() { playerLock = false; }
-    // The player may act now: its turn, no action of its own under way, and alive.
+    // The player may act now: its turn, no action of its own under way, alive, and its
+    // weapons in hand (not half drawn).
     bool ReadyForInput() const;
 
     // The player's input.
