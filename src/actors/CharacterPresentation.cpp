@@ -1,17 +1,20 @@
 #include "actors/CharacterPresentation.h"
 
+#include "actors/CharacterSounds.h"
 #include "actors/InteractTextController.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterSoundController.h"
 #include "actors/RoguelikeInventoryController.h"
 #include "actors/RoguelikeUIController.h"
 #include "dungeon/MapObject.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
+#include "foundation/AudioController.h"
 
 #include <memory>
 
@@ -165,8 +168,13 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
             ui.ReloadUIStatus();
         }
     }
+    if (player && character.GetComponent<engine::AudioSource>() == nullptr) {
+        // The player's own voice; everyone else sounds on the scene's shared source.
+        character.AddComponent<engine::AudioSource>().outputGroup = AudioController::EffectGroup;
+    }
     if (character.GetComponent<RoguelikeCharacterSoundController>() == nullptr) {
         character.AddComponent<RoguelikeCharacterSoundController>();
+        GiveCharacterSounds(character);
     }
     AttachCarriedItems(character, database, usedInventorySlots);
 }

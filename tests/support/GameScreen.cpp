@@ -1,5 +1,6 @@
 #include "support/GameScreen.h"
 
+#include "actors/CharacterSounds.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
@@ -50,6 +51,7 @@ GameScreen::GameScreen(const Options& options)
     audio_ = audio.get();
     engine::Services::SetAudio(std::move(audio));
     vm::AudioManager::Unload();
+    vm::CharacterSounds::Unload();
     vm::LogManager::SetSink(analytics_);
     vm::AdManager::ResetInstance(std::make_unique<vm::LocalAdvertService>());
     vm::IAPManager::ResetInstance(
@@ -74,6 +76,7 @@ GameScreen::~GameScreen() {
     engine_.reset();
     vm::GameManager::ResetInstance();
     vm::AudioManager::Unload();
+    vm::CharacterSounds::Unload();
     vm::Looks::Clear();
     vm::LogManager::SetSink(nullptr);
     engine::Input::Reset();
@@ -261,7 +264,10 @@ engine::GameObject* GameScreen::Find(const std::string& name) const {
 }
 
 engine::ui::Window* GameScreen::TopWindow() const {
-    const auto open = engine::ui::UiSystem::Of(*engine_).OpenWindows();
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(*engine_);
+    // As the next frame draws them.
+    ui.Layout();
+    const auto open = ui.OpenWindows();
     return open.empty() ? nullptr : open.back();
 }
 
@@ -271,7 +277,9 @@ std::string GameScreen::TopWindowName() const {
 }
 
 bool GameScreen::ModalOpen() const {
-    for (const engine::ui::Window* window : engine::ui::UiSystem::Of(*engine_).OpenWindows()) {
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(*engine_);
+    ui.Layout();
+    for (const engine::ui::Window* window : ui.OpenWindows()) {
         if (window->modal) {
             return true;
         }
