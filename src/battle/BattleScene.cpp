@@ -37,6 +37,7 @@
 #include "foundation/Looks.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
+#include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
 #include "skills/BossStrikeSkills.h"
 #include "skills/SkillClasses.h"
@@ -353,6 +354,7 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, DungeonData& r
     ChangeSkillController::Build(gui, theme);
     IAPWindowController::Build(gui, theme);
     LocalServicesDriver::Build(gui, theme);
+    gui.gameObject().AddComponent<BannerAds>();
     DebugTools::Build(gui);
 
     const DataManager* database = manager.database;

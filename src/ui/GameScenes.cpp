@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Global.h"
 #include "services/AdManager.h"
+#include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/LoadingSceneController.h"
@@ -34,6 +35,7 @@ void RegisterGameScenes(engine::Engine& engine,
                         auto& canvas = SceneCanvas(e);
                         StartSceneController::Build(canvas, *theme);
                         LocalServicesDriver::Build(canvas, *theme);
+                        canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
                     });
     scenes.Register("CharacterScene", static_cast<int>(Global::Scene::CharacterScene),
@@ -41,6 +43,7 @@ void RegisterGameScenes(engine::Engine& engine,
                         auto& canvas = SceneCanvas(e);
                         CharacterSceneController::Build(canvas, *theme, &AdManager::Instance());
                         LocalServicesDriver::Build(canvas, *theme);
+                        canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
                     });
     scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
