@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
@@ -29,6 +30,7 @@
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
 #include "services/LogManager.h"
+#include "ui/CharacterSceneController.h"
 #include "ui/GameScenes.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,16 @@ vm::BattleScene& GameScreen::ResumeRun() {
         throw std::runtime_error("the battle scene did not load");
     }
     return *battle();
+}
+
+void GameScreen::EnterTown() {
+    vm::Utils::GoTown(true);
+    PlayUntil(
+        [this] {
+            return engine_->scenes().activeSceneName() == "CharacterScene" &&
+                   engine_->FindObjectOfType<vm::CharacterSceneController>() != nullptr;
+        },
+        10, "the town");
 }
 
 vm::BattleScene* GameScreen::battle() const {

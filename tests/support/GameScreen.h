@@ -72,6 +72,8 @@ public:
                                  const std::function<void(vm::DungeonData&)>& arrange = {});
     // The saved run entered again, as the town's resume does.
     vm::BattleScene& ResumeRun();
+    // The town, as a change of scene enters it, played until it is built.
+    void EnterTown();
     // The battle scene on screen, or none.
     vm::BattleScene* battle() const;
     vm::DungeonManager& dungeon() const;
