@@ -12,6 +12,7 @@
 #include "services/AdManager.h"
 #include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
+#include "services/LogManager.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/StartSceneController.h"
@@ -32,6 +33,8 @@ void RegisterGameScenes(engine::Engine& engine,
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
                     [theme](engine::Engine& e) {
+                        // The analytics service starts with the start scene.
+                        AnalyticsInit::Start();
                         auto& canvas = SceneCanvas(e);
                         StartSceneController::Build(canvas, *theme);
                         LocalServicesDriver::Build(canvas, *theme);
