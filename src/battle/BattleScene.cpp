@@ -15,6 +15,7 @@
 #include "data/PlayerData.h"
 #include "devtools/DebugTools.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
 #include "dungeon/MapTemplates.h"
 #include "dungeon/PathNode.h"
@@ -360,8 +361,11 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, DungeonData& r
     const DataManager* database = manager.database;
     const engine::ui::Theme* themePointer = &theme;
     manager.onMemberAdded = [themePointer, database](engine::GameObject& member) {
-        // Characters get their bars and sounds; things that keep their own loot keep it.
+        // Characters get their bars and sounds; things that keep their own loot keep it, and
+        // what nothing can harm (a falling stalactite, a portal) shows no health to lose.
+        auto* kind = member.GetComponent<MapObject>();
         if (member.GetComponent<RoguelikeAbilityController>() == nullptr ||
+            (kind != nullptr && !kind->isDamageable) ||
             (member.GetComponent<IBodyDrops>() != nullptr &&
              member.GetComponent<RoguelikeDropsController>() == nullptr)) {
             return;

@@ -7,16 +7,19 @@
 #include "actors/RoguelikeCameraController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
+#include "actors/RoguelikeUIController.h"
 #include "battle/BattleHudParts.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"
 #include "data/CharacterDynamicData.h"
+#include "data/EnemyData.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "data/PlayerData.h"
 #include "data/ShopItemConfigData.h"
+#include "data/ShopPurchases.h"
 #include "dungeon/DungeonData.h"
 #include "dungeon/DungeonMapData.h"
 #include "engine/Camera.h"
@@ -476,6 +479,21 @@ const std::vector<PlayedCase>& Cases() {
              screen.Key(ArrowToward(FloorInLine(*screen.game().dungeonData, here, 1) - here));
              screen.PlayUntilReady();
              EXPECT_GT(Played(screen, "Sounds/Character/Step "), steps) << "every step is heard";
+         }},
+        {"a trap's falling stalactite shows no health bar, a monster does",
+         [](GameScreen& screen) {
+             screen.EnterNewRun(Job::FIGHTER, 0);
+             vm::DungeonManager& dm = screen.dungeon();
+             const vm::DataManager& db = *screen.game().dataManager;
+             auto row = db.FindEnemyConfigData(vm::EnemyWeight::EnemyDataType::Direct, 10008, -1);
+             ASSERT_NE(row, nullptr);
+             auto data = vm::EnemyData::Create(db, vm::IShopPurchases::None(), row, nullptr);
+             const GridIndex tile = FloorInLine(*screen.game().dungeonData, PlayerTile(screen), 1);
+             engine::GameObject* stone = dm.CreateNonOccupiedMapObject(data, tile);
+             ASSERT_NE(stone, nullptr);
+             EXPECT_EQ(stone->GetComponent<vm::RoguelikeUIController>(), nullptr);
+             ASSERT_FALSE(dm.enemies.empty());
+             EXPECT_NE(dm.enemies.front()->GetComponent<vm::RoguelikeUIController>(), nullptr);
          }},
         {"the advert banner shows at the bottom beside the spell slots and the pad",
          [](GameScreen& screen) {
