@@ -6,5 +6,5 @@
 #include "data/GameData.h"
 
 VM_FUZZ_TARGET(saved_game_data) {
-    return vm_fuzz::LoadSavedRecord<vm::GameData>(data, size);
+    return vm_fuzz::LoadSavedRecord<vm::GameData>(data, size, vm_fuzz::Loader::Mended);
 }

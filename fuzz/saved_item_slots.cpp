@@ -1,5 +1,5 @@
 // Saved item slots (the carried inventory, the bank): an array of item records and nulls read
-// into the game's slots, refused when it holds more slots than the game has.
+// into the game's slots; slots past the game's are left out.
 
 #include "FuzzTarget.h"
 #include "data/JsonFields.h"

@@ -6,5 +6,5 @@
 #include "data/CharacterDynamicData.h"
 
 VM_FUZZ_TARGET(saved_player) {
-    return vm_fuzz::LoadSavedRecord<vm::CharacterDynamicData>(data, size);
+    return vm_fuzz::LoadSavedRecord<vm::CharacterDynamicData>(data, size, vm_fuzz::Loader::Mended);
 }

@@ -5,5 +5,5 @@
 #include "data/GameSettings.h"
 
 VM_FUZZ_TARGET(saved_settings) {
-    return vm_fuzz::LoadSavedRecord<vm::GameSettings>(data, size);
+    return vm_fuzz::LoadSavedRecord<vm::GameSettings>(data, size, vm_fuzz::Loader::Mended);
 }

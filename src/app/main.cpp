@@ -22,6 +22,7 @@
 #include "platform/SdlPlatform.h"
 #include "platform/SqliteSaveStore.h"
 #include "ui/GameScenes.h"
+#include "ui/StartSceneController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,7 +140,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--no-vsync") {
             line.window.vsync = false;
         } else if (arg == "--level") {
-            line.start.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxLevel - 1);
+            line.start.level = NumberOption<int>(arg, value(), 0, vm::Korvo::MaxDungeonLevel);
             line.start.newRun = true;
         } else if (arg == "--job") {
             line.start.job = JobOption(value());
@@ -200,15 +201,32 @@ int main(int argc, char** argv) {
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     try {
-        auto store =
-            std::make_unique<platform::SqliteSaveStore>(platform::SqliteSaveStore::DefaultFile());
-        if (const auto& damage = store->KeptAside()) {
-            std::fprintf(stderr, "vandermoot: %s; it was kept as '%s' and a new save was started\n",
-                         vm::EscapeForMessage(damage->reason).c_str(),
-                         vm::EscapeForMessage(damage->keptAs.string()).c_str());
+        // A store that cannot be used at all (a file this user may not open, a profile another
+        // copy of the game holds) is left as it is: the start screen says why and goes no
+        // further, and nothing is read from or saved anywhere in its place.
+        std::unique_ptr<engine::ISaveStore> saves;
+        try {
+            auto store = std::make_unique<platform::SqliteSaveStore>(
+                platform::SqliteSaveStore::DefaultFile());
+            if (const auto& damage = store->KeptAside()) {
+                std::fprintf(stderr,
+                             "vandermoot: %s; it was kept as '%s' and a new save was started\n",
+                             vm::EscapeForMessage(damage->reason).c_str(),
+                             vm::EscapeForMessage(damage->keptAs.string()).c_str());
+            }
+            saves = std::move(store);
+        } catch (const engine::SaveStoreError& e) {
+            std::fprintf(stderr, "vandermoot: %s\n", vm::EscapeForMessage(e.what()).c_str());
+            if (line.start.newRun) {
+                return 1; // no start screen to say it on
+            }
+            saves = std::make_unique<engine::UnavailableSaveStore>(e.what());
         }
-        engine::Services::SetSaveStore(std::move(store));
+        engine::Services::SetSaveStore(std::move(saves));
         platform::SdlPlatform screen(window);
+        vm::StartSceneController::quitGame = [&screen] {
+            screen.RequestQuit();
+        };
         engine::Services::SetAudio(platform::SdlAudioOutput::Open());
         screen.MarkStartup("audio");
         int code = 0;
@@ -237,6 +255,7 @@ int main(int argc, char** argv) {
             }
             code = screen.Run(engine, run);
         }
+        vm::StartSceneController::quitGame = nullptr;
         // The mixer closes before SDL does.
         engine::Services::SetAudio(nullptr);
         return code;

@@ -211,6 +211,12 @@ engine::GameObject* DungeonManager::CreateEnemy(const std::shared_ptr<EnemyData>
     if (data == nullptr) {
         return nullptr;
     }
+    // A character never joins another on its tile: it is refused, and none is made.
+    RoguelikeMapController* grid = mapController.Get();
+    PathNode* node = grid != nullptr ? grid->PathNodeIndex(index) : nullptr;
+    if (node != nullptr && node->RefuseOccupied(data->configData->Prefab)) {
+        return nullptr;
+    }
     engine::GameObject& object = data->CreateSceneObject(TransformOf(characterContainer.Get()));
     if (!PlaceOn(object, index)) {
         engine::Debug::LogError("The saved character " + object.name + " cannot stand on " +

@@ -178,12 +178,9 @@ void DungeonManager::Revive() {
     if (dungeonData == nullptr || !dungeonData->CanAdRevive()) {
         return;
     }
+    // Not saved here: the run's next save carries the count. A run quit before then resumes
+    // with its player dead, and the death window opens again.
     dungeonData->AdRevived += 1;
-    // Saved before anything else: a revive used and then quit must stay used.
-    GameManager& game = GameManager::Instance();
-    if (game.dungeonData.get() == dungeonData) {
-        game.SaveDungeonData();
-    }
     if (RoguelikeCharacterController* controller = PlayerController()) {
         controller->Revive().Catch([](const std::exception_ptr&) {});
     }

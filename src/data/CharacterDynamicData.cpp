@@ -79,10 +79,10 @@ void CharacterFields(Self& v, F& f) {
     f("PlayerInitMoveRequired", v.PlayerInitMoveRequired);
     f("Valid", v.Valid);
     f("EnemyDataType", v.EnemyDataType);
-    f("Exp", v.Exp);
-    f("HP", v.HP);
-    f("MP", v.MP);
-    f("Break", v.Break);
+    f("Exp", v.Exp, json::InRange{0, 1e9});
+    f("HP", v.HP, json::InRange{0, 1e9});
+    f("MP", v.MP, json::InRange{0, 1e9});
+    f("Break", v.Break, json::InRange{0, 1e9});
     f("Index", v.Index, IndexCodec{});
     f("Status", v.Status);
     f("Skills", v.Skills);
@@ -91,7 +91,7 @@ void CharacterFields(Self& v, F& f) {
     f("Quaternion", v.Quaternion, RotationCodec{});
     f("TriggerSkillID", v.TriggerSkillID);
     f("TriggerSkillLevel", v.TriggerSkillLevel);
-    f("ConfigLevel", v.ConfigLevel);
+    f("ConfigLevel", v.ConfigLevel, json::InRange{0, 1e6});
     f("Shoulder", v.Shoulder);
     f("Gloves", v.Gloves);
     f("Weapon", v.Weapon);

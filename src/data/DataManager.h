@@ -86,6 +86,14 @@ public:
     static DataManager FromJsonText(std::string_view text,
                                     UnknownKeys unknownKeys = UnknownKeys::Refuse);
 
+    // The checks of our own content on top of what the game reads (dbtool validate and the
+    // build run them; the game reads as the tables stand): two rows of a table kept by key with
+    // one key are a DatabaseError naming them, since the later row would quietly replace the
+    // earlier. What plays but is worth a look (a job that levels past the experience table, which
+    // then reads its last threshold) comes back as warnings. Call it before Build, which drops
+    // the inactive skill and shop rows.
+    std::vector<std::string> LintContent() const;
+
     // Indexes the tables and checks every reference once: each id, class name, stat key and
     // resource path a row names must exist. The first bad reference throws a DatabaseError that
     // names table, row and field. Then the level rows resolve their tables, and the Skill and

@@ -349,8 +349,6 @@ void ReadTable(ReadContext& context, const char* table, const char* idKey, Table
         throw DatabaseError(table, "", "", "expected an array of rows, found " + json::KindOf(*it));
     }
     Table<T> rows;
-    // A second row with one id would silently replace the first in every lookup.
-    std::map<std::string, std::size_t> seen;
     for (std::size_t i = 0; i < it->size(); ++i) {
         const nlohmann::json& row = (*it)[i];
         const std::string name = RowName(row, i, idKey);
@@ -368,14 +366,6 @@ void ReadTable(ReadContext& context, const char* table, const char* idKey, Table
         }
         for (const std::string& key : found) {
             context.unknown->push_back(std::string(table) + " " + name + ": " + key);
-        }
-        if (name.front() != '#') {
-            auto [first, added] = seen.emplace(name, i);
-            if (!added) {
-                throw DatabaseError(table, name, idKey,
-                                    "rows #" + std::to_string(first->second) + " and #" +
-                                        std::to_string(i) + " have the same " + idKey);
-            }
         }
     }
     out = std::move(rows);
@@ -447,10 +437,16 @@ DataManager DataManager::FromJson(const nlohmann::json& document, UnknownKeys un
 
 DataManager DataManager::FromJsonText(std::string_view text, UnknownKeys unknownKeys) {
     nlohmann::json document;
+    // The error already names the game database; the text's own name is not said twice.
+    static constexpr std::string_view Name = "the game database";
     try {
-        document = ParseJsonText(text, "the game database");
+        document = ParseJsonText(text, std::string(Name));
     } catch (const JsonTextError& e) {
-        throw DatabaseError("", "", "", e.what());
+        std::string problem = e.what();
+        if (problem.rfind(std::string(Name) + ": ", 0) == 0) {
+            problem.erase(0, Name.size() + 2);
+        }
+        throw DatabaseError("", "", "", problem);
     }
     return FromJson(document, unknownKeys);
 }

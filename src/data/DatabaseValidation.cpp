@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace vm {
 
@@ -18,6 +19,20 @@ DataManager::ResourceCheck& InstalledResourceCheck() {
     static DataManager::ResourceCheck check;
     return check;
 }
+
+// The bounds of the numbers the rules compute with. Content stays far inside them (its deepest
+// enemy level is 110, its largest template HP 1,200, its reference player's HP 2,070), and a
+// template scaled to the deepest level stays inside int: HP gains at most 2,000 x 100,000,
+// attack at most 100,000 x 100,100 / 100 / 0.1.
+constexpr int MaxEnemyLevel = 10000;
+constexpr int MaxEnemyStat = 1000000;
+constexpr int MaxReferenceStat = 100000;
+constexpr float MaxKillFactor = 1000.0f;
+constexpr float MinLevelPlayerKillFactor = 0.1f;
+// Per cent of a grade's core-stat range and sell factor.
+constexpr int MaxGradeRange = 100000;
+// A drop weight grown by an enemy's level stays inside int.
+constexpr int MaxWeight = 1000000000;
 
 // The fixed ids the game's code asks for.
 constexpr std::array<int, 4> kDefaultSkills = {20001, 20003, 20011, 20059};
@@ -143,6 +158,14 @@ void DataManager::Validate() const {
             fail(field, engine::Format("a weight cannot be negative ({0})", value));
         }
     };
+    // A number the rules compute with: the bounds lie far outside the content, and keep every
+    // sum and product taken of them (a template scaled to the deepest enemy level included)
+    // inside the range of int.
+    auto bounded = [&](const std::string& field, auto value, auto lo, auto hi) {
+        if (!(value >= lo && value <= hi)) {
+            fail(field, engine::Format("{0} is not between {1} and {2}", value, lo, hi));
+        }
+    };
     auto resource = [&](const std::string& field, ResourceKind kind, const std::string& path) {
         if (path.empty()) {
             return;
@@ -191,12 +214,6 @@ void DataManager::Validate() const {
         if (rows->empty()) {
             fail("", "the attribute table of the job is empty");
         }
-        // A job levels up as far as its table goes; each of those levels needs a threshold.
-        if (rows->size() > Exp.size()) {
-            fail("", engine::Format("the job has {0} levels but the experience table (Exp) has "
-                                    "thresholds for only {1}",
-                                    rows->size(), Exp.size()));
-        }
     }
     const std::array<std::pair<const char*, const Table<StatsMatrixConfigData>*>, 3> matrices = {
         {{"FightStatsMatrix", &FightStatsMatrix},
@@ -234,6 +251,13 @@ void DataManager::Validate() const {
             fail("Grade", engine::Format("{0} is not an item grade (0 to 4)",
                                          static_cast<int>(grade.Grade)));
         }
+        bounded("MinRange", grade.MinRange, 0, MaxGradeRange);
+        bounded("MaxRange", grade.MaxRange, grade.MinRange, MaxGradeRange);
+        bounded("MinAttributes", grade.MinAttributes, 0, static_cast<int>(ExtraStats::KeyCount));
+        bounded("MaxAttributes", grade.MaxAttributes, grade.MinAttributes,
+                static_cast<int>(ExtraStats::KeyCount));
+        bounded("Gold", grade.Gold, 0, MaxGradeRange);
+        bounded("GrowthRate", grade.GrowthRate, 0, MaxWeight / MaxEnemyLevel);
     }
     at("AbilityAdjustment", "");
     for (Job job : {Job::FIGHTER, Job::MAGE, Job::ARCHER}) {
@@ -324,14 +348,15 @@ void DataManager::Validate() const {
     for (const EnemyLevelData& r : EnemyLevel) {
         at("EnemyLevel", rowId(r.Level));
         drops(r.DropRates);
-        // The scaling divides by these.
-        if (r.PlayerKillFactor <= 0) {
-            fail("PlayerKillFactor", "must be above 0");
-        }
-        if (r.Def <= -100 || r.MonsterDef <= -100) {
-            fail(r.Def <= -100 ? "Def" : "MonsterDef",
-                 "a defence of -100 or less cannot be scaled");
-        }
+        bounded("Level", r.Level, 0, MaxEnemyLevel);
+        // The reference player the scaling aims at.
+        bounded("HP", r.HP, 0, MaxReferenceStat);
+        bounded("Atk", r.Atk, 0, MaxReferenceStat);
+        bounded("Def", r.Def, 0, MaxReferenceStat);
+        bounded("MonsterDef", r.MonsterDef, 0, MaxReferenceStat);
+        bounded("MonsterKillFactor", r.MonsterKillFactor, 0.0f, MaxKillFactor);
+        // The scaling divides by it.
+        bounded("PlayerKillFactor", r.PlayerKillFactor, MinLevelPlayerKillFactor, MaxKillFactor);
         levelDropsEquipable = levelDropsEquipable || hasEquipable(r.DropRates);
     }
 
@@ -359,11 +384,37 @@ void DataManager::Validate() const {
                     fail(Indexed("ItemGrades", i) + ".ItemGrade",
                          engine::Format("there is no item grade {0}", grade));
                 }
-                weight(Indexed("ItemGrades", i) + ".Weight", r.ItemGrades[i].Weight);
+                bounded(Indexed("ItemGrades", i) + ".Weight", r.ItemGrades[i].Weight, 0, MaxWeight);
             }
             // Scaling divides by the template's kill factor plus the level's (above 0).
             if (templates && r.PlayerKillFactor < 0) {
                 fail("PlayerKillFactor", "a template's kill factor cannot be negative");
+            }
+            bounded("Level", r.Level, 0, MaxEnemyLevel);
+            const std::array<std::pair<const char*, int>, 11> level2 = {
+                {{"PhyAtk", r.PhyAtk},
+                 {"MagAtk", r.MagAtk},
+                 {"PhyDef", r.PhyDef},
+                 {"MagDef", r.MagDef},
+                 {"MaxHP", r.MaxHP},
+                 {"MaxMP", r.MaxMP},
+                 {"Hit", r.Hit},
+                 {"Dodge", r.Dodge},
+                 {"Crit", r.Crit},
+                 {"CritDmg", r.CritDmg},
+                 {"AvoidCrit", r.AvoidCrit}}};
+            // A stat may be below 0 (a weakness); a crit chance and its damage may not.
+            for (const auto& [field, value] : level2) {
+                const bool crit = std::string_view(field).rfind("Crit", 0) == 0;
+                bounded(field, value, crit ? 0 : -MaxEnemyStat, MaxEnemyStat);
+            }
+            bounded("BreakPoint", r.BreakPoint, -MaxEnemyStat, MaxEnemyStat);
+            bounded("MonsterKillFactor", r.MonsterKillFactor, 0.0f, MaxKillFactor);
+            bounded("PlayerKillFactor", r.PlayerKillFactor, 0.0f, MaxKillFactor);
+            bounded("Treasure.Exp", r.Treasure.Exp, 0, MaxEnemyStat);
+            bounded("Treasure.Gold", r.Treasure.Gold, 0, MaxEnemyStat);
+            for (std::size_t i = 0; i < r.DropRates.size(); ++i) {
+                bounded(Indexed("DropRates", i) + ".Rate", r.DropRates[i].Rate, 0, 10000);
             }
             // An equipable drop rolls a grade from these weights.
             bool equipable = hasEquipable(r.DropRates) || (templates && levelDropsEquipable);
@@ -381,6 +432,7 @@ void DataManager::Validate() const {
             fail("Level",
                  engine::Format("Level {0} is not between 1 and {1}", r.Level, Korvo::MaxLevel));
         }
+        bounded("EnemyLevel", r.EnemyLevel, 0, MaxEnemyLevel);
         if (r.MapType.empty()) {
             fail("MapType", "a level needs a tile set");
         }

@@ -4,6 +4,7 @@
 #include "data/JsonFields.h"
 #include "data/RecordFields.h"
 #include "data/ShopItemConfigData.h"
+#include "dungeon/LevelBounds.h"
 #include "engine/Format.h"
 
 #include <algorithm>
@@ -91,6 +92,12 @@ int GameData::LevelOfShopItem(const ShopItemConfigData& item) const {
 
 namespace {
 
+// Far above any balance play reaches, and exact in a float's whole numbers' reach of a price.
+constexpr double MaxBalance = 1e12;
+constexpr double MaxSkillsToPick = 100;
+// Purchases of one row: every price and value computed from a count stays inside int.
+constexpr int MaxPurchases = 100000;
+
 // Purchase counts as an object from the shop id in text to the count.
 struct ShopRecordCodec {
     static Json Write(const ShopPurchaseList& list) {
@@ -108,6 +115,9 @@ struct ShopRecordCodec {
         ShopPurchaseList record;
         for (auto it = value.begin(); it != value.end(); ++it) {
             const std::string& key = it.key();
+            if (it->is_null()) {
+                continue; // no count: never bought
+            }
             int id = 0;
             auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
             if (error != std::errc() || end != key.data() + key.size()) {
@@ -116,6 +126,11 @@ struct ShopRecordCodec {
             int count = 0;
             try {
                 json::ReadValue(*it, count);
+                if (count < 0 || count > MaxPurchases) {
+                    throw json::FieldError("", engine::Format("{0} purchases is out of its range, "
+                                                              "0 to {1}",
+                                                              count, MaxPurchases));
+                }
             } catch (json::FieldError& e) {
                 e.PrependKey(key);
                 throw;
@@ -138,12 +153,12 @@ struct BankCodec {
 // are what the player owns; an account record without them is not one.
 template <class Self, class F>
 void AccountFields(Self& v, F& f) {
-    f("gold", v.gold, json::Required{});
-    f("gem", v.gem, json::Required{});
-    f("numberOfSkillToPick", v.numberOfSkillToPick);
+    f("gold", v.gold, json::Required{}, json::InRange{0, MaxBalance});
+    f("gem", v.gem, json::Required{}, json::InRange{0, MaxBalance});
+    f("numberOfSkillToPick", v.numberOfSkillToPick, json::InRange{0, MaxSkillsToPick});
     f("shopRecord", v.shopRecord, ShopRecordCodec{});
     f("bank", v.bank, BankCodec{}, json::Required{});
-    f("_maxDungeonLevel", v._maxDungeonLevel);
+    f("_maxDungeonLevel", v._maxDungeonLevel, json::InRange{0, Korvo::MaxDungeonLevel});
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "data/GameManager.h"
 
+#include "data/DatabaseError.h"
 #include "data/Locale.h"
+#include "data/MendedRecords.h"
 #include "dungeon/LevelPreparation.h"
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Services.h"
 #include "foundation/AudioController.h"
@@ -137,7 +140,7 @@ void GameManager::SetLanguage(int language) {
 // --- loading ------------------------------------------------------------------------------------
 
 void GameManager::LoadSettings() {
-    auto loaded = LoadRecord<GameSettings>(engine::Services::SaveStore(), GameSettinsKey);
+    auto loaded = LoadMendedRecord<GameSettings>(engine::Services::SaveStore(), GameSettinsKey);
     switch (loaded.state) {
     case RecordState::Loaded:
     case RecordState::Unreadable:
@@ -157,7 +160,7 @@ void GameManager::LoadGame() {
 }
 
 void GameManager::LoadGameData() {
-    auto loaded = LoadRecord<GameData>(engine::Services::SaveStore(), GameDataKey);
+    auto loaded = LoadMendedRecord<GameData>(engine::Services::SaveStore(), GameDataKey);
     switch (loaded.state) {
     case RecordState::Loaded:
     case RecordState::Unreadable:
@@ -171,7 +174,8 @@ void GameManager::LoadGameData() {
 }
 
 void GameManager::LoadPlayerData() {
-    auto loaded = LoadRecord<CharacterDynamicData>(engine::Services::SaveStore(), PlayerDataKey);
+    auto loaded =
+        LoadMendedRecord<CharacterDynamicData>(engine::Services::SaveStore(), PlayerDataKey);
     if (loaded.IsLoaded()) {
         persistencePlayerData = std::make_shared<CharacterDynamicData>(std::move(loaded.value));
     } else {
@@ -201,14 +205,39 @@ void GameManager::BuildBank() {
     int slots = bankSlot();
     for (int i = 0; i < slots; ++i) {
         auto index = static_cast<std::size_t>(i);
-        bank[index] = ItemData::BuildFromDynamic(database, gameData.bank[index]);
+        try {
+            bank[index] = ItemData::BuildFromDynamic(database, gameData.bank[index]);
+        } catch (const MissingRecordError& e) {
+            // The load stops here, before anything is saved: the item stays in the store for
+            // a game database that has it.
+            bank.fill(nullptr);
+            throw MissingRecordError(engine::Format(
+                "The saved account ({0}) cannot be loaded: bank slot {1} (page {2}) holds item "
+                "{3}. {4}. The save is left as it is; a game whose database has the item reads "
+                "it.",
+                GameDataKey, i + 1, i / Global::BankPageSlot + 1,
+                gameData.bank[index]->ItemConfigId, e.what()));
+        }
     }
 }
 
 // --- saving -------------------------------------------------------------------------------------
 
-void GameManager::Save() {
-    SaveTogether({Record::Settings, Record::GameData, Record::Dungeon});
+bool GameManager::Save() {
+    return SavePoint({Record::Settings, Record::GameData, Record::Dungeon});
+}
+
+bool GameManager::SavePoint(std::initializer_list<Record> records) {
+    try {
+        SaveTogether(records);
+        return true;
+    } catch (const engine::SaveStoreError& error) {
+        const std::string message = std::string("The game could not be saved: ") + error.what() +
+                                    ". Play goes on; the next save tries again.";
+        engine::Debug::LogError(message);
+        onSaveFailed(message);
+        return false;
+    }
 }
 
 void GameManager::SaveTogether(std::initializer_list<Record> records) {

@@ -73,6 +73,9 @@ public:
     engine::Event<> onGoldUpdate;
     // A short message for the player ("Inventory is full"); the screen that is up shows it.
     engine::Event<std::string> onHint;
+    // A save point could not store what it was given: the message says what and why, and the
+    // screen that is up shows it. Play goes on and the next save point tries again.
+    engine::Event<std::string> onSaveFailed;
 
     // --- read through to the records ------------------------------------------------------
     bool configFromInternet() const { return gameSettings.configFromInternet; }
@@ -120,6 +123,9 @@ public:
     void Config();
     // Each load keeps the defaults, with a warning, when its key holds nothing. A record that
     // cannot be read is logged with its key, kept aside in the store and replaced by defaults.
+    // In the settings, the account and the player a bad value costs that value alone: it takes
+    // its new record's default, the rest loads, and the original is kept aside all the same.
+    // A run with a bad value is not resumed (it is kept aside): its numbers go together.
     void LoadSettings();
     // The account, the player and the run, in that order; the database must be set.
     void LoadGame();
@@ -131,19 +137,25 @@ public:
     // The runtime bank from the account's saved bank, for the slots the player owns.
     void BuildBank();
 
-    void SaveSettings() { SaveTogether({Record::Settings}); }
-    void SaveGameData() { SaveTogether({Record::GameData}); }
-    void SavePlayerData() { SaveTogether({Record::Player}); }
+    // The save points. A save that fails (a full disk, a store held by someone else, a folder
+    // that cannot be written) never ends the game and never passes silently: it is logged,
+    // onSaveFailed tells the player, play goes on on what is in memory, and the next save point
+    // stores it; the store stays as it was. Each returns whether the records were stored.
+    bool SaveSettings() { return SavePoint({Record::Settings}); }
+    bool SaveGameData() { return SavePoint({Record::GameData}); }
+    bool SavePlayerData() { return SavePoint({Record::Player}); }
     // No run is stored as none.
-    void SaveDungeonData() { SaveTogether({Record::Dungeon}); }
+    bool SaveDungeonData() { return SavePoint({Record::Dungeon}); }
     // Settings, account and run (not the player) in one transaction.
-    void Save();
+    bool Save();
     // The player and the account in one transaction (the bank window, a safe return).
-    void SaveItem() { SaveTogether({Record::Player, Record::GameData}); }
-    // The named records in one transaction: use it wherever one change touches several
-    // records (an item sold: the account and the record that carried the item, which is the
-    // run during a run and the player in town). A failing store throws SaveStoreError and
-    // nothing is written.
+    bool SaveItem() { return SavePoint({Record::Player, Record::GameData}); }
+    // A save point of the named records in one transaction.
+    bool SavePoint(std::initializer_list<Record> records);
+    // The named records in one transaction, for a change that must be stored or undone (an item
+    // sold: the account and the record that carried the item, which is the run during a run
+    // and the player in town). A failing store throws SaveStoreError and nothing is written;
+    // the caller undoes the change.
     void SaveTogether(std::initializer_list<Record> records);
     // The same, with further records of other owners (a purchase journal) in the transaction.
     using ExtraRecords = std::vector<std::pair<std::string, std::string>>;

@@ -102,7 +102,7 @@ bool GameManager::Purchase(const ShopItemConfigData& item, PaymentType type) {
             return false;
         }
         // The gold or gems and the item they bought in one transaction.
-        SaveTogether({Record::Settings, Record::GameData, Record::Dungeon, Record::Player});
+        SavePoint({Record::Settings, Record::GameData, Record::Dungeon, Record::Player});
     } else {
         Save();
     }

@@ -26,8 +26,8 @@ template <class Self, class F>
 void SettingsFields(Self& v, F& f) {
     f("configFromInternet", v.configFromInternet);
     f("miniMapOn", v.miniMapOn);
-    f("musicVolume", v.musicVolume);
-    f("effectVolume", v.effectVolume);
+    f("musicVolume", v.musicVolume, json::InRange{-80, 20});
+    f("effectVolume", v.effectVolume, json::InRange{-80, 20});
     f("noReminderForDecompose", v.noReminderForDecompose);
     f("noReminderForDrop", v.noReminderForDrop);
     f("showSkillTutorial", v.showSkillTutorial);

@@ -50,6 +50,11 @@ void UnknownKeyScope::Check(const nlohmann::json& object,
 
 FieldError::FieldError(std::string path, std::string problem)
     : std::runtime_error(""), path_(std::move(path)), problem_(std::move(problem)) {
+    if (!path_.empty()) {
+        // A single key is one step; a path given as text is not known exactly.
+        exact_ = path_.find_first_of(".[") == std::string::npos;
+        steps_.push_back(path_);
+    }
     Rebuild();
 }
 
@@ -59,6 +64,7 @@ void FieldError::PrependKey(std::string_view key) {
     } else {
         path_ = std::string(key) + "." + path_;
     }
+    steps_.emplace_back(key);
     Rebuild();
 }
 
@@ -69,7 +75,39 @@ void FieldError::PrependIndex(std::size_t index) {
     } else {
         path_ = prefix + "." + path_;
     }
+    steps_.push_back(std::to_string(index));
     Rebuild();
+}
+
+std::optional<nlohmann::json::json_pointer> FieldError::pointer() const {
+    if (!exact_) {
+        return std::nullopt;
+    }
+    nlohmann::json::json_pointer pointer;
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+        pointer /= *it;
+    }
+    return pointer;
+}
+
+namespace {
+
+thread_local ReadNotes* innermostNotes = nullptr;
+
+} // namespace
+
+ReadNotes::ReadNotes(std::vector<std::string>& notes) : notes_(&notes), outer_(innermostNotes) {
+    innermostNotes = this;
+}
+
+ReadNotes::~ReadNotes() {
+    innermostNotes = outer_;
+}
+
+void ReadNotes::Add(std::string note) {
+    if (innermostNotes != nullptr) {
+        innermostNotes->notes_->push_back(std::move(note));
+    }
 }
 
 void FieldError::Rebuild() {

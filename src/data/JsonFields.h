@@ -32,12 +32,38 @@ public:
     void PrependKey(std::string_view key);
     void PrependIndex(std::size_t index);
 
+    // Where the value at fault stands in the document read, when the path is known exactly
+    // (every step of it came through PrependKey and PrependIndex, or it is a single key): for
+    // a reader that mends the document and reads again. A Required key that is missing points
+    // at that key, which the document then does not hold.
+    std::optional<nlohmann::json::json_pointer> pointer() const;
+
 private:
     void Rebuild();
 
     std::string path_;
     std::string problem_;
     std::string message_;
+    // The pointer's steps, innermost first.
+    std::vector<std::string> steps_;
+    bool exact_ = true;
+};
+
+// While one lives, readers that pass over part of a saved value to keep the rest (slots past the
+// ones the game has) note what they left out here, so that the loader can keep the original.
+class ReadNotes {
+public:
+    explicit ReadNotes(std::vector<std::string>& notes);
+    ~ReadNotes();
+    ReadNotes(const ReadNotes&) = delete;
+    ReadNotes& operator=(const ReadNotes&) = delete;
+
+    // Nothing happens without a scope.
+    static void Add(std::string note);
+
+private:
+    std::vector<std::string>* notes_;
+    ReadNotes* outer_;
 };
 
 // What a JSON value is, for messages ("a string", "an array" ...).

@@ -32,6 +32,13 @@ namespace vm::json {
 // of defaults. Its value may still be null where the member can be none.
 struct Required {};
 
+// The range a number read from a save must lie in, both ends included: a value outside it is a
+// FieldError of the field, as a value of the wrong type is.
+struct InRange {
+    double lo;
+    double hi;
+};
+
 // The saved form of a member: its plain JSON value; a record behind a pointer or an optional as
 // null when there is none; lists element by element.
 template <class T>
@@ -127,8 +134,39 @@ struct CodecOf {
 template <class First, class... Rest>
 struct CodecOf<First, Rest...> {
     using type =
-        std::conditional_t<std::is_same_v<First, Required>, typename CodecOf<Rest...>::type, First>;
+        std::conditional_t<std::is_same_v<First, Required> || std::is_same_v<First, InRange>,
+                           typename CodecOf<Rest...>::type, First>;
 };
+
+// The field's range among its options, when it has one.
+inline std::optional<InRange> RangeOf() {
+    return std::nullopt;
+}
+template <class First, class... Rest>
+std::optional<InRange> RangeOf(First first, Rest... rest) {
+    if constexpr (std::is_same_v<First, InRange>) {
+        return first;
+    } else {
+        return RangeOf(rest...);
+    }
+}
+
+template <class T>
+double AsNumber(T value) {
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<double>(static_cast<std::underlying_type_t<T>>(value));
+    } else {
+        return static_cast<double>(value);
+    }
+}
+
+inline std::string RangeNumber(double value) {
+    nlohmann::json number = value;
+    if (value == static_cast<double>(static_cast<long long>(value))) {
+        number = static_cast<long long>(value);
+    }
+    return number.dump();
+}
 
 template <class... Options>
 inline constexpr bool IsRequired = (std::is_same_v<Options, Required> || ...);
@@ -182,7 +220,18 @@ public:
             }
         }
         Codec codec = detail::PickCodec<Codec>(options...);
-        reader_.With(key, [&](const nlohmann::json& value) { codec.Read(value, member); });
+        const std::optional<InRange> range = detail::RangeOf(options...);
+        reader_.With(key, [&](const nlohmann::json& value) {
+            codec.Read(value, member);
+            if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+                if (range && !(detail::AsNumber(member) >= range->lo &&
+                               detail::AsNumber(member) <= range->hi)) {
+                    throw FieldError("", value.dump() + " is out of its range, " +
+                                             detail::RangeNumber(range->lo) + " to " +
+                                             detail::RangeNumber(range->hi));
+                }
+            }
+        });
     }
 
 private:

@@ -37,12 +37,15 @@ void ReadItemSlots(const Json& value, std::span<std::shared_ptr<ItemDynamicData>
     if (!value.is_array()) {
         throw json::FieldError("", "expected an array, found " + json::KindOf(value));
     }
+    // Slots past the ones the game has are not loaded; the rest are.
+    const std::size_t read = std::min(value.size(), out.size());
     if (value.size() > out.size()) {
-        throw json::FieldError(
-            "", engine::Format("holds {0} slots, {1} has {2}", value.size(), what, out.size()));
+        json::ReadNotes::Add(engine::Format("{0} slots were saved, {1} has {2}: the rest were not "
+                                            "loaded",
+                                            value.size(), what, out.size()));
     }
     std::vector<std::shared_ptr<ItemDynamicData>> slots(out.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
+    for (std::size_t i = 0; i < read; ++i) {
         try {
             ReadValue(value[i], slots[i]);
         } catch (json::FieldError& e) {
@@ -107,12 +110,12 @@ void ItemFields(Self& v, F& f) {
     f("ItemConfigId", v.ItemConfigId, json::Required{});
     f("IsEquipped", v.IsEquipped);
     f("Status", v.Status);
-    f("Qty", v.Qty);
-    f("Fix", v.Fix);
-    f("NumberOfAmended", v.NumberOfAmended);
+    f("Qty", v.Qty, json::InRange{0, 1e6});
+    f("Fix", v.Fix, json::InRange{0, 1000});
+    f("NumberOfAmended", v.NumberOfAmended, json::InRange{0, 1000});
     f("PreparedSkillList", v.PreparedSkillList);
     f("AdSkillList", v.AdSkillList);
-    f("Grade", v.Grade);
+    f("Grade", v.Grade, json::InRange{0, 4});
     f("CoreStats", v.CoreStats, SavedStatsCodec{});
     f("ExtraStats", v.ExtraStats, SavedStatsCodec{});
     f("Label", v.Label);
@@ -123,17 +126,17 @@ void SkillFields(Self& v, F& f) {
     f("SkillId", v.SkillId, json::Required{});
     f("Weight", v.Weight);
     f("Condition", v.Condition);
-    f("Level", v.Level);
-    f("Cooldown", v.Cooldown);
-    f("Channeling", v.Channeling);
+    f("Level", v.Level, json::InRange{0, 10000});
+    f("Cooldown", v.Cooldown, json::InRange{0, 1e6});
+    f("Channeling", v.Channeling, json::InRange{0, 1e6});
 }
 
 template <class Self, class F>
 void StatusFields(Self& v, F& f) {
     f("StatusId", v.StatusId, json::Required{});
-    f("Level", v.Level);
-    f("Turns", v.Turns);
-    f("Stacks", v.Stacks);
+    f("Level", v.Level, json::InRange{0, 10000});
+    f("Turns", v.Turns, json::InRange{-1e6, 1e6});
+    f("Stacks", v.Stacks, json::InRange{0, 10000});
     f("Persistent", v.Persistent);
     f("appliedExtraStats", v.appliedExtraStats, SavedStatsCodec{});
 }

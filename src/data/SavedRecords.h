@@ -130,8 +130,8 @@ void ReadValue(const nlohmann::json& value, std::shared_ptr<ItemDynamicData>& ou
 void ReadValue(const nlohmann::json& value, std::shared_ptr<SkillDynamicData>& out);
 void ReadValue(const nlohmann::json& value, std::shared_ptr<StatusDynamicData>& out);
 // A saved array of item slots (null for an empty slot) into `out`; slots past the saved array
-// are empty. An array longer than the slots is refused rather than cut short, and the message
-// names the slots by `what` ("the bank has 175").
+// are empty. Of an array longer than the slots only the first are read, and a read note (named
+// by `what`, "the bank") says what was left out.
 void ReadItemSlots(const nlohmann::json& value, std::span<std::shared_ptr<ItemDynamicData>> out,
                    std::string_view what);
 // A saved stat bag: keys that name no stat are ignored (a saved file outlives renamed keys).

@@ -17,6 +17,8 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr int BitE = 16; // a cell of a multi-cell room
+// Advert revives a run may count.
+constexpr int MaxRevives = 1000;
 
 Array2D<RoomVisitState> VisitedFromJson(const Json& value) {
     if (value.is_null()) {
@@ -69,9 +71,9 @@ struct VisitedCodec {
 // either key is not one, whatever else it holds.
 template <class Self, class F>
 void RunFields(Self& v, F& f) {
-    f("dungeonLevel", v.dungeonLevel);
-    f("AdRevived", v.AdRevived);
-    f("AdReviveMax", v.AdReviveMax);
+    f("dungeonLevel", v.dungeonLevel, vm::json::InRange{0, Korvo::MaxDungeonLevel});
+    f("AdRevived", v.AdRevived, vm::json::InRange{0, MaxRevives});
+    f("AdReviveMax", v.AdReviveMax, vm::json::InRange{0, MaxRevives});
     f("townPortal", v.townPortal);
     f("mapData", v.mapData, vm::json::ConvertedCodec{}, vm::json::Required{});
     f("visitedMap", v.visitedMap, VisitedCodec{});
@@ -79,13 +81,13 @@ void RunFields(Self& v, F& f) {
     f("enemyData", v.enemyData);
     f("objectData", v.objectData);
     f("treasureData", v.treasureData);
-    f("Truns", v.Truns);
+    f("Truns", v.Truns, vm::json::InRange{0, Korvo::MaxTurns});
     f("MapType", v.MapType);
     f("enableMiniMap", v.enableMiniMap);
     f("analytics", v.analytics, vm::json::ConvertedCodec{});
-    f("gold", v.gold);
+    f("gold", v.gold, vm::json::InRange{0, 1e12});
     f("playerData", v.playerData, vm::json::Required{});
-    f("maxDungeonLevel", v.maxDungeonLevel);
+    f("maxDungeonLevel", v.maxDungeonLevel, vm::json::InRange{0, Korvo::MaxDungeonLevel});
 }
 
 std::vector<std::shared_ptr<CharacterDynamicData>>
@@ -179,6 +181,39 @@ void from_json(const Json& j, DungeonData& v) {
          d.visitedMap.height() != d.mapData->numberOfRoomY)) {
         throw vm::json::FieldError("visitedMap",
                                    "the visit map must have the size of the level's room grid");
+    }
+    // What a level could never hold is no run: a character off its tiles, or more characters
+    // than it has tiles.
+    if (d.mapData) {
+        const int width = d.mapData->width;
+        const int height = d.mapData->height;
+        const long long tiles = static_cast<long long>(width) * height;
+        long long characters = 0;
+        const std::pair<const char*, const std::vector<std::shared_ptr<CharacterDynamicData>>*>
+            lists[] = {{"enemyData", &d.enemyData},
+                       {"objectData", &d.objectData},
+                       {"treasureData", &d.treasureData}};
+        for (const auto& [name, list] : lists) {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const auto& record = (*list)[i];
+                if (record == nullptr) {
+                    continue;
+                }
+                const GridIndex at = record->Index;
+                if (at.x < 0 || at.y < 0 || at.x >= width || at.y >= height) {
+                    throw vm::json::FieldError(
+                        std::string(name) + "[" + std::to_string(i) + "].Index",
+                        engine::Format("({0}, {1}) is off the level's {2} x {3} tiles", at.x, at.y,
+                                       width, height));
+                }
+                ++characters;
+            }
+        }
+        if (characters > tiles) {
+            throw vm::json::FieldError(
+                "enemyData",
+                engine::Format("{0} characters on a level of {1} tiles", characters, tiles));
+        }
     }
     v = std::move(d);
 }

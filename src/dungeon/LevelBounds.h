@@ -23,5 +23,11 @@ inline constexpr int MaxBossCount = 16;
 inline constexpr int MaxRate = 100;
 // The first level of a level row, 1-based (content: 1 to 101).
 inline constexpr int MaxLevel = 100000;
+// The deepest 0-based floor a run, a checkpoint or a command line may name. Floors have no last
+// one; this lies far below any a player reaches and keeps a floor's sums (the next floor, the
+// HUD's number) far inside int.
+inline constexpr int MaxDungeonLevel = 1000000;
+// The turns a run may have counted: its counter goes up by one a turn, far from the end of int.
+inline constexpr int MaxTurns = 1000000000;
 
 } // namespace vm::Korvo

@@ -4,6 +4,7 @@
 #include "data/DatabaseJson.h"
 #include "data/LocalizedText.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace vm {
@@ -128,6 +129,9 @@ void ReadFields(json::ObjectReader& r, LevelConfigData& row) {
     r("ChestMonsterRate", row.ChestMonsterRate);
     r("FallingTrapObjectId", row.FallingTrapObjectId);
     r("FallingTrapTriggerRate", row.FallingTrapTriggerRate);
+    // 0 or less means no branches and no boss: such a row reads as 0 before its bounds.
+    row.ExtendedPathDepth = std::max(row.ExtendedPathDepth, 0);
+    row.BossCount = std::max(row.BossCount, 0);
     // The row itself.
     r("ID", row.ID);
     r("NameCn", row.NameCn);

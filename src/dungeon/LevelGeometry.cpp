@@ -23,6 +23,8 @@ struct Bound {
     int DungeonConfigData::*value;
     int min;
     int max;
+    // A field only the boss room reads: bounded only when the row has a boss.
+    bool bossOnly = false;
 };
 
 constexpr Bound Bounds[] = {
@@ -37,14 +39,22 @@ constexpr Bound Bounds[] = {
     {"ObjectCount", &DungeonConfigData::ObjectCount, 0, MaxPlacementCount},
     {"SpecialMosterCount", &DungeonConfigData::SpecialMosterCount, 0, MaxPlacementCount},
     {"BossCount", &DungeonConfigData::BossCount, 0, MaxBossCount},
-    {"BossSpacing", &DungeonConfigData::BossSpacing, 0, MaxRoomSide* GridSize},
-    {"BossRoomScaleX", &DungeonConfigData::BossRoomScaleX, 0, GridSize},
-    {"BossRoomScaleY", &DungeonConfigData::BossRoomScaleY, 0, GridSize},
-    {"BossRoomCorridorLength", &DungeonConfigData::BossRoomCorridorLength, 0, MaxRoomSide},
+    {"TreasureRate", &DungeonConfigData::TreasureRate, 0, MaxRate},
+    {"WarFogRate", &DungeonConfigData::WarFogRate, 0, MaxRate},
+    {"FallingTrapRate", &DungeonConfigData::FallingTrapRate, 0, MaxRate},
+    {"ChestMonsterRate", &DungeonConfigData::ChestMonsterRate, 0, MaxRate},
+    {"FallingTrapTriggerRate", &DungeonConfigData::FallingTrapTriggerRate, 0, MaxRate},
+    {"BossSpacing", &DungeonConfigData::BossSpacing, 0, MaxRoomSide* GridSize, true},
+    {"BossRoomScaleX", &DungeonConfigData::BossRoomScaleX, 0, GridSize, true},
+    {"BossRoomScaleY", &DungeonConfigData::BossRoomScaleY, 0, GridSize, true},
+    {"BossRoomCorridorLength", &DungeonConfigData::BossRoomCorridorLength, 0, MaxRoomSide, true},
 };
 
 std::optional<GeometryProblem> CheckBounds(const DungeonConfigData& d) {
     for (const Bound& bound : Bounds) {
+        if (bound.bossOnly && !d.HasBossRoom()) {
+            continue;
+        }
         const int value = d.*bound.value;
         if (value < bound.min) {
             return GeometryProblem{bound.field,

@@ -6,6 +6,7 @@
 #include "dungeon/MapSeams.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Engine.h"
+#include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "foundation/PoolManager.h"
@@ -52,6 +53,17 @@ engine::GameObject* PathNode::GetTile() const {
 engine::Vector3 PathNode::TilePosition() const {
     engine::GameObject* tile = GetTile();
     return tile != nullptr ? tile->transform().position() : engine::Vector3{};
+}
+
+bool PathNode::RefuseOccupied(const std::string& prefab) const {
+    engine::GameObject* existing = occupiedObject();
+    if (existing == nullptr) {
+        return false;
+    }
+    engine::Debug::LogError(engine::Format("Enemy position was occupied at {0}, existing {1}, "
+                                           "with {2}",
+                                           Name(), existing->name, prefab));
+    return true;
 }
 
 engine::GameObject* PathNode::occupiedObject() const {

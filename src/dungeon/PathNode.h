@@ -76,6 +76,9 @@ public:
     void SetOccupiedObject(engine::GameObject* object);
     MapObject* occupiedMapObject() const;
     bool IsOccupied() const { return occupiedObject() != nullptr; }
+    // True, with the error "Enemy position was occupied at ..." in the log, when something
+    // stands here already: a character of `prefab` must then not be made for this tile.
+    bool RefuseOccupied(const std::string& prefab) const;
     bool IsAvailableSpace() const { return IsWalkable(); }
     bool IsPlayer() const;
     bool IsAttackable() const;

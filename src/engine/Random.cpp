@@ -34,6 +34,13 @@ std::shared_ptr<IRandomSource>& InstalledLooks() {
     return source;
 }
 
+// Seeded from the OS on its own, never from the process seed: a process that seeds its rules
+// (a tool, a scripted run) must still make ids no other process made.
+std::shared_ptr<IRandomSource>& InstalledIds() {
+    static std::shared_ptr<IRandomSource> source = std::make_shared<Rng>(Rng::SeedFromOs());
+    return source;
+}
+
 } // namespace
 
 int IRandomSource::Range(int min, int max) {
@@ -127,8 +134,18 @@ std::shared_ptr<IRandomSource> LooksRandom::SetSource(std::shared_ptr<IRandomSou
 }
 
 std::string Random::NewGuid() {
-    std::uint64_t hi = NextU64();
-    std::uint64_t lo = NextU64();
+    return GuidFrom(*InstalledIds());
+}
+
+std::shared_ptr<IRandomSource> Random::SetIdSource(std::shared_ptr<IRandomSource> source) {
+    auto previous = InstalledIds();
+    InstalledIds() = source ? std::move(source) : std::make_shared<Rng>(Rng::SeedFromOs());
+    return previous;
+}
+
+std::string Random::GuidFrom(IRandomSource& source) {
+    std::uint64_t hi = source.NextU64();
+    std::uint64_t lo = source.NextU64();
     hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL; // version 4
     lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL; // RFC 4122 variant
     static const char* digits = "0123456789abcdef";

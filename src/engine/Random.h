@@ -62,9 +62,15 @@ public:
     static std::uint64_t NextU64() { return Source().NextU64(); }
     static Vector3 InsideUnitSphere() { return Source().InsideUnitSphere(); }
 
-    // A version-4 globally unique identifier in its text form, drawn from the source, so that a
-    // seeded test gets the same identifiers every run.
+    // A version-4 globally unique identifier in its text form. Ids come from a source of their
+    // own, seeded from the OS and untouched by Seed: two processes that seed their rules alike
+    // still make different ids, and drawing an id moves neither stream.
     static std::string NewGuid();
+    // Installs the ids' source (tests seed or script it); returns the one installed before. None
+    // installs a new one seeded from the OS.
+    static std::shared_ptr<IRandomSource> SetIdSource(std::shared_ptr<IRandomSource> source);
+    // An identifier drawn from `source`: for what must follow a seed (a shuffle's generator).
+    static std::string GuidFrom(IRandomSource& source);
 };
 
 // The looks stream: every purely visual or audible draw, and nothing the rules depend on.

@@ -57,6 +57,26 @@ private:
     std::map<std::string, std::string> records_;
 };
 
+// The store of a process whose save store could not be opened (a file it may not read, a
+// profile another copy of the game holds): every call throws SaveStoreError with the reason, so
+// that nothing is read from or written anywhere else in its place.
+class UnavailableSaveStore final : public ISaveStore {
+public:
+    explicit UnavailableSaveStore(std::string reason) : reason_(std::move(reason)) {}
+    void Save(const std::string&, const std::string&) override { Refuse(); }
+    void SaveAll(const std::vector<std::pair<std::string, std::string>>&) override { Refuse(); }
+    std::optional<std::string> Load(const std::string&) override { Refuse(); }
+    bool HasKey(const std::string&) override { Refuse(); }
+    void Delete(const std::string&) override { Refuse(); }
+    std::string SetAside(const std::string&) override { Refuse(); }
+    bool SaveFileExists() override { Refuse(); }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    [[noreturn]] void Refuse() const { throw SaveStoreError(reason_); }
+    std::string reason_;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Cipher primitives.
 

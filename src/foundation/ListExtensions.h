@@ -75,7 +75,8 @@ void Shuffle(std::vector<T>& list) {
     if (list.size() < 2) {
         return;
     }
-    engine::Rng rng(engine::StableHash(engine::Random::NewGuid()));
+    // Seeded from the rules stream, not from the ids' source: a seeded run shuffles alike.
+    engine::Rng rng(engine::StableHash(engine::Random::GuidFrom(engine::Random::Source())));
     for (std::size_t n = list.size(); n >= 2; --n) {
         auto k = static_cast<std::size_t>(rng.Range(0, static_cast<int>(n)));
         std::swap(list[k], list[n - 1]);

@@ -36,6 +36,9 @@ struct LoadedRecord {
     std::string asideKey;
     // Why a record is unreadable: the parse error, or the part it lacks.
     std::string reason;
+    // A record loaded without some of its values (data/MendedRecords.h): what was wrong with
+    // each. The original text is kept aside (asideKey).
+    std::vector<std::string> repairs;
 
     bool IsLoaded() const { return state == RecordState::Loaded; }
 };

@@ -3,12 +3,17 @@
 #include "engine/Log.h"
 #include "platform/LinuxDevice.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <type_traits>
+#include <unistd.h>
 
 namespace platform {
 
@@ -36,18 +41,22 @@ bool IsReadOnlyPlace(int code) {
 constexpr std::string_view DatabaseHeader{"SQLite format 3\0", 16};
 constexpr std::uintmax_t SmallestDatabase = 512;
 
-// Why the file at `file` is no database, or empty when it may be one (or is not there, or is
-// empty: an empty file holds nothing to keep).
-std::string NotADatabase(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0) {
+// Why the file open on `fd` is no database, or empty when it may be one (or is empty: an empty
+// file holds nothing to keep). Only what was read counts: a file that cannot be read is no
+// damage, and the caller refuses it before this is asked.
+std::string NotADatabase(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size == 0) {
         return {};
     }
-    std::ifstream in(file, std::ios::binary);
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
     std::string header(DatabaseHeader.size(), '\0');
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    if (!in || header != DatabaseHeader) {
+    ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+    if (got < 0) {
+        return {}; // not read: not known to be damaged; SQLite's own open says what is wrong
+    }
+    header.resize(static_cast<std::size_t>(got));
+    if (header != DatabaseHeader) {
         return "it does not start as a database does";
     }
     if (size < SmallestDatabase) {
@@ -126,7 +135,27 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
 } // namespace
+
+// The profile's lock: an exclusive lock of the open file, which the OS lets go of when the
+// process ends however it ends, so a killed game never locks its own profile out. Its
+// descriptor stays open as long as the store: SQLite's own locks on the same file would go with
+// the first descriptor of it that this process closed.
+struct SqliteSaveStore::FileLock {
+    int fd = -1;
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
 
 struct SqliteSaveStore::Connection {
     Database database;
@@ -139,7 +168,34 @@ struct SqliteSaveStore::Connection {
     Statement copy;
     Statement any;
 
-    std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+    // What went wrong, in plain words where the code says it plainly; SQLite's own words
+    // otherwise.
+    std::string Message() const {
+        if (db == nullptr) {
+            return "out of memory";
+        }
+        switch (sqlite3_extended_errcode(db) & 0xff) {
+        case SQLITE_FULL:
+            return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "another program holds the database";
+        case SQLITE_READONLY:
+            return "the file or its folder cannot be written";
+        case SQLITE_IOERR:
+            return "the disk could not be read or written";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return "this user may not use the file";
+        case SQLITE_CANTOPEN:
+            return "the file cannot be opened";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return "the file is damaged";
+        default:
+            return sqlite3_errmsg(db);
+        }
+    }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw engine::SaveStoreError(what + " in the save database '" + file.string() +
@@ -168,6 +224,35 @@ struct SqliteSaveStore::Connection {
             FailOpen(what, rc);
         }
         return use.Text(0);
+    }
+    // The whole answer of SQLite's check, not its first line: every problem it names, joined,
+    // up to a length a message can carry.
+    std::string Check() {
+        constexpr std::size_t Longest = 2000;
+        Statement statement;
+        int rc = statement.Prepare(db, "PRAGMA quick_check");
+        if (rc != SQLITE_OK) {
+            FailOpen("Cannot check the save database", rc);
+        }
+        Use use(statement);
+        std::string report;
+        int lines = 0;
+        while ((rc = use.Step()) == SQLITE_ROW) {
+            ++lines;
+            if (report.size() < Longest) {
+                report += (report.empty() ? "" : "; ") + use.Text(0);
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            FailOpen("Cannot check the save database", rc);
+        }
+        if (report.size() > Longest) {
+            report = report.substr(0, Longest) + " ...";
+        }
+        if (lines > 1) {
+            report += " (" + std::to_string(lines) + " problems)";
+        }
+        return report;
     }
     void Prepare(Statement& statement, const char* sql) {
         int rc = statement.Prepare(db, sql);
@@ -307,7 +392,7 @@ void SqliteSaveStore::Open() {
                                   SQLITE_READONLY);
             }
         }
-        std::string check = c->Query("PRAGMA quick_check", "Cannot check the save database");
+        std::string check = c->Check();
         if (check != "ok") {
             throw OpenFailure("The save database '" + file_.string() + "' is damaged: " + check,
                               SQLITE_CORRUPT);
@@ -353,10 +438,20 @@ void SqliteSaveStore::Open() {
         return false;
     };
 
-    std::string damage = NotADatabase(file_);
+    // A file that is there is opened and locked before anything else: one that cannot be opened
+    // (no read permission, another owner's) is refused with the reason and left where it is,
+    // and one another copy of the game holds is refused too.
+    const bool existed = std::filesystem::exists(file_, ec);
+    if (existed) {
+        lock_ = LockFile();
+    }
+    std::string damage = existed ? NotADatabase(lock_->fd) : std::string();
     if (damage.empty()) {
         try {
             db_ = connect(Mode::Write);
+            if (!lock_) {
+                lock_ = LockFile(); // the file this open made
+            }
             return;
         } catch (const OpenFailure& failure) {
             if (IsReadOnlyPlace(failure.code) && std::filesystem::exists(file_, ec)) {
@@ -407,6 +502,31 @@ void SqliteSaveStore::Open() {
     } catch (const OpenFailure& failure) {
         throw engine::SaveStoreError(failure.what());
     }
+    // The lock goes with the new file; the one aside is let go.
+    lock_ = LockFile();
+}
+
+std::unique_ptr<SqliteSaveStore::FileLock> SqliteSaveStore::LockFile() const {
+    auto lock = std::make_unique<FileLock>();
+    lock->fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock->fd < 0) {
+        const int error = errno;
+        throw SaveStoreRefused(
+            "The save database '" + file_.string() + "' cannot be opened (" + Reason(error) +
+            "). Nothing was changed; the game can start once this user may read and write it.");
+    }
+    if (::flock(lock->fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            throw SaveStoreRefused("The save database '" + file_.string() +
+                                   "' is in use by another copy of the game. Close that one "
+                                   "first: two copies on one profile would undo each other's "
+                                   "saves.");
+        }
+        throw SaveStoreRefused("The save database '" + file_.string() + "' cannot be locked (" +
+                               Reason(error) + "). Nothing was changed.");
+    }
+    return lock;
 }
 
 void SqliteSaveStore::RefuseWrites() const {

@@ -12,10 +12,21 @@
 
 namespace platform {
 
+// The store cannot be used at all, and was left as it was: a file that cannot be opened, or one
+// another copy of the game holds. The message says which and what the player can do.
+class SaveStoreRefused : public engine::SaveStoreError {
+public:
+    using engine::SaveStoreError::SaveStoreError;
+};
+
 // The save store on one SQLite database: a table from key to the record's text. The journal
 // is a write-ahead log and every call that writes is one transaction, committed to disk before
 // it returns, so a crash or a kill at any moment leaves each record as it was before the call
 // or as the call left it, never in between.
+//
+// One process at a time: the store holds a lock on its file for as long as it is open, and a
+// second store on the same file is refused (SaveStoreRefused), as is a file this user cannot
+// open; neither is moved or changed.
 //
 // A file that is not a readable database (a few bytes of something else included) is never
 // written over: it is moved aside (next to the database, as "<file>.unreadable.<n>", with its
@@ -30,7 +41,8 @@ public:
     static constexpr std::chrono::milliseconds DefaultBusyTimeout{2000};
 
     // Opens the database at `file`, making it (and its folder) when missing. A database that
-    // cannot be opened or set up is a SaveStoreError naming the file.
+    // cannot be opened or set up is a SaveStoreError naming the file; one that cannot be opened
+    // at all or is in use is SaveStoreRefused.
     explicit SqliteSaveStore(std::filesystem::path file,
                              std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
     ~SqliteSaveStore() override;
@@ -61,12 +73,16 @@ public:
 
 private:
     struct Connection;
+    struct FileLock;
 
     void Open();
+    std::unique_ptr<FileLock> LockFile() const;
     void RefuseWrites() const;
 
     std::filesystem::path file_;
     std::chrono::milliseconds busyTimeout_;
+    // Declared before the connection, so that it is let go of after the connection closes.
+    std::unique_ptr<FileLock> lock_;
     std::unique_ptr<Connection> db_;
     std::optional<Damage> keptAside_;
     bool readOnly_ = false;

@@ -113,6 +113,11 @@ void BreakDebuff::Expired() {
     EmptyBreakGauge(target());
 }
 
+void BreakDebuff::Remove() {
+    BuffStatus::Remove();
+    EmptyBreakGauge(target());
+}
+
 void BreakStun::Expired() {
     BasicStatus::Expired();
     EmptyBreakGauge(target());

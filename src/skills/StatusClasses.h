@@ -90,6 +90,9 @@ public:
 class BreakDebuff : public BuffStatus {
 public:
     void Expired() override;
+    // A debuff that runs out ends through its removal, not Expired: it must empty the gauge
+    // too, or a gauge filled only from below never breaks the holder again.
+    void Remove() override;
 };
 
 // The break itself: its end, or its removal by a counter, empties the break gauge.

@@ -112,11 +112,7 @@ engine::GameObject* PlacementSkill::CreateOnNode(const std::shared_ptr<EnemyData
     if (enemy == nullptr) {
         return nullptr;
     }
-    if (engine::GameObject* existing = node.occupiedObject()) {
-        engine::Debug::LogError(engine::Format("Enemy position was occupied at {0}, existing {1}, "
-                                               "with {2}",
-                                               node.Name(), existing->name,
-                                               enemy->configData->Prefab));
+    if (node.RefuseOccupied(enemy->configData->Prefab)) {
         return nullptr;
     }
     engine::GameObject* made = MakeObject(enemy);

@@ -15,6 +15,7 @@
 #include "services/LogManager.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/LoadingSceneController.h"
+#include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
 
 namespace vm {
@@ -40,6 +41,7 @@ void RegisterGameScenes(engine::Engine& engine,
                         LocalServicesDriver::Build(canvas, *theme);
                         canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
+                        SaveFailedNotice::Build(canvas, *theme);
                     });
     scenes.Register("CharacterScene", static_cast<int>(Global::Scene::CharacterScene),
                     [theme](engine::Engine& e) {
@@ -48,12 +50,20 @@ void RegisterGameScenes(engine::Engine& engine,
                         LocalServicesDriver::Build(canvas, *theme);
                         canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
+                        SaveFailedNotice::Build(canvas, *theme);
                     });
     scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
                     [theme](engine::Engine& e) {
                         BattleSceneOptions options;
                         options.theme = theme.get();
                         BuildActiveBattleScene(e, options);
+                        // Over the HUD, so that a failed save is seen whatever is open.
+                        engine::GameObject* gui = e.Find("GUI");
+                        auto* canvas =
+                            gui ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
+                        if (canvas != nullptr) {
+                            SaveFailedNotice::Build(*canvas, *theme);
+                        }
                     });
     scenes.Register(
         "LoadingScene", static_cast<int>(Global::Scene::LoadingScene),

@@ -12,6 +12,7 @@
 #include "engine/Promise.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -76,6 +77,17 @@ StartSceneController& StartSceneController::Build(RectTransform& canvas,
     self.settingsLabel = &ButtonLabel(settings);
     start.onClick.Add([&self] { self.StartGame(); });
 
+    auto& quit = AddButton(root, "Quit", "", {0.5f, 0.62f}, {0, 0}, theme);
+    quit.GetComponent<RectTransform>()->sizeDelta = {300, 64};
+    quit.onClick.Add([] {
+        if (quitGame) {
+            quitGame();
+        }
+    });
+    self.quitButton = engine::Handle<engine::GameObject>(quit.gameObject());
+    self.quitLabel = &ButtonLabel(quit);
+    quit.gameObject().SetActive(false);
+
     self.loadingBar = &LoadingBar(root, "ProgressBar", {0.5f, 0.7f}, {0, 0}, theme);
     self.progressBar = engine::Handle<engine::GameObject>(self.loadingBar->gameObject());
     self.loadingBar->gameObject().SetActive(false);
@@ -120,9 +132,16 @@ void StartSceneController::FillLabels() {
 }
 
 void StartSceneController::Start() {
-    IAPManager::Instance().InitializePurchasing();
     GameManager& game = GameManager::Instance();
-    game.Config();
+    // Both read the saves: a store that cannot be used stops the start here, with its reason.
+    try {
+        IAPManager::Instance().InitializePurchasing();
+        game.Config();
+    } catch (const engine::SaveStoreError& error) {
+        // No settings could be read: the device's language, as at a first start.
+        game.gameSettings.SetLanguage(static_cast<int>(engine::Services::Device().Language()));
+        Refuse(error.what());
+    }
     AdManager::Instance().Config();
     languageListener_ = game.OnLanguageChanged.Add([this] { FillLabels(); });
     FillLabels();
@@ -137,7 +156,7 @@ void StartSceneController::Update() {
 }
 
 void StartSceneController::StartGame() {
-    if (loading_) {
+    if (loading_ || refused_) {
         return;
     }
     if (GameManager::Instance().disclaimerAccepted()) {
@@ -151,7 +170,7 @@ void StartSceneController::StartGame() {
 }
 
 void StartSceneController::LoadGame() {
-    if (loading_) {
+    if (loading_ || refused_) {
         return;
     }
     loading_ = true;
@@ -223,7 +242,7 @@ void StartSceneController::ConfigScene(std::shared_ptr<DataManager> manager) {
 
 void StartSceneController::Fail(const std::string& why) {
     engine::Debug::LogError("The game cannot start: " + why);
-    errorLabel->text = "The game data cannot be read: " + why;
+    errorLabel->text = "The game cannot start: " + why;
     if (auto* bar = progressBar.Get()) {
         bar->SetActive(false);
     }
@@ -231,6 +250,22 @@ void StartSceneController::Fail(const std::string& why) {
         actions->SetActive(true);
     }
     loading_ = false;
+}
+
+void StartSceneController::Refuse(const std::string& why) {
+    engine::Debug::LogError("The saves cannot be used: " + why);
+    refused_ = true;
+    errorLabel->text = why;
+    if (auto* bar = progressBar.Get()) {
+        bar->SetActive(false);
+    }
+    if (auto* actions = actionContainer.Get()) {
+        actions->SetActive(false);
+    }
+    if (auto* quit = quitButton.Get()) {
+        quit->SetActive(true);
+    }
+    quitLabel->text = Locale::Quit();
 }
 
 void StartSceneController::UpdateProgress(float value) {

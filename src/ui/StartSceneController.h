@@ -50,8 +50,14 @@ public:
     TeamInfoController* teamInfo = nullptr;
     GameSettingsController* settings = nullptr;
 
+    // Shown in place of the buttons when the saves cannot be used at all: it ends the game.
+    engine::Handle<engine::GameObject> quitButton;
+    engine::ui::Label* quitLabel = nullptr;
+
     // Where the packaged database comes from (the encrypted resource); tests give their own.
     static inline std::function<std::shared_ptr<DataManager>()> loadPackagedDatabase;
+    // Ends the game (the app closes its window); none: the quit button does nothing.
+    static inline std::function<void()> quitGame;
 
     void Start() override;
     void Update() override;
@@ -65,12 +71,17 @@ public:
 
     // The start cannot go on: the reason is shown and START offered again.
     void Fail(const std::string& why);
+    // The saves cannot be used at all (a store that cannot be opened, a profile in use): the
+    // reason is shown, the start goes no further and only Quit is offered.
+    void Refuse(const std::string& why);
+    bool refused() const { return refused_; }
 
 private:
     void FillLabels();
     void LoadPackaged();
 
     bool loading_ = false;
+    bool refused_ = false;
     // The frame whose end the database waits for (the bar drawn once at 0); -1: none.
     long long loadPackagedAfterFrame_ = -1;
     std::optional<std::uint64_t> languageListener_;

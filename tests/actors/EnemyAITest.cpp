@@ -155,6 +155,39 @@ TEST_P(BarredActs, ChangeThePlan) {
 INSTANTIATE_TEST_SUITE_P(Flags, BarredActs, ::testing::ValuesIn(FlagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A player its statuses hide is out of the search of an NPC not yet after it, and an NPC that
+// is goes on chasing.
+struct HiddenCase {
+    const char* name;
+    bool invisible;
+    bool held;
+    bool found;
+};
+
+const std::vector<HiddenCase> HiddenCases = {
+    {"SeenInTheOpen", false, false, true},
+    {"HiddenFromAFreshEye", true, false, false},
+    {"HiddenButAlreadyChased", true, true, true},
+};
+
+class HiddenPlayer : public AIScene, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenPlayer, IsFoundOnlyByAnNpcAlreadyAfterIt) {
+    const HiddenCase& c = GetParam();
+    engine::GameObject* npc = Draw({".....", ".E.P.", "....."}, RowOf("FighterAI"));
+    vm::EnemyAI& ai = AI(*npc);
+    Part<vm::RoguelikeStatusController>(*player).invisible = c.invisible;
+    if (c.held) {
+        ai.SetAttackTarget(player);
+    }
+    EXPECT_EQ(ai.SearchInRangeEnemy(6, true) == &Node(3, 1), c.found);
+    ai.Think();
+    EXPECT_EQ(ai.attackTarget() == player, c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HiddenPlayer, ::testing::ValuesIn(HiddenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The player behind a wall, within the alert range but out of sight.
 const std::vector<std::string> BehindAWall = {"#######", "#.....#", "#E.#.P#", "#.....#",
                                               "#######"};

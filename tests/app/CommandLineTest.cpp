@@ -18,6 +18,8 @@ TEST(CommandLine, ABadValueIsNamedAndNothingStarts) {
         {"--screenshot-at ''", "--screenshot-at needs a whole number, not ''"},
         {"--level -1", "--level needs a whole number from 0 to"},
         {"--level 1e3", "'1e3'"},
+        // Far below the end of int: the next floor and the HUD's number must not overflow.
+        {"--level 2147483647", "--level needs a whole number from 0 to 1000000"},
         {"--size 10x", "--size height"},
         {"--size 0x600", "--size width needs a whole number from 1"},
         {"--size wide", "--size needs WIDTHxHEIGHT"},

@@ -518,7 +518,7 @@ TEST_P(RealLevelBuild, PlacesTheSavedLevel) {
 INSTANTIATE_TEST_SUITE_P(Levels, RealLevelBuild,
                          ::testing::Values(RealLevelCase{"TrapFloor", 3, 1, false, false},
                                            RealLevelCase{"BossFloor", 9, 1, true, false},
-                                           RealLevelCase{"FogFloor", 25, 1, false, true}),
+                                           RealLevelCase{"FogFloor", 25, 4, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

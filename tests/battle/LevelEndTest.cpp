@@ -182,17 +182,24 @@ TEST_F(LevelEnd, SettlementKeepsTheRunsGoldEitherWayAndWaitsForOk) {
     }
 }
 
-TEST_F(LevelEnd, TheAdvertReviveIsCountedSavedAndRefusedOnceUsedUp) {
+// The revive itself saves nothing: the count goes to the store with the run's next save, and a
+// run quit before that resumes with its player dead, where the death window opens again.
+TEST_F(LevelEnd, TheAdvertReviveIsCountedKeptForTheNextSaveAndRefusedOnceUsedUp) {
     Kill(*dm->player());
     dm->playerLock = true;
     gm->dungeonData->AdReviveMax = 1;
+    const auto before = engine::Services::SaveStore().Load(vm::GameManager::DungeonDataKey);
     dm->Revive();
     EXPECT_EQ(gm->dungeonData->AdRevived, 1);
     EXPECT_FALSE(dm->playerLock) << "the player acts in the same turn";
     EXPECT_EQ(hud->dieMenusHidden, 1);
+    EXPECT_EQ(engine::Services::SaveStore().Load(vm::GameManager::DungeonDataKey), before)
+        << "the revive writes nothing";
+
+    gm->Save();
     const auto saved = engine::Services::SaveStore().Load(vm::GameManager::DungeonDataKey);
     ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(json::parse(*saved)["AdRevived"], 1) << "saved as soon as it changed";
+    EXPECT_EQ(json::parse(*saved)["AdRevived"], 1) << "the next save carries the count";
 
     dm->playerLock = true;
     dm->Revive();

@@ -96,8 +96,10 @@ TEST(DriverActions, ABadActionIsNamedWithTheFormItNeeds) {
 
 namespace {
 
-// The advert revive and the death, each saved as it happens and read back by a new process.
-TEST(ResumedRun, AReviveStaysUsedAfterAQuitAndADeathComesBackAsADeath) {
+// The advert revive saves nothing; the death is saved as it happens. A game closed after a
+// revive resumes the run as it was last saved, with its player dead, and the death window takes
+// over again; the count goes to the store with the run's next save.
+TEST(ResumedRun, AReviveSavesNothingSoAQuitAfterItComesBackAsTheDeath) {
     testing_support::TempFolder folder;
     const std::string store = (folder / "saves.db").string();
     // Killed, revived by the advert, then the game is closed without a save of its own.
@@ -106,19 +108,22 @@ TEST(ResumedRun, AReviveStaysUsedAfterAQuitAndADeathComesBackAsADeath) {
     EXPECT_FALSE(first["state"]["dead"].get<bool>());
     EXPECT_EQ(first["state"]["adRevived"], 1);
 
-    // The next start: the count holds, so the second death has no revive left.
-    nlohmann::json second = Play("--store '" + store + "' --do 'die; revive'");
+    // The next start finds the player dead, where the death window takes over.
+    nlohmann::json second = Play("--store '" + store + "' --idle 1");
     ASSERT_TRUE(second.contains("state"));
     EXPECT_FALSE(second["fresh"].get<bool>());
-    EXPECT_EQ(second["state"]["adRevived"], 1) << "no extra revive after a quit";
     EXPECT_TRUE(second["state"]["dead"].get<bool>());
+    EXPECT_FALSE(second["state"]["ready"].get<bool>());
+    EXPECT_EQ(second["state"]["adRevived"], 0) << "the death was saved, the revive was not";
 
-    // And the start after that finds the player dead, where the death window takes over.
-    nlohmann::json third = Play("--store '" + store + "' --idle 1");
+    // A revive saved with the run counts from then on.
+    nlohmann::json third = Play("--store '" + store + "' --do 'revive' --save");
     ASSERT_TRUE(third.contains("state"));
-    EXPECT_TRUE(third["state"]["dead"].get<bool>());
-    EXPECT_FALSE(third["state"]["ready"].get<bool>());
     EXPECT_EQ(third["state"]["adRevived"], 1);
+    nlohmann::json fourth = Play("--store '" + store + "' --do 'die; revive'");
+    ASSERT_TRUE(fourth.contains("state"));
+    EXPECT_EQ(fourth["state"]["adRevived"], 1) << "no revive is left";
+    EXPECT_TRUE(fourth["state"]["dead"].get<bool>());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -22,28 +23,113 @@ static_assert(std::is_same_v<decltype(std::declval<const DataManager&>().FindSki
 static_assert(std::is_same_v<decltype(*std::declval<const DataManager&>().Items.begin()),
                              const vm::ItemConfigData&>);
 
-TEST(DataManager, TwoRowsWithOneIdAreRefusedNamingTableRowAndKey) {
+// The game reads two rows with one key as the later replacing the earlier in the index, both
+// kept in the array; tables read by position have no key to clash. Only the lint of our own
+// content refuses a repeated key.
+TEST(DataManager, TwoRowsWithOneIdAreReadTheLaterFoundAndOnlyTheLintRefusesThem) {
     struct Case {
         const char* table;
         json row;
-        const char* message;
+        std::function<void(const DataManager&)> read;
+        // Empty: the lint takes it too.
+        const char* lint;
     };
     const std::vector<Case> cases = {
         {"Items",
          {{"ID", 52000}, {"NameEn", "Second Tonic"}, {"ItemTypeValue", 11}},
+         [](const DataManager& db) {
+             EXPECT_EQ(db.FindItemConfigData(52000)->NameEn, "Second Tonic");
+             int rows = 0;
+             for (const auto& item : db.Items) {
+                 rows += item.ID == 52000 ? 1 : 0;
+             }
+             EXPECT_EQ(rows, 2) << "both stay in the array";
+         },
          "Items row 52000, field ID: rows #2 and #4 have the same ID"},
-        {"Skill", {{"ID", 20001}, {"Class", "Heal"}}, "Skill row 20001, field ID:"},
-        {"CharacterFighter", {{"Level", 1}}, "CharacterFighter row 1, field Level:"},
+        {"Skill",
+         {{"ID", 20001}, {"Class", "NormalAttack"}, {"Range", 7}},
+         [](const DataManager& db) { EXPECT_EQ(db.FindSkillConfigData(20001)->Range, 7); },
+         "Skill row 20001, field ID:"},
+        {"CharacterFighter",
+         {{"Level", 1}, {"Str", 77}},
+         [](const DataManager& db) {
+             EXPECT_EQ(db.CharacterFighter[db.CharacterFighter.size() - 1].Str, 77)
+                 << "read by position";
+         },
+         ""},
+        {"ItemExtraStatusConfig",
+         {{"ExtraStatus", "ExtraStr"}, {"Weight", 3}},
+         [](const DataManager& db) {
+             EXPECT_EQ(db.itemExtraStatusWeight().size(), 2u) << "one weighted entry a row";
+         },
+         ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
         json document = MinimalDatabaseJson();
-        document[c.table].push_back(c.row);
-        try {
-            BuildDatabase(document);
-            ADD_FAILURE() << "accepted a second row in " << c.table;
-        } catch (const DatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        if (!document.contains(c.table)) {
+            document[c.table] = json::array({c.row});
         }
+        document[c.table].push_back(c.row);
+        DataManager lint = DataManager::FromJson(document);
+        if (*c.lint == '\0') {
+            EXPECT_NO_THROW(lint.LintContent());
+        } else {
+            try {
+                lint.LintContent();
+                ADD_FAILURE() << "the lint took a second row in " << c.table;
+            } catch (const DatabaseError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.lint), std::string::npos) << e.what();
+            }
+        }
+        DataManager db = BuildDatabase(document);
+        c.read(db);
+    }
+}
+
+// Rows the game reads as the rules say, where the check used to refuse them: an experience table
+// shorter than a job's levels (the last threshold serves the rest; only the lint warns), and a
+// level row whose branch depth or boss count is below 0 (no branches, no boss; its boss fields
+// then go unchecked).
+TEST(DataManager, RowsThatPlayAsTheRulesSayAreRead) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        std::function<void(const DataManager&)> read;
+        std::size_t warnings;
+    };
+    const std::vector<Case> cases = {
+        {"an experience table shorter than the job's levels",
+         [](json& d) { d["Exp"] = json::array({100}); },
+         [](const DataManager& db) {
+             EXPECT_EQ(db.GetExpForLevel(1), 100);
+             EXPECT_EQ(db.GetExpForLevel(3), 100) << "min(level - 1, n - 1)";
+             EXPECT_EQ(db.GetLevelForExp(5000), 1);
+         },
+         3},
+        {"branches and bosses below 0",
+         [](json& d) {
+             for (auto& row : d["Level"]) {
+                 row["ExtendedPathDepth"] = -3;
+                 row["BossCount"] = -1;
+                 row["BossRoomScaleX"] = 99999;
+                 row["BossRoomCorridorLength"] = -5;
+             }
+         },
+         [](const DataManager& db) {
+             EXPECT_EQ(db.Level[0].ExtendedPathDepth, 0);
+             EXPECT_EQ(db.Level[0].BossCount, 0);
+             EXPECT_FALSE(db.Level[0].HasBossRoom());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json document = MinimalDatabaseJson();
+        c.edit(document);
+        EXPECT_EQ(DataManager::FromJson(document).LintContent().size(), c.warnings);
+        DataManager db = BuildDatabase(document);
+        c.read(db);
     }
 }
 
@@ -271,4 +357,16 @@ TEST(DropRate, DropsByItsRateOutOf10000) {
     EXPECT_TRUE(vm::DropRate(10000, 52000).IsDrop());
     EXPECT_FALSE(vm::DropRate(0, 52000).IsDrop());
     EXPECT_EQ(script->IntRequests()[0], std::make_pair(0, 10000));
+}
+
+// The message names the game database once, then what is wrong with its text.
+TEST(DataManager, ATextThatIsNoJsonIsNamedOnce) {
+    try {
+        DataManager::FromJsonText("{\"Items\": [");
+        ADD_FAILURE() << "took text that is no JSON";
+    } catch (const DatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Game database: not valid JSON", 0), 0u) << message;
+        EXPECT_EQ(message.find("game database", 1), std::string::npos) << message;
+    }
 }

@@ -27,6 +27,10 @@ public:
     explicit RecordingStore(std::shared_ptr<engine::ISaveStore> inner) : inner_(std::move(inner)) {}
 
     void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) override {
+        if (failWrites) {
+            throw engine::SaveStoreError("Cannot commit a save in the save database: the disk is "
+                                         "full");
+        }
         std::set<std::string> keys;
         for (const auto& [key, value] : records) {
             keys.insert(key);
@@ -36,11 +40,23 @@ public:
     }
     std::optional<std::string> Load(const std::string& key) override { return inner_->Load(key); }
     bool HasKey(const std::string& key) override { return inner_->HasKey(key); }
-    void Delete(const std::string& key) override { inner_->Delete(key); }
-    std::string SetAside(const std::string& key) override { return inner_->SetAside(key); }
+    void Delete(const std::string& key) override {
+        if (failWrites) {
+            throw engine::SaveStoreError("the disk is full");
+        }
+        inner_->Delete(key);
+    }
+    std::string SetAside(const std::string& key) override {
+        if (failWrites) {
+            throw engine::SaveStoreError("the disk is full");
+        }
+        return inner_->SetAside(key);
+    }
     bool SaveFileExists() override { return inner_->SaveFileExists(); }
 
     std::vector<std::set<std::string>> transactions;
+    // Every write throws SaveStoreError, as on a full disk, and nothing is written.
+    bool failWrites = false;
 
 private:
     std::shared_ptr<engine::ISaveStore> inner_;
@@ -161,7 +177,9 @@ protected:
 private:
     void OpenStore() {
         if (GetParam() == StoreKind::Sqlite) {
-            inner_.reset(); // close the file before it is opened again
+            // Close the file before it is opened again: one store holds a file at a time.
+            engine::Services::SetSaveStore(nullptr);
+            inner_.reset();
             inner_ = std::make_shared<platform::SqliteSaveStore>(folder / "saves.db");
         } else if (!inner_) {
             inner_ = std::make_shared<engine::MemorySaveStore>();

@@ -351,10 +351,14 @@ TEST(GameRecords, SettingsAndAccountAreSavedUnderTheirFieldNames) {
               nullptr);
     EXPECT_THROW(json::parse(R"({"shopRecord": {"70x": 1}})").get<vm::GameData>(),
                  vm::json::FieldError);
-    EXPECT_THROW(
-        (json{{"gold", 1}, {"gem", 0}, {"bank", std::vector<json>(176)}}).get<vm::GameData>(),
-        vm::json::FieldError)
-        << "a bank larger than the game's is refused, not cut short";
+    // Slots past the bank's are not loaded; the slots it has are (the loader keeps the original
+    // aside, having noted what was left out).
+    std::vector<json> longBank(176);
+    longBank[174] = {{"ItemConfigId", 52000}};
+    longBank[175] = {{"ItemConfigId", 52000}};
+    vm::GameData cut = (json{{"gold", 1}, {"gem", 0}, {"bank", longBank}}).get<vm::GameData>();
+    ASSERT_NE(cut.bank[174], nullptr);
+    EXPECT_EQ(cut.bank.size(), 175u);
 }
 
 TEST(GameRecords, TheCheckpointRoundsDownAndNeverFalls) {

@@ -202,15 +202,25 @@ TEST(SavedRecords, AValueOfTheWrongTypeNamesItsField) {
     EXPECT_FALSE(ErrorOf(json::array()).empty());
 }
 
-TEST(SavedRecords, AnInventoryLargerThanTheGameIsRefusedNotCut) {
+// Slots past the game's are left out and the rest read; what was left out is noted for the
+// loader, which then keeps the original aside.
+TEST(SavedRecords, AnInventoryLargerThanTheGameReadsItsSlotsAndNotesTheRest) {
     json j = json::object();
+    j["CharacterId"] = 0;
+    j["Job"] = 1;
     j["Inventroy"] = json::array();
     for (int i = 0; i < 106; ++i) {
         j["Inventroy"].push_back(json{{"ItemConfigId", 52000}});
     }
-    std::string message = ErrorOf(j);
-    EXPECT_NE(message.find("Inventroy"), std::string::npos) << message;
-    EXPECT_NE(message.find("106"), std::string::npos) << message;
+    std::vector<std::string> notes;
+    vm::CharacterDynamicData record;
+    {
+        vm::json::ReadNotes scope(notes);
+        record = j.get<vm::CharacterDynamicData>();
+    }
+    ASSERT_NE(record.Inventroy[104], nullptr);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("106 slots were saved"), std::string::npos) << notes[0];
 }
 
 TEST(SavedRecords, ACopiedRecordSharesNothingWithItsOriginal) {

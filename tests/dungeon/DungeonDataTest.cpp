@@ -1,9 +1,11 @@
 #include "dungeon/DungeonData.h"
 
 #include "dungeon/DungeonGenerator.h"
+#include "dungeon/LevelBounds.h"
 #include "dungeon/SampleRows.h"
 #include "support/Harness.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -128,4 +130,60 @@ TEST(DungeonData, ANewRunAndBadRecords) {
                 << c.what << ": " << e.what();
         }
     }
+}
+
+// A saved run is bounded before anything plays it: floors and counts far past play would
+// overflow the turn loop and the HUD, and a level could never hold a character off its tiles or
+// more characters than it has tiles (a level with 100,000 took half a minute to build).
+TEST(DungeonData, NumbersAndCharactersNoLevelCouldHoldAreRefused) {
+    const nlohmann::json saved = PreparedRun(8);
+    const int width = saved["mapData"]["width"];
+    const int height = saved["mapData"]["height"];
+    auto enemyAt = [](int x, int y) {
+        return nlohmann::json{{"CharacterId", 10003}, {"Job", 0}, {"Index", {{"x", x}, {"y", y}}}};
+    };
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> spoil;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a floor below 0", [](nlohmann::json& r) { r["dungeonLevel"] = -1; }, "dungeonLevel"},
+        {"the last floor of int", [](nlohmann::json& r) { r["dungeonLevel"] = 2147483647; },
+         "dungeonLevel"},
+        {"the first floor below int", [](nlohmann::json& r) { r["dungeonLevel"] = -2147483648LL; },
+         "dungeonLevel"},
+        {"the deepest floor at the end of int",
+         [](nlohmann::json& r) { r["maxDungeonLevel"] = 2147483647; }, "maxDungeonLevel"},
+        {"a turn counter at the end of int", [](nlohmann::json& r) { r["Truns"] = 2147483647; },
+         "Truns"},
+        {"revives below 0", [](nlohmann::json& r) { r["AdRevived"] = -1; }, "AdRevived"},
+        {"a monster off the level",
+         [&](nlohmann::json& r) { r["enemyData"].push_back(enemyAt(width + 3, 0)); },
+         "is off the level's"},
+        {"a box below the level",
+         [&](nlohmann::json& r) { r["treasureData"].push_back(enemyAt(0, -1)); }, "treasureData"},
+        {"more monsters than tiles",
+         [&](nlohmann::json& r) {
+             for (int i = 0; i <= width * height; ++i) {
+                 r["enemyData"].push_back(enemyAt(i % width, 0));
+             }
+         },
+         "characters on a level of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json record = saved;
+        c.spoil(record);
+        try {
+            record.get<DungeonData>();
+            ADD_FAILURE() << "read without complaint";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
+    // The deepest floor allowed still reads, and its next floor is a number.
+    nlohmann::json deep = saved;
+    deep["dungeonLevel"] = vm::Korvo::MaxDungeonLevel;
+    EXPECT_EQ(deep.get<DungeonData>().dungeonLevel + 1, vm::Korvo::MaxDungeonLevel + 1);
 }

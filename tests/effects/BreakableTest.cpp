@@ -316,6 +316,44 @@ TEST_F(Breakables, AnOpenedTreasureBoxOffersTheLootItsRecordCarries) {
     EXPECT_EQ(log().Count(engine::LogLevel::Error), 0u) << log().Dump();
 }
 
+// A saved character whose tile is taken (two on one tile in a hostile save) is refused with the
+// error line and no object, rather than made and later stuck on a step into its neighbour.
+TEST_F(Breakables, ASavedCharacterOnATakenTileIsRefusedAndNoneIsMade) {
+    auto* dm = &manager->gameObject().AddComponent<DungeonManager>();
+    dm->database = &db;
+    dm->mapController = map;
+    PutPlayer(0, 0);
+    PutEnemy(1, 0, 10100);
+    struct Case {
+        const char* what;
+        int row;
+        vm::GridIndex at;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a rat on the player", 10100, {0, 0}, false},
+        {"a rat on a rat", 10100, {1, 0}, false},
+        {"a box on a rat", BoxRow, {1, 0}, false},
+        {"a rat on a free tile", 10100, {2, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log().Clear();
+        const std::size_t enemies = dm->enemies.size();
+        const std::size_t objects = dm->mapObjects.size();
+        auto record = std::make_shared<vm::CharacterDynamicData>(
+            c.row, 0, vm::EnemyWeight::EnemyDataType::Direct, c.at,
+            std::vector<vm::CharacterDynamicData::ItemRef>{});
+        engine::GameObject* made = dm->CreateEnemy(record);
+        EXPECT_EQ(made != nullptr, c.made);
+        EXPECT_EQ(log().Contains(engine::LogLevel::Error, "Enemy position was occupied at"),
+                  !c.made)
+            << log().Dump();
+        EXPECT_EQ(dm->enemies.size() + dm->mapObjects.size(),
+                  enemies + objects + (c.made ? 1u : 0u));
+    }
+}
+
 // Every breakable and box of the packaged content draws: its template carries a look.
 TEST_F(Breakables, EveryBreakableAndTheBoxHaveALook) {
     // The fixture registered the breakables after the look-only templates, which the game does

@@ -4,6 +4,7 @@
 #include "engine/Resources.h"
 #include "support/Harness.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -43,13 +44,13 @@ TEST(Random, FloatRangeIncludesBothEndsAndSeedsRepeat) {
     EXPECT_LE(v.sqrMagnitude(), 1.0f);
 }
 
-TEST(Random, GuidsHaveTheVersionFourShapeAndFollowTheSeed) {
+TEST(Random, GuidsHaveTheVersionFourShapeAndFollowTheirOwnSeed) {
     std::string first;
     {
-        testing_support::RandomScope scope(42);
+        testing_support::IdRandomScope scope(std::make_shared<engine::Rng>(42));
         first = engine::Random::NewGuid();
     }
-    testing_support::RandomScope scope(42);
+    testing_support::IdRandomScope scope(std::make_shared<engine::Rng>(42));
     std::string again = engine::Random::NewGuid();
     EXPECT_EQ(first, again);
     ASSERT_EQ(first.size(), 36u);
@@ -57,6 +58,52 @@ TEST(Random, GuidsHaveTheVersionFourShapeAndFollowTheSeed) {
     EXPECT_EQ(first[14], '4');
     EXPECT_NE(std::string("89ab").find(first[19]), std::string::npos);
     EXPECT_NE(engine::Random::NewGuid(), again);
+}
+
+// Ids are not drawn from the rules: two processes that seed their rules alike (the tools do)
+// must not make the same item ids, and an id made must not shift a seeded run's draws.
+TEST(Random, IdsComeFromASourceOfTheirOwn) {
+    struct Case {
+        const char* what;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"two processes seeded alike make different ids",
+         [] {
+             std::string ids[2];
+             for (std::string& id : ids) {
+                 // A new process: its id source is seeded from the OS, its rules from the seed.
+                 testing_support::IdRandomScope process(nullptr);
+                 testing_support::RandomScope rules(std::make_shared<engine::Rng>(5));
+                 id = engine::Random::NewGuid();
+             }
+             EXPECT_NE(ids[0], ids[1]);
+         }},
+        {"an id draws nothing from the rules stream",
+         [] {
+             std::uint64_t next[2];
+             for (int withId = 0; withId < 2; ++withId) {
+                 testing_support::RandomScope rules(std::make_shared<engine::Rng>(5));
+                 if (withId == 1) {
+                     engine::Random::NewGuid();
+                 }
+                 next[withId] = engine::Random::NextU64();
+             }
+             EXPECT_EQ(next[0], next[1]);
+         }},
+        {"reseeding the rules leaves the ids going on",
+         [] {
+             testing_support::IdRandomScope ids(std::make_shared<engine::Rng>(9));
+             engine::Rng seeded(9);
+             std::string expected = engine::Random::GuidFrom(seeded);
+             testing_support::RandomScope rules(std::make_shared<engine::Rng>(1));
+             EXPECT_EQ(engine::Random::NewGuid(), expected);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
 }
 
 TEST(Format, NumberedPlaceholdersAndSpecs) {

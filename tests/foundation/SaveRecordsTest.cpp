@@ -71,6 +71,7 @@ TEST_P(SaveRecords, RecordsRoundTripAndRecordsOfOneChangeAreSavedTogether) {
 
     Ledger ledger{125.5f, 20, {50100, 0, 52000}, {{"70001", 2}}};
     store->SaveAll({vm::RecordEntry("GameData_v1.3", ledger), vm::RecordEntry("Other", Ledger{})});
+    store.reset(); // one store holds the file at a time
     store = Open();
     auto loaded = vm::LoadRecord<Ledger>(*store, "GameData_v1.3");
     EXPECT_TRUE(loaded.IsLoaded());
@@ -122,6 +123,7 @@ TEST_P(SaveRecords, AnUnreadableRecordIsLoggedKeptAsideAndReplacedByDefaults) {
 
     // Saving the defaults afterwards replaces the record, never the copies.
     vm::SaveRecord(*store, "GameData_v1.3", Ledger{});
+    store.reset(); // one store holds the file at a time
     store = Open();
     EXPECT_TRUE(vm::LoadRecord<Ledger>(*store, "GameData_v1.3").IsLoaded());
     EXPECT_EQ(store->Load("GameData_v1.3.unreadable.1"), cases[0].text);
@@ -143,6 +145,7 @@ TEST_P(SaveRecords, AnUnreadableRecordIsKeptAsideOnceAndTheMessageSaysWhy) {
         store->Save("GameData_v1.3", c.text);
         std::string aside;
         for (int load = 0; load < 5; ++load) {
+            store.reset(); // one store holds the file at a time
             store = Open();
             LogCapture log;
             auto result = vm::LoadRecord<Ledger>(*store, "GameData_v1.3");

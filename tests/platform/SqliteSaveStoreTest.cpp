@@ -4,14 +4,19 @@
 #include "support/Harness.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using testing_support::LogCapture;
@@ -157,6 +162,11 @@ TEST(SqliteSaveStore, SavesNothingOfACallThatFailsPartWay) {
         ADD_FAILURE() << "a locked database took the save";
     } catch (const engine::SaveStoreError& e) {
         EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        // In plain words, once: not SQLite's "database is locked".
+        EXPECT_NE(std::string(e.what()).find("another program holds the database"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_EQ(std::string(e.what()).find("locked"), std::string::npos) << e.what();
     }
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
@@ -210,6 +220,122 @@ TEST(SqliteSaveStore, AnUnreadableDatabaseIsKeptAsideAndANewOneStarted) {
         store.Save("GameData_v1.3", "fresh");
         EXPECT_EQ(store.Load("GameData_v1.3"), "fresh");
     }
+}
+
+namespace {
+
+// What a store opened on `file` in another process makes of it: 0 when it opened, 1 when it was
+// refused (SaveStoreRefused), 2 on any other error. `asOther` runs that process as another user
+// (nobody) when the tests run as root, who may read anything.
+int OpenInAChild(const std::filesystem::path& file, bool asOther) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (asOther && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(3);
+        }
+        int code = 0;
+        try {
+            platform::SqliteSaveStore store(file);
+        } catch (const platform::SaveStoreRefused&) {
+            code = 1;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A store the game cannot use at all is refused with the reason and left as it is: only a file
+// that was read and is no database counts as damage and is moved aside.
+TEST(SqliteSaveStore, AStoreThatCannotBeOpenedOrIsInUseIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* what;
+        // Makes the store unusable for the next open; returns what undoes it.
+        std::function<std::function<void()>(const std::filesystem::path&)> spoil;
+        bool asOther;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no read permission for this user",
+         [](const std::filesystem::path& file) -> std::function<void()> {
+             // The folder is open to all, so that the old mistake (a move aside) could happen.
+             std::filesystem::permissions(file.parent_path(), std::filesystem::perms::all);
+             std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_write);
+             if (geteuid() != 0) {
+                 std::filesystem::permissions(file, std::filesystem::perms::none);
+             }
+             return [file] {
+                 std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_write);
+             };
+         },
+         true, "cannot be opened"},
+        {"another copy of the game holds it",
+         [](const std::filesystem::path& file) -> std::function<void()> {
+             auto holder = std::make_shared<platform::SqliteSaveStore>(file);
+             return [holder]() mutable {
+                 holder.reset();
+             };
+         },
+         false, "in use by another copy of the game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        auto file = folder / "saves.db";
+        {
+            platform::SqliteSaveStore store(file);
+            store.Save("GameData_v1.3", "the player's gold");
+        }
+        const std::string before = ReadFile(file);
+        auto undo = c.spoil(file);
+        EXPECT_EQ(OpenInAChild(file, c.asOther), 1) << "refused";
+        if (!c.asOther) {
+            try {
+                platform::SqliteSaveStore second(file);
+                ADD_FAILURE() << "a second store opened";
+            } catch (const platform::SaveStoreRefused& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos);
+            }
+        }
+        undo();
+        EXPECT_FALSE(std::filesystem::exists(folder / "saves.db.unreadable.1")) << "not moved";
+        EXPECT_EQ(ReadFile(file), before) << "not changed";
+        platform::SqliteSaveStore again(file);
+        EXPECT_EQ(again.Load("GameData_v1.3"), "the player's gold");
+    }
+}
+
+// The lock is the OS's: a process killed while it holds the store leaves nothing locked.
+TEST(SqliteSaveStore, AKilledHolderLeavesTheStoreFree) {
+    TempFolder folder;
+    auto file = folder / "saves.db";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        platform::SqliteSaveStore store(file);
+        store.Save("PlayerData_v1.3", "p");
+        char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        raise(SIGKILL);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    close(ready[0]);
+    close(ready[1]);
+    platform::SqliteSaveStore store(file);
+    EXPECT_EQ(store.Load("PlayerData_v1.3"), "p");
 }
 
 TEST(SqliteSaveStore, APlaceThatCannotHoldTheDatabaseIsAnErrorNamingIt) {

@@ -108,6 +108,8 @@ protected:
 
     void OpenDisk() {
         if (GetParam() == StoreKind::Sqlite) {
+            // One store holds the file at a time: the old one closes first.
+            engine::Services::SetSaveStore(nullptr);
             inner_.reset();
             inner_ = std::make_shared<platform::SqliteSaveStore>(folder / "saves.db");
         } else if (!inner_) {

@@ -87,6 +87,45 @@ TEST_F(BowSkills, EachBowShootsItsArrowsAtTheTarget) {
     }
 }
 
+// What an arrow does once it has hit, by its skill's row: it stays in the body, it is gone, or
+// it is left where it fell.
+TEST_F(BowSkills, AnArrowThatHitsStaysInTheBodyBreaksOrIsLeftByItsRow) {
+    struct Case {
+        const char* what;
+        int skill;
+        int stuck;
+        // Arrows of the shot left in the scene, in the body or not.
+        int left;
+    };
+    const Case cases[] = {
+        {"sticks in the body", 22921, 1, 1},
+        {"breaks on the hit", 22930, 0, 0},
+        {"neither", 22931, 0, 1},
+    };
+    auto arrows = [this] {
+        int count = 0;
+        for (engine::GameObject* shot : engine().FindGameObjectsWithTag("Skill")) {
+            count += shot->name == "NormalArrow" ? 1 : 0;
+        }
+        return count;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int row = static_cast<int>(&c - cases);
+        engine::GameObject& archer = Archer(0, row);
+        engine::GameObject& target = PutEnemy(3, row, 10100);
+        const int before = arrows();
+        auto skill = Learn(archer, c.skill);
+        auto use = Use(archer, skill, 3, row);
+        ASSERT_TRUE(RunUntilSettled(use, 3.0f));
+        clock().Advance(0.5f); // the flight
+        EXPECT_LT(HP(target), 100) << "the arrow hit";
+        EXPECT_EQ(StuckIn(target, "NormalArrow"), c.stuck);
+        EXPECT_EQ(arrows() - before, c.left);
+        clock().Advance(1.2f);
+    }
+}
+
 TEST_F(BowSkills, ABowShotEndsAfterItsDrawWhetherOrNotTheArrowHasLanded) {
     // The game's own animation: with a bow in hand the shot's clip looses on "Shoot".
     engine::GameObject& archer = Animated(PutEnemy(0, 2, 10100));

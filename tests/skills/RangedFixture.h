@@ -96,6 +96,10 @@ inline nlohmann::json RangedDatabase() {
     nlohmann::json open = arrow;
     open["TargetValue"] = 2;
     skills.push_back(row(22929, "BowAttack", open));
+    // A shot whose arrow breaks on what it hits, and one whose arrow drops by it.
+    skills.push_back(
+        row(22930, "BowAttack", {{"HitAnimation", "FX/HitArrow"}, {"DestroyOnHit", true}}));
+    skills.push_back(row(22931, "BowAttack", {{"HitAnimation", "FX/HitArrow"}}));
     document["Status"].push_back({{"ID", MarkStatus},
                                   {"Class", "BuffStatus"},
                                   {"Turns", 3},

@@ -1,13 +1,15 @@
 #include "skills/StatusClasses.h"
 
 #include "data/SavedRecords.h"
+#include "skills/BasicStatus.h"
 #include "support/CombatFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
-// The eighteen status classes, each held by a rat of the combat scene: it fires in its phase
-// with its effect on HP, MP, the break gauge, stats or flags, stacks as its row says, and ends.
+// The eighteen status classes, each held by a rat of the combat scene (the break statuses by the
+// warden, whose gauge can fill): it fires in its phase with its effect on HP, MP, the break
+// gauge, stats or flags, stacks as its row says, and ends.
 
 namespace {
 
@@ -16,14 +18,19 @@ using combat_test::InstantClips;
 using Phase = vm::StatusConfigData::TurnPhase;
 
 class StatusClasses : public CombatScene {
+public:
+    static constexpr int Rat = 10100;
+    // Breaks at a gauge of 10: a rat's gauge of 0 would read 0 whatever a status did to it.
+    static constexpr int Warden = 10101;
+
 protected:
     StatusClasses() {
         statusClasses = vm::NewStatusRegistry();
         vm::RegisterStatusClasses(statusClasses);
     }
 
-    // A rat on its own row of the grid, holding the status of `row` with `stacks` stacks.
-    engine::GameObject& Holder(const nlohmann::json& row, int stacks) {
+    // A character on its own row of the grid, holding the status of `row` with `stacks` stacks.
+    engine::GameObject& Holder(const nlohmann::json& row, int stacks, int enemyId = Rat) {
         nlohmann::json document = combat_test::CombatDatabaseJson();
         document["Status"].push_back(row);
         for (auto& enemy : document["Enemy"]) {
@@ -31,7 +38,7 @@ protected:
         }
         UseDatabase(document);
         Build({"...", "..."});
-        engine::GameObject& rat = PutEnemy(0, 0, 10100);
+        engine::GameObject& rat = PutEnemy(0, 0, enemyId);
         auto saved = std::make_shared<vm::StatusDynamicData>();
         saved->StatusId = row["ID"];
         saved->Level = 0;
@@ -55,6 +62,7 @@ struct Case {
     std::function<void(StatusClasses&, engine::GameObject&, vm::ICharacter&)> check;
     // END_TURN phases until it is gone (0: it has gone by the end of `check`).
     int endsAfter = 2;
+    int holder = StatusClasses::Rat;
 };
 
 TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
@@ -170,17 +178,19 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
         {"BreakDebuff", with(stats({{"ExtraPhyDef", {-5}}}), {{"Turns", 1}}), 1,
          [](Scene&, R& rat, C& c) {
              c.SetBreak(7);
+             ASSERT_EQ(c.GetBreak(), 7);
              Scene::Host(rat).EndTurn();
              EXPECT_FALSE(Scene::Holds(rat));
              EXPECT_EQ(c.GetBreak(), 0) << "its end empties the gauge";
-         }, 0},
+         }, 0, StatusClasses::Warden},
         {"BreakStun", J{{"SkipMove", true}, {"SkipAttack", true}}, 1,
          [](Scene&, R& rat, C& c) {
              c.SetBreak(7);
+             ASSERT_EQ(c.GetBreak(), 7);
              Scene::Host(rat).HandleCounterStatus({32000});
              EXPECT_FALSE(Scene::Holds(rat));
              EXPECT_EQ(c.GetBreak(), 0) << "cancelled, it empties the gauge as at its end";
-         }, 0},
+         }, 0, StatusClasses::Warden},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -188,7 +198,7 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
         nlohmann::json row = {
             {"ID", 32000}, {"Class", c.cls}, {"Turns", 2}, {"Chance", {100}}, {"TargetValue", 1}};
         row.update(c.extra);
-        engine::GameObject& rat = Holder(row, c.stacks);
+        engine::GameObject& rat = Holder(row, c.stacks, c.holder);
         ASSERT_TRUE(Holds(rat));
         vm::ICharacter& character = Data(rat);
         c.check(*this, rat, character);
@@ -200,12 +210,39 @@ TEST_F(StatusClasses, EachClassFiresInItsPhaseWithItsEffectAndEnds) {
     }
 }
 
-TEST_F(StatusClasses, ABreakStunThatRunsOutEmptiesTheGauge) {
-    engine::GameObject& rat = Holder({{"ID", 32000}, {"Class", "BreakStun"}, {"Turns", 1}}, 1);
-    Data(rat).SetBreak(9);
-    Host(rat).EndTurn();
-    EXPECT_FALSE(Holds(rat));
-    EXPECT_EQ(Data(rat).GetBreak(), 0);
+// Both break statuses empty the gauge however they end: run out, expired at once, or cancelled
+// by a counter. Left filled, the gauge could never fill again and the warden would break once.
+TEST_F(StatusClasses, ABreakStatusEmptiesTheGaugeHoweverItEnds) {
+    using Ending = std::function<void(StatusClasses&, engine::GameObject&)>;
+    const Ending runsOut = [](StatusClasses&, engine::GameObject& w) {
+        Host(w).EndTurn();
+    };
+    const Ending expires = [](StatusClasses&, engine::GameObject& w) {
+        dynamic_cast<vm::BasicStatus&>(*Host(w).status.front()).Expired();
+        Host(w).StartTurn();
+    };
+    const Ending countered = [](StatusClasses&, engine::GameObject& w) {
+        Host(w).HandleCounterStatus({32000});
+    };
+    const struct {
+        const char* cls;
+        const char* ending;
+        const Ending* end;
+    } cases[] = {
+        {"BreakDebuff", "runs out", &runsOut},    {"BreakDebuff", "expires", &expires},
+        {"BreakDebuff", "countered", &countered}, {"BreakStun", "runs out", &runsOut},
+        {"BreakStun", "expires", &expires},       {"BreakStun", "countered", &countered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.ending);
+        engine::GameObject& warden =
+            Holder({{"ID", 32000}, {"Class", c.cls}, {"Turns", 1}}, 1, Warden);
+        Data(warden).SetBreak(9);
+        ASSERT_EQ(Data(warden).GetBreak(), 9) << "the warden's gauge holds what it is given";
+        (*c.end)(*this, warden);
+        EXPECT_FALSE(Holds(warden));
+        EXPECT_EQ(Data(warden).GetBreak(), 0);
+    }
 }
 
 } // namespace

@@ -102,6 +102,53 @@ TEST_F(StatusHost, APersistentStatusBlocksAnActiveOneOfItsId) {
     EXPECT_NE(Held(31004), nullptr);
 }
 
+// What a landed skill's row and its statuses' rows switch on: a status that hides its bearer
+// from the next phase that collects the flags and takes off what it counters, a skill that takes
+// a status off what it hits, and a status given for good, which neither turns nor death end.
+TEST_F(StatusHost, ALandedSkillHidesCountersAndGivesForGoodByItsRows) {
+    struct Case {
+        const char* what;
+        int before; // a skill landed first (0: none)
+        int skill;
+        std::vector<int> held;
+        bool invisible;
+        // Held after three turns and a death.
+        std::vector<int> left;
+    };
+    const std::vector<Case> cases = {
+        {"a veil over a stun", 20104, 20110, {31012}, true, {}},
+        {"a blow on a slow", 20107, 20111, {}, false, {}},
+        {"a ward", 0, 20112, {31013}, false, {31013}},
+    };
+    auto held = [this] {
+        std::vector<int> ids;
+        for (const auto& s : Host().status) {
+            ids.push_back(s->data()->ID());
+        }
+        return ids;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before != 0) {
+            Host().ApplyActiveStatus(Skill(c.before));
+        }
+        Host().ApplyActiveStatus(Skill(c.skill));
+        EXPECT_EQ(held(), c.held);
+        Host().StartTurn();
+        EXPECT_EQ(Host().invisible, c.invisible);
+        EXPECT_EQ(Part<vm::RoguelikeCharacterController>(*rat).invisible(), c.invisible);
+        for (int turn = 0; turn < 3; ++turn) {
+            Host().EndTurn();
+            Host().StartTurn();
+        }
+        Host().Dead();
+        EXPECT_EQ(held(), c.left);
+        EXPECT_FALSE(Host().invisible);
+        // Only a cancel takes the ward off, for the next case.
+        Host().HandleCounterStatus({31013});
+    }
+}
+
 TEST_F(StatusHost, PhasesFireTheirStatusesAndTheTurnEndExpiresThem) {
     Host().ApplyActiveStatus(Skill(20101)); // 31001: fires at START_TURN, 3 turns
     Host().ApplyActiveStatus(Skill(20107)); // 31006: fires at no phase, 3 turns

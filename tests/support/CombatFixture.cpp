@@ -155,6 +155,12 @@ nlohmann::json CombatDatabaseJson() {
               {{"ActiveStatus",
                 {{{"StatusId", 31002}, {"Chance", {100}}},
                  {{"StatusId", 31005}, {"Chance", {100}}}}}}),
+        // A veil that hides the target and takes its stun off.
+        skill(20110, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31012}, {"Chance", {100}}}}}}),
+        // A blow that takes the target's slow off.
+        skill(20111, "HeavyAttack", {{"CounterStatus", {31006}}}),
+        // A ward given for good.
+        skill(20112, "HeavyAttack", {{"ActiveStatus", {{{"StatusId", 31013}, {"Chance", {100}}}}}}),
     });
     auto status = [](int id, const std::string& cls, const json& extra) {
         json row = {
@@ -179,6 +185,13 @@ nlohmann::json CombatDatabaseJson() {
                {{"IsBuff", true}, {"Turns", 5}, {"ExtraStats", {{"DmgShield", {50}}}}}),
         status(31006, "BuffStatus", {{"Turns", 3}, {"ExtraStats", {{"ExtraDodge", {-5}}}}}),
         status(31009, "BreakStun", {{"Turns", 2}, {"SkipMove", true}, {"SkipAttack", true}}),
+        status(31012, "BuffStatus",
+               {{"IsBuff", true}, {"Turns", 2}, {"Invisible", true}, {"CounterStatus", {31003}}}),
+        status(31013, "BuffStatus",
+               {{"IsBuff", true},
+                {"Turns", 1},
+                {"Persistent", true},
+                {"ExtraStats", {{"DmgAbsMPPct", {40}}}}}),
     });
     auto enemy = [](int id, const std::string& prefab, const json& extra) {
         json row = {{"ID", id},

@@ -91,15 +91,32 @@ private:
     std::shared_ptr<engine::IRandomSource> previous_;
 };
 
+// Installs a source for the ids (Random::NewGuid) for its lifetime and puts the previous one
+// back: a test that compares whole records gets the same ids every run.
+class IdRandomScope {
+public:
+    explicit IdRandomScope(std::shared_ptr<engine::IRandomSource> source)
+        : previous_(engine::Random::SetIdSource(std::move(source))) {}
+    ~IdRandomScope() { engine::Random::SetIdSource(previous_); }
+    IdRandomScope(const IdRandomScope&) = delete;
+    IdRandomScope& operator=(const IdRandomScope&) = delete;
+
+private:
+    std::shared_ptr<engine::IRandomSource> previous_;
+};
+
 // Installs a rules source for its lifetime and puts the previous one back. Given a seed, it
-// seeds both streams as a run of that seed would, and puts both back.
+// seeds both streams as a run of that seed would, and the ids from a source seeded from it, and
+// puts all three back.
 class RandomScope {
 public:
     explicit RandomScope(std::shared_ptr<engine::IRandomSource> source)
         : previous_(engine::Random::SetSource(std::move(source))) {}
     explicit RandomScope(std::uint64_t seed)
         : previous_(engine::Random::SetSource(std::make_shared<engine::Rng>(seed))),
-          looks_(std::make_unique<LooksRandomScope>(seed)) {}
+          looks_(std::make_unique<LooksRandomScope>(seed)),
+          ids_(std::make_unique<IdRandomScope>(
+              std::make_shared<engine::Rng>(seed ^ 0x1d5eed1d5eedULL))) {}
     ~RandomScope() { engine::Random::SetSource(previous_); }
     RandomScope(const RandomScope&) = delete;
     RandomScope& operator=(const RandomScope&) = delete;
@@ -107,6 +124,7 @@ public:
 private:
     std::shared_ptr<engine::IRandomSource> previous_;
     std::unique_ptr<LooksRandomScope> looks_;
+    std::unique_ptr<IdRandomScope> ids_;
 };
 
 // A manual clock over an engine: Step(dt) runs one frame of dt seconds of real time.

@@ -41,21 +41,21 @@ TEST(Autoplay, TheSameSeedPlaysTheSameTwoFloorsByteForByte) {
 }
 
 TEST(Autoplay, ARunKilledAtRandomMomentsComesBackAsSaved) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 2 --kill-rate 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 1 --floors 4 --kill-rate 3");
     EXPECT_NE(run.exitCode, 2) << run.err;
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("resumeLosses")) << run.out;
     EXPECT_EQ(summary["resumeLosses"], 0) << run.err;
     EXPECT_GT(summary["killed"].get<int>(), 0) << "three kills a second land in a run of seconds";
-    EXPECT_EQ(summary["floors"], 2);
+    EXPECT_EQ(summary["floors"], 4);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
 }
 
-// Seed 4 dies twice and, revived once, settles the run in town: the game ends the run while the
-// battle scene still plays its last frame, which once read the freed run (the sanitizer build
-// stopped the player there, and no summary came).
+// Seed 3 dies twice within three floors and, revived once, settles the run in town: the game ends
+// the run while the battle scene still plays its last frame, which once read the freed run (the
+// sanitizer build stopped the player there, and no summary came).
 TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
-    const auto run = testing_support::RunTool("autoplay", "--seed 4 --floors 3");
+    const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 3");
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("deaths")) << run.err;
     EXPECT_GT(summary["deaths"].get<int>(), summary["revives"].get<int>());
@@ -63,21 +63,33 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
 }
 
 // The traps, the fire walls and the boss of floor 10 have no record a level keeps: the coverage
-// report meets them through what the level placed. The player beaten there drinks the tonics
-// it bought in town, through the item handlers of the scene.
+// report meets them (and the rows of their rule fields) through what the level placed. The player
+// beaten there drinks the tonics it bought in town, through the item handlers of the scene.
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
     const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
     const auto run = testing_support::RunTool(
-        "autoplay", "--seed 2 --floors 4 --start-floor 9 --coverage " + report);
+        "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
     const nlohmann::json summary = Summary(run);
     ASSERT_TRUE(summary.contains("used")) << run.out << run.err;
     EXPECT_GT(summary["used"].get<int>(), 0);
     EXPECT_EQ(summary["checkFailures"], 0) << run.err;
     std::ifstream in(report);
     ASSERT_TRUE(in) << report;
-    const auto met = nlohmann::json::parse(in)["aiClasses"]["met"];
+    const nlohmann::json coverage = nlohmann::json::parse(in);
+    const auto& met = coverage["aiClasses"]["met"];
     for (const char* name : {"BossAI", "TrapAI", "FireWallAI"}) {
         EXPECT_NE(std::find(met.begin(), met.end(), name), met.end()) << name << ": " << met;
+    }
+    // The rule fields met there, with a row of each: the boss floor's row, and the rock a trap
+    // drops, which lives a turn on its object and is in no record of the level.
+    for (const auto& [name, row] : {std::pair{"Level.Boss", 40010}, {"Enemy.LifeTime", 10005}}) {
+        const std::string field = name;
+        const auto entry =
+            std::find_if(coverage["ruleFields"].begin(), coverage["ruleFields"].end(),
+                         [&](const nlohmann::json& f) { return f["field"] == field; });
+        ASSERT_NE(entry, coverage["ruleFields"].end()) << field;
+        const auto& rows = (*entry)["met"];
+        EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end()) << field << ": " << rows;
     }
 }
 
@@ -94,7 +106,7 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
         std::vector<std::pair<const char*, const char*>> met;
     };
     const std::vector<Case> cases = {
-        {"a found spell book is read and learnt", "--seed 2 --floors 2", "learnt", {}},
+        {"a found spell book is read and learnt", "--seed 1 --floors 2", "learnt", {}},
         {"a recall's portal takes the player home",
          "--seed 5 --floors 2",
          "recalled",

@@ -138,6 +138,8 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
         const char* table;
         void (*edit)(nlohmann::json&);
         std::string message;
+        // 0: the tables play, and the line is a warning.
+        int exitCode = 1;
     };
     const std::vector<TableCase> cases = {
         {"Skill",
@@ -152,16 +154,39 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
          "Level row 40004, field RoomWidth: RoomWidth 1073741824 is above 200"},
         {"Level", [](nlohmann::json& rows) { rows[0]["CorridorLengthMax"] = 2147483647; },
          "field CorridorLengthMax: CorridorLengthMax 2147483647 is above 200"},
+        // The game reads the last threshold past the table's end; only our check warns.
         {"Exp", [](nlohmann::json& rows) { rows.erase(rows.size() - 1); },
-         "CharacterFighter: the job has 45 levels but the experience table (Exp) has thresholds "
-         "for only 44"},
+         "warning: CharacterFighter: the job has 45 levels but the experience table (Exp) has 44 "
+         "thresholds",
+         0},
+        // A template scaled to a deep level would overflow these.
+        {"EnemyTemplate", [](nlohmann::json& rows) { rows[0]["MaxHP"] = 2147483000; },
+         "EnemyTemplate row 60001, field MaxHP: 2147483000 is not between -1000000 and 1000000"},
+        {"EnemyTemplate", [](nlohmann::json& rows) { rows[0]["Dodge"] = -2000000; },
+         "field Dodge: -2000000 is not between -1000000 and 1000000"},
+        {"EnemyTemplate", [](nlohmann::json& rows) { rows[0]["CritDmg"] = -5; },
+         "field CritDmg: -5 is not between 0 and 1000000"},
+        {"EnemyLevel", [](nlohmann::json& rows) { rows[0]["Level"] = 2000000000; },
+         "field Level: 2000000000 is not between 0 and 10000"},
+        {"ItemGrade", [](nlohmann::json& rows) { rows[0]["MaxRange"] = 1 << 30; },
+         "field MaxRange: 1073741824 is not between"},
+        {"Level", [](nlohmann::json& rows) { rows[0]["TreasureRate"] = -1; },
+         "field TreasureRate: TreasureRate -1 is below 0"},
+        {"Level", [](nlohmann::json& rows) { rows[0]["EnemyLevel"] = -7; },
+         "field EnemyLevel: -7 is not between 0 and 10000"},
         {"Status", [](nlohmann::json& rows) { rows[0]["Class"] = std::string("Po\0ison", 7); },
          "'Po\\x00ison' is not a status class"},
     };
     for (const auto& c : cases) {
         fs::remove_all(dir_ / "tables");
-        Expect(
-            {c.table, "dbtool", "validate " + Quoted(TablesEdited(c.table, c.edit)), 1, c.message});
+        fs::path tables = TablesEdited(c.table, c.edit);
+        Expect({c.table, "dbtool", "validate " + Quoted(tables), c.exitCode, c.message});
+        // What the check refuses is never packed.
+        fs::path packed = dir_ / "database";
+        Expect({c.table, "dbtool", "encrypt " + Quoted(tables) + " " + Quoted(packed), c.exitCode,
+                c.message});
+        EXPECT_EQ(fs::exists(packed), c.exitCode == 0) << c.table << ": " << c.message;
+        fs::remove(packed);
     }
     // A table nested 10,000 deep is named by its file.
     fs::remove_all(dir_ / "tables");
@@ -217,4 +242,19 @@ TEST_F(ToolInput, NumbersOnTheCommandLineAreReadStrictly) {
     for (const auto& c : cases) {
         Expect(c);
     }
+}
+
+// A floor far past any level would overflow the next floor's number and the turn loop's sums.
+TEST_F(ToolInput, FloorsPastAnyLevelAreRefused) {
+    const std::string store = Quoted(dir_ / "saves.db");
+    const Case cases[] = {
+        {"battleplay's level", "battleplay", "--store " + store + " --level 2147483647", 2,
+         "--level needs a level from 0 to 1000000"},
+        {"autoplay's start floor", "autoplay", "--start-floor 2147483647", 2,
+         "--start-floor and --floors need a floor from 0 to 1000000"},
+    };
+    for (const auto& c : cases) {
+        Expect(c);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "saves.db")) << "nothing was started";
 }

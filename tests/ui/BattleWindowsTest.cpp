@@ -6,6 +6,7 @@
 #include "data/PlayerData.h"
 #include "data/SkillData.h"
 #include "dungeon/GridFixture.h"
+#include "dungeon/PackagedDatabase.h"
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -155,6 +156,45 @@ TEST(Tooltip, DetailsListTheNamedFactorsAtTheSkillsLevelThenTheFixedLines) {
                                                      "MP: <color=white>9</color>\n"
                                                      "Range: <color=white>2</color>\n"
                                                      "Break: <color=white>4</color>");
+}
+
+// The shipped skills that label their factors: every label is a text of the game, so the
+// tooltip never shows a raw name, and each line shows the factor the skill's class reads, at the
+// skill's level, with the statuses the skill takes off or teaches.
+TEST(Tooltip, TheShippedFactorLabelsShowTheirFactorsInTheirOwnWords) {
+    InEnglish english;
+    const vm::DataManager& db = testing_support::PackagedDatabase();
+    for (const auto& row : db.Skill) {
+        for (const std::string* name : {&row.Factor1Name, &row.Factor2Name, &row.Factor3Name,
+                                        &row.Factor4Name, &row.Factor5Name}) {
+            EXPECT_TRUE(name->empty() || vm::Locale::GetValueByKey(*name).has_value())
+                << row.ID << ": " << *name;
+        }
+    }
+    struct Case {
+        int skill;
+        int level;
+        std::string details;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {22005, 1, "Heal INT Pct: <color=white>160%</color>\nHP Recover: <color=white>25</color>\n",
+         ", remove status <color=#BCBEFF>Poisoned</color>, <color=#BCBEFF>Burning</color>"},
+        {21008, 0, "Increase Hit Pct: <color=white>15%</color>\n",
+         ", learn passive status <color=#F0DE79>Steady Hand</color>"},
+        {24011, 4, "Mana Drain Pct: <color=white>50%</color>\n", ""},
+        {21009, 0, "Cooldown: <color=white>8</color>\n",
+         ", apply status <color=#BCBEFF>Veiled</color> to self(<color=white>Not end turn)</color>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        vm::SkillData skill(db, db.FindSkillConfigData(c.skill));
+        skill.SetLevel(c.level);
+        EXPECT_TRUE(vm::TooltipController::Details(skill).starts_with(c.details))
+            << vm::TooltipController::Details(skill);
+        EXPECT_TRUE(vm::TooltipController::Description(skill).ends_with(c.description))
+            << vm::TooltipController::Description(skill);
+    }
 }
 
 TEST_F(BattleWindows, TheTooltipShowsTheLevelFromOne) {

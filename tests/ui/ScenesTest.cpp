@@ -26,6 +26,7 @@
 #include "ui/GameSettingsController.h"
 #include "ui/LevelController.h"
 #include "ui/LoadingSceneController.h"
+#include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ protected:
         engine::Input::Reset();
         Locale::SetLanguage(language_);
         vm::StartSceneController::loadPackagedDatabase = nullptr;
+        vm::StartSceneController::quitGame = nullptr;
     }
 
     // As after a start of the game: a new manager, the saves read.
@@ -91,6 +93,22 @@ protected:
         fx.clock().Step();
         input.BeginFrame();
         input.KeyReleased(key);
+    }
+    // A mouse click (down and up) in the middle of an element laid out in the last frame.
+    void Click(const engine::ui::RectTransform& element) {
+        const engine::Vector2 at = element.rect().center() * ui.scale();
+        for (int step = 0; step < 3; ++step) {
+            input.BeginFrame();
+            if (step == 0) {
+                input.PointerMoved(at);
+            } else if (step == 1) {
+                input.PointerPressed(0, at);
+            } else {
+                input.PointerReleased(0, at);
+            }
+            ui.Process(input, 1.0f / 60);
+            fx.clock().Step();
+        }
     }
     std::vector<std::string> EventNames() const {
         std::vector<std::string> names;
@@ -349,6 +367,85 @@ TEST_F(Scenes, ADatabaseThatCannotBeReadIsNamedAndStartIsOfferedAgain) {
     EXPECT_TRUE(start.actionContainer->activeSelf());
     EXPECT_FALSE(start.progressBar->activeSelf());
     EXPECT_EQ(fx.engine().scenes().activeSceneName(), "");
+}
+
+// Saves that cannot be used at all (a file this user may not open, a profile another copy of
+// the game holds): the start screen says why and offers only Quit; START is gone and nothing
+// loads, so nothing is read from or saved anywhere else.
+TEST_F(Scenes, AStoreThatCannotBeUsedIsNamedOnTheStartScreenWhichGoesNoFurther) {
+    const std::string reason = "The save database '/home/p/saves.db' is in use by another copy "
+                               "of the game. Close that one first.";
+    engine::Services::SetSaveStore(std::make_unique<engine::UnavailableSaveStore>(reason));
+    gm = &GameManager::ResetInstance();
+    Locale::SetLanguage(Locale::ChineseTraditional); // as a process starts
+
+    int loads = 0;
+    vm::StartSceneController::loadPackagedDatabase = [&loads] {
+        ++loads;
+        return std::make_shared<vm::DataManager>(
+            testing_support::BuildDatabase(testing_support::MinimalDatabaseJson()));
+    };
+    int quits = 0;
+    vm::StartSceneController::quitGame = [&quits] {
+        ++quits;
+    };
+    auto& start = vm::StartSceneController::Build(*canvas, theme);
+    Frames(2);
+    EXPECT_EQ(start.errorLabel->text, reason);
+    EXPECT_TRUE(start.refused());
+    ASSERT_TRUE(start.quitButton->activeSelf());
+    EXPECT_EQ(start.quitLabel->text, "Quit") << "in the device's language";
+    EXPECT_FALSE(start.actionContainer->activeSelf()) << "no START";
+    Key(engine::KeyCode::Return);
+    Frames(3);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(fx.engine().scenes().activeSceneName(), "");
+    Click(*start.quitButton->GetComponent<engine::ui::RectTransform>());
+    EXPECT_EQ(quits, 1) << "Quit ends the game";
+}
+
+// A save that fails is told on screen, over whatever is open, and play goes on; the notice
+// goes after a few seconds.
+TEST_F(Scenes, AFailedSaveIsToldOnScreenAndPlayGoesOn) {
+    class FullDisk final : public engine::ISaveStore {
+    public:
+        void SaveAll(const std::vector<std::pair<std::string, std::string>>&) override {
+            throw engine::SaveStoreError("Cannot commit a save in the save database "
+                                         "'/home/p/saves.db': the disk is full");
+        }
+        std::optional<std::string> Load(const std::string&) override { return std::nullopt; }
+        bool HasKey(const std::string&) override { return false; }
+        void Delete(const std::string&) override {}
+        std::string SetAside(const std::string&) override { return {}; }
+        bool SaveFileExists() override { return false; }
+    };
+    auto& notice = vm::SaveFailedNotice::Build(*canvas, theme);
+    auto& settings = vm::GameSettingsController::Build(*canvas, theme, false);
+    settings.Show();
+    Frames(60);
+    EXPECT_FALSE(notice.IsShown());
+    engine::Services::SetSaveStore(std::make_unique<FullDisk>());
+    ASSERT_TRUE(gm->miniMapOn());
+    // The tick box of the mini-map's row.
+    engine::Transform* box = settings.miniMapToggle->gameObject().transform().Find("Box");
+    ASSERT_NE(box, nullptr);
+    Click(*box->gameObject().GetComponent<engine::ui::RectTransform>());
+    EXPECT_FALSE(gm->miniMapOn()) << "the change stands";
+    ASSERT_TRUE(notice.IsShown());
+    EXPECT_NE(notice.label->text.find("the disk is full"), std::string::npos) << notice.label->text;
+    EXPECT_NE(notice.label->text.find("next save tries again"), std::string::npos);
+    EXPECT_TRUE(settings.window->IsOpen()) << "the window the player was in stays";
+    // The scene ends before the notice's time is up (a save as the town hands over to the
+    // battle): the next scene's notice shows it.
+    Frames(60);
+    engine::Destroy(notice.gameObject());
+    Frames(1);
+    auto& next = vm::SaveFailedNotice::Build(*canvas, theme);
+    EXPECT_TRUE(next.IsShown());
+    EXPECT_NE(next.label->text.find("the disk is full"), std::string::npos);
+    Frames(static_cast<int>(vm::SaveFailedNotice::ShownSeconds * 60) + 10);
+    EXPECT_FALSE(next.IsShown()) << "it goes after its time";
+    EXPECT_FALSE(vm::SaveFailedNotice::Build(*canvas, theme).IsShown()) << "and only once";
 }
 
 TEST_F(Scenes, TheLoadingSceneShowsItsMessageAndHoldsAtNineTenthsUntilActivation) {

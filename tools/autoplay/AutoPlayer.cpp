@@ -8,9 +8,11 @@
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
 #include "data/EnemyConfigData.h"
+#include "data/EnemyData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/KnownClasses.h"
+#include "data/RuleFields.h"
 #include "data/SkillConfigData.h"
 #include "data/SkillData.h"
 #include "data/StatusConfigData.h"
@@ -120,6 +122,23 @@ const std::map<std::type_index, std::string>& AIClassNames() {
     return names;
 }
 
+// The rows of a table that the runs met.
+const std::set<int>& MetRows(const Progress& p, vm::RuleTable table) {
+    switch (table) {
+    case vm::RuleTable::Skill:
+        return p.skillRows;
+    case vm::RuleTable::Status:
+        return p.statusRows;
+    case vm::RuleTable::Items:
+        return p.itemRows;
+    case vm::RuleTable::Enemy:
+        return p.enemyRows;
+    case vm::RuleTable::Level:
+        return p.levelRows;
+    }
+    return p.levelRows;
+}
+
 } // namespace
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
@@ -145,8 +164,9 @@ std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int
     // The counts as saved, less what only the coverage report and the problem list show.
     nlohmann::json out = p;
     for (const char* inner :
-         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "shopRows",
-          "problems", "gameSeconds", "slowestTurnSeconds", "slowestTurnFloor"}) {
+         {"skillClasses", "statusClasses", "aiClasses", "enemyRows", "skillRows", "statusRows",
+          "itemRows", "levelRows", "shopRows", "problems", "gameSeconds", "slowestTurnSeconds",
+          "slowestTurnFloor"}) {
         out.erase(inner);
     }
     out["job"] = JobName(job);
@@ -182,11 +202,24 @@ nlohmann::json AutoPlayer::Coverage(const Progress& p, const vm::DataManager& da
             enemyRows.push_back(row.ID);
         }
     }
+    nlohmann::json ruleFields = nlohmann::json::array();
+    for (const vm::RuleField& field : vm::RuleFields()) {
+        const std::set<int>& met = MetRows(p, field.table());
+        const std::vector<int> rows = vm::RowsUsing(field, database);
+        nlohmann::json metRows = nlohmann::json::array();
+        for (int id : rows) {
+            if (met.contains(id)) {
+                metRows.push_back(id);
+            }
+        }
+        ruleFields.push_back({{"field", field.Name()}, {"rows", rows}, {"met", metRows}});
+    }
     return {{"skillClasses", split(vm::KnownSkillClasses(), p.skillClasses)},
             {"statusClasses", split(vm::KnownStatusClasses(), p.statusClasses)},
             {"aiClasses", split(vm::KnownAIClasses(), p.aiClasses)},
             {"skillRowsNotMet", skillRows},
-            {"enemyRowsNotMet", enemyRows}};
+            {"enemyRowsNotMet", enemyRows},
+            {"ruleFields", ruleFields}};
 }
 
 void AutoPlayer::NoteError(const std::string& message) {
@@ -263,6 +296,9 @@ AutoPlayer::ItemCount AutoPlayer::CountItems() const {
 
 void AutoPlayer::CheckItems(bool sinkAllowed) {
     ItemCount now = CountItems();
+    for (const auto& [id, quantity] : now.quantity) {
+        progress_.itemRows.insert(id);
+    }
     for (const auto& d : now.duplicated) {
         progress_.checkFailures += 1;
         Problem("floor " + std::to_string(progress_.deepest + 1) + ": " + d);
@@ -281,50 +317,56 @@ void AutoPlayer::CheckItems(bool sinkAllowed) {
     lastItems_ = std::move(now);
 }
 
+void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) {
+    const vm::DataManager& database = *Game().dataManager;
+    if (enemy && progress_.enemyRows.insert(record.CharacterId).second) {
+        try {
+            auto row = record.EnemyDataType == vm::EnemyWeight::EnemyDataType::Direct
+                           ? database.FindEnemyConfigData(record.CharacterId)
+                           : database.FindEnemyTemplateData(record.CharacterId);
+            if (row && !row->AI.empty()) {
+                progress_.aiClasses.insert(row->AI);
+            }
+        } catch (const std::exception& e) {
+            Problem(std::string("a character of the level has no row: ") + e.what());
+        }
+    }
+    for (const auto& skill : record.Skills) {
+        if (skill && progress_.skillRows.insert(skill->SkillId).second) {
+            if (auto row = database.FindSkillConfigData(skill->SkillId); row) {
+                progress_.skillClasses.insert(row->Class);
+            }
+        }
+    }
+    for (const auto& status : record.Status) {
+        if (status) {
+            progress_.statusRows.insert(status->StatusId);
+            if (auto row = database.FindStatusConfigData(status->StatusId); row) {
+                progress_.statusClasses.insert(row->Class);
+            }
+        }
+    }
+}
+
 void AutoPlayer::NoteClasses() {
     GameManager& game = Game();
     const vm::DataManager& database = *game.dataManager;
     if (!game.dungeonData) {
         return;
     }
-    auto note = [&](const vm::CharacterDynamicData& record, bool enemy) {
-        if (enemy && progress_.enemyRows.insert(record.CharacterId).second) {
-            try {
-                auto row = record.EnemyDataType == vm::EnemyWeight::EnemyDataType::Direct
-                               ? database.FindEnemyConfigData(record.CharacterId)
-                               : database.FindEnemyTemplateData(record.CharacterId);
-                if (row && !row->AI.empty()) {
-                    progress_.aiClasses.insert(row->AI);
-                }
-            } catch (const std::exception& e) {
-                Problem(std::string("a character of the level has no row: ") + e.what());
-            }
-        }
-        for (const auto& skill : record.Skills) {
-            if (skill && progress_.skillRows.insert(skill->SkillId).second) {
-                if (auto row = database.FindSkillConfigData(skill->SkillId); row) {
-                    progress_.skillClasses.insert(row->Class);
-                }
-            }
-        }
-        for (const auto& status : record.Status) {
-            if (status) {
-                if (auto row = database.FindStatusConfigData(status->StatusId); row) {
-                    progress_.statusClasses.insert(row->Class);
-                }
-            }
-        }
-    };
     const vm::DungeonData& run = *game.dungeonData;
+    if (auto level = database.GetLevelConfigDataByLevel(run.dungeonLevel)) {
+        progress_.levelRows.insert(level->ID);
+    }
     for (const auto* list : {&run.enemyData, &run.objectData, &run.treasureData}) {
         for (const auto& record : *list) {
             if (record && record->Valid) {
-                note(*record, true);
+                NoteRecord(*record, true);
             }
         }
     }
     if (run.playerData) {
-        note(*run.playerData, false);
+        NoteRecord(*run.playerData, false);
     }
     // What the level placed beyond the records: zones, the portal, the summons.
     if (!inBattle_) {
@@ -367,6 +409,7 @@ void AutoPlayer::NoteLiveStatuses() {
         }
         for (const auto& held : holder->status) {
             if (held && held->data() && held->data()->configData) {
+                progress_.statusRows.insert(held->data()->configData->ID);
                 progress_.statusClasses.insert(held->data()->configData->Class);
             }
         }
@@ -374,7 +417,21 @@ void AutoPlayer::NoteLiveStatuses() {
     note(m.player());
     for (const auto* group : {&m.enemies, &m.mapObjects, &m.summons}) {
         for (const auto& member : *group) {
-            note(member.Get());
+            const engine::GameObject* object = member.Get();
+            note(object);
+            // What the level makes as it plays (a falling rock, a trap's embers, a summon) keeps
+            // its record on the object alone, and may be gone before the turn is over.
+            const auto* ability = object != nullptr
+                                      ? object->GetComponent<vm::RoguelikeAbilityController>()
+                                      : nullptr;
+            if (ability != nullptr && ability->ability() != nullptr) {
+                // Such a record names no row: the character's data holds it.
+                if (const auto* data = dynamic_cast<const vm::EnemyData*>(ability->ability());
+                    data != nullptr && data->configData) {
+                    progress_.enemyRows.insert(data->configData->ID);
+                }
+                NoteRecord(ability->ability()->GetCharacterDynamicData(), false);
+            }
         }
     }
 }

@@ -78,9 +78,11 @@ struct Progress {
     // Game time played, in seconds.
     double gameSeconds = 0;
     int slowestTurnFloor = 0;
-    // Skill, status and AI classes met, and the rows (enemies, skills) met.
+    // Skill, status and AI classes met, and the rows met: the enemies and objects of the
+    // levels, the skills and statuses their characters and the player carried, the items the
+    // player held and the level rows played.
     std::set<std::string> skillClasses, statusClasses, aiClasses;
-    std::set<int> enemyRows, skillRows;
+    std::set<int> enemyRows, skillRows, statusRows, itemRows, levelRows;
     // The shop rows bought at least once.
     std::set<int> shopRows;
     // The first problems found, in the order found.
@@ -89,13 +91,11 @@ struct Progress {
 
 // Saved field by field under the members' names; a record of an older build, which lacks the
 // fields added since, loads with their defaults.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Progress, floors, deepest, turns, kills, deaths,
-                                                revives, townVisits, purchases, banked, picked,
-                                                used, learnt, recalled, stalls, stuckFloors, errors,
-                                                refusedPlacements, checkFailures,
-                                                slowestTurnSeconds, gameSeconds, slowestTurnFloor,
-                                                skillClasses, statusClasses, aiClasses, enemyRows,
-                                                skillRows, shopRows, problems)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(
+    Progress, floors, deepest, turns, kills, deaths, revives, townVisits, purchases, banked, picked,
+    used, learnt, recalled, stalls, stuckFloors, errors, refusedPlacements, checkFailures,
+    slowestTurnSeconds, gameSeconds, slowestTurnFloor, skillClasses, statusClasses, aiClasses,
+    enemyRows, skillRows, statusRows, itemRows, levelRows, shopRows, problems)
 
 class AutoPlayer {
 public:
@@ -114,8 +114,9 @@ public:
     static std::string Summary(const Progress& progress, vm::DataManager::Job job, int gold,
                                int items);
 
-    // The skill, status and AI classes the game knows, each met or not, and the skill and enemy
-    // rows of the database that nothing in these runs carried.
+    // The skill, status and AI classes the game knows, each met or not, the skill and enemy
+    // rows of the database that nothing in these runs carried, and each field that switches a
+    // rule on with the rows that use it and the ones of those these runs met.
     static nlohmann::json Coverage(const Progress& progress, const vm::DataManager& database);
 
 private:
@@ -140,6 +141,8 @@ private:
     void Check(const vm::HeadlessDriver::Result& result, const vm::HeadlessDriver::State& before);
     void CheckItems(bool sinkAllowed);
     void NoteClasses();
+    // The row, skills and statuses of one character's record.
+    void NoteRecord(const vm::CharacterDynamicData& record, bool enemy);
     void NoteLiveStatuses();
     void Problem(const std::string& what);
     ItemCount CountItems() const;

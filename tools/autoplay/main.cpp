@@ -8,6 +8,7 @@
 #include "AutoPlayer.h"
 #include "battle/BattleScene.h"
 #include "data/GameManager.h"
+#include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -113,6 +114,11 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw UsageError{"unknown option '" + std::string(arg) + "'"};
         }
+    }
+    if (options.play.startFloor > vm::Korvo::MaxDungeonLevel ||
+        options.play.floors > vm::Korvo::MaxDungeonLevel) {
+        throw UsageError{"--start-floor and --floors need a floor from 0 to " +
+                         std::to_string(vm::Korvo::MaxDungeonLevel)};
     }
     if (options.play.floors < 1 || options.play.startFloor < 0 ||
         options.play.settleLimitSeconds <= 0 || options.play.heroLevel < 1) {

@@ -5,6 +5,7 @@
 #include "../support/ToolSupport.h"
 #include "battle/HeadlessDriver.h"
 #include "data/GameManager.h"
+#include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -90,6 +91,10 @@ Options ParseOptions(int argc, char** argv) {
     }
     if (options.level < 0 || options.idle < 0) {
         throw UsageError{"--level and --idle need 0 or more"};
+    }
+    if (options.level > vm::Korvo::MaxDungeonLevel) {
+        throw UsageError{"--level needs a level from 0 to " +
+                         std::to_string(vm::Korvo::MaxDungeonLevel)};
     }
     return options;
 }

@@ -7,10 +7,19 @@
 //
 //   classes [DATABASE_DIR]   DATABASE_DIR: the folder of table files (content/database)
 //
-// Exits 1 when a row names a class the game does not know, 0 otherwise.
+// Then every field of the skill, status, item, enemy and level rows: each field that switches a
+// rule on, with the rows that use it and the floors (or the town) that bring them to a player,
+// the fields every row sets, and the fields no rule reads.
+//
+// Exits 1 when a row names a class the game does not know, or when a rule field has no row that
+// a floor or the town brings to a player; 0 otherwise.
 
+#include "../support/ToolSupport.h"
+#include "ContentFloors.h"
 #include "data/CharacterDynamicData.h"
+#include "data/DataManager.h"
 #include "data/KnownClasses.h"
+#include "data/RuleFields.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -62,23 +71,6 @@ struct Rows {
         }
     }
 };
-
-// "1-10 12 14-15".
-std::string Ranges(const std::set<int>& floors) {
-    std::string text;
-    for (auto it = floors.begin(); it != floors.end();) {
-        const int first = *it;
-        int last = first;
-        while (++it != floors.end() && *it == last + 1) {
-            last = *it;
-        }
-        text += (text.empty() ? "" : " ") + std::to_string(first);
-        if (last != first) {
-            text += "-" + std::to_string(last);
-        }
-    }
-    return text.empty() ? "none" : text;
-}
 
 // The floors that meet each AI class; false when a row names an AI class the game lacks.
 bool ReportAIClasses(const fs::path& folder) {
@@ -132,7 +124,8 @@ bool ReportAIClasses(const fs::path& folder) {
     for (std::string_view cls : vm::KnownAIClasses()) {
         const std::string name(cls);
         if (floorsOf.count(name)) {
-            std::printf("\n  ai %-18s floors %s", name.c_str(), Ranges(floorsOf[name]).c_str());
+            std::printf("\n  ai %-18s floors %s", name.c_str(),
+                        classes_tool::Ranges(floorsOf[name]).c_str());
         }
     }
     std::printf("\nai classes no floor meets:");
@@ -153,6 +146,92 @@ bool ReportAIClasses(const fs::path& folder) {
     }
     std::printf("%s\n", unplaced == 0 ? " none" : "");
     return known;
+}
+
+// The row's English name (an enemy row has one name field), "" for none.
+std::string RowName(const vm::DataManager& database, vm::RuleTable table, int id) {
+    auto name = [](const auto& rows, int wanted) -> std::string {
+        for (const auto& row : rows) {
+            if (row.ID == wanted) {
+                if constexpr (requires { row.NameEn; }) {
+                    return row.NameEn;
+                } else {
+                    return row.Name;
+                }
+            }
+        }
+        return "";
+    };
+    switch (table) {
+    case vm::RuleTable::Skill:
+        return name(database.Skill, id);
+    case vm::RuleTable::Status:
+        return name(database.Status, id);
+    case vm::RuleTable::Items:
+        return name(database.Items, id);
+    case vm::RuleTable::Enemy: {
+        std::string found = name(database.Enemy, id);
+        return found.empty() ? name(database.EnemyTemplate, id) : found;
+    }
+    case vm::RuleTable::Level:
+        return name(database.Level, id);
+    }
+    return "";
+}
+
+// Every field of the covered tables: the fields that switch a rule on, each with the rows that
+// use it and where those are met; then the fields every row sets and the ones no rule reads.
+// False when a rule field has no row the floors or the town bring to a player.
+bool ReportRuleFields(const fs::path& folder) {
+    vm::DataManager database = vm::DataManager::FromJsonText(tool_support::MergeTables(folder));
+    database.Build();
+    const classes_tool::ContentFloors floors(database);
+    std::vector<std::string> unused, unplaced;
+    std::printf("rule fields, the rows that use each and where they are met:\n");
+    for (const vm::RuleField& field : vm::RuleFields()) {
+        const std::vector<int> rows = vm::RowsUsing(field, database);
+        std::printf("  %s: %.*s\n", field.Name().c_str(), static_cast<int>(field.rule.size()),
+                    field.rule.data());
+        bool placed = false;
+        for (int id : rows) {
+            const classes_tool::Reach& reach = floors.Of(field.table(), id);
+            placed = placed || reach.Any();
+            std::printf("    %d %s: %s\n", id, RowName(database, field.table(), id).c_str(),
+                        reach.Text().c_str());
+        }
+        if (rows.empty()) {
+            std::printf("    no row\n");
+            unused.push_back(field.Name());
+        } else if (!placed) {
+            unplaced.push_back(field.Name());
+        }
+    }
+    auto list = [](const char* title, const std::vector<std::string>& names) {
+        std::printf("%s:", title);
+        for (const std::string& name : names) {
+            std::printf(" %s", name.c_str());
+        }
+        std::printf("%s\n", names.empty() ? " none" : "");
+    };
+    list("rule fields no row uses", unused);
+    list("rule fields no floor or town brings", unplaced);
+    std::printf("fields every row sets:\n");
+    for (const vm::EveryRowFields& group : vm::FieldsEveryRowSets()) {
+        std::printf("  %.*s:", static_cast<int>(vm::RuleTableName(group.table).size()),
+                    vm::RuleTableName(group.table).data());
+        for (std::string_view name : group.fields) {
+            std::printf(" %.*s", static_cast<int>(name.size()), name.data());
+        }
+        std::printf("\n");
+    }
+    std::printf("fields no rule reads:\n");
+    for (const vm::UnreadField& field : vm::UnreadFields()) {
+        const std::string_view table = vm::RuleTableName(field.table);
+        std::printf("  %.*s.%.*s: %.*s\n", static_cast<int>(table.size()), table.data(),
+                    static_cast<int>(field.field.size()), field.field.data(),
+                    static_cast<int>(field.why.size()), field.why.data());
+    }
+    return unused.empty() && unplaced.empty();
 }
 
 } // namespace
@@ -262,7 +341,8 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", missing == 0 ? " none" : "");
         const bool aiKnown = ReportAIClasses(folder);
-        return unknown || !aiKnown ? 1 : 0;
+        const bool fieldsUsed = ReportRuleFields(folder);
+        return unknown || !aiKnown || !fieldsUsed ? 1 : 0;
     } catch (const std::exception& error) {
         std::cerr << "classes: " << error.what() << "\n";
         return 2;

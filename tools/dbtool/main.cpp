@@ -69,30 +69,8 @@ void WriteFile(const fs::path& path, const std::string& content) {
     }
 }
 
-// A folder of table files becomes one JSON object: each <Table>.json holds the table under the
-// key <Table>.
-std::string MergeTables(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".json") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-        throw ToolError(vm::EscapeForMessage(folder.string()) + " holds no table files (*.json)");
-    }
-    nlohmann::ordered_json document = nlohmann::ordered_json::object();
-    for (const auto& file : files) {
-        // One level less than a whole database may nest: the table goes under its name.
-        document[file.stem().string()] = vm::ParseJsonText<nlohmann::ordered_json>(
-            ReadRegularFile(file), file.string(), vm::MaxJsonDepth - 1);
-    }
-    return document.dump();
-}
-
 std::string ReadInput(const fs::path& in) {
-    return fs::is_directory(in) ? MergeTables(in) : ReadRegularFile(in);
+    return fs::is_directory(in) ? tool_support::MergeTables(in) : ReadRegularFile(in);
 }
 
 engine::Bytes ToBytes(const std::string& text) {
@@ -122,8 +100,21 @@ std::string PlainText(const std::string& content) {
     return ToText(vm::AESUtils::Decrypt(ToBytes(content), Password()));
 }
 
+// The one check of our content, for validate and for encrypt alike, so that nothing the check
+// refuses is ever packed: the game's own check (Build) and the lint of our own tables. Warnings
+// go to the standard error.
+void CheckContent(const std::string& text) {
+    vm::DataManager database = vm::DataManager::FromJsonText(text);
+    for (const std::string& warning : database.LintContent()) {
+        std::cerr << "dbtool: warning: " << warning << "\n";
+    }
+    database.Build();
+}
+
 int Encrypt(const fs::path& in, const fs::path& out) {
-    WriteFile(out, ToText(vm::AESUtils::Encrypt(ToBytes(ReadInput(in)), Password())));
+    std::string text = ReadInput(in);
+    CheckContent(text);
+    WriteFile(out, ToText(vm::AESUtils::Encrypt(ToBytes(text), Password())));
     return 0;
 }
 
@@ -134,8 +125,7 @@ int Decrypt(const fs::path& in, const fs::path& out) {
 
 int Validate(const fs::path& in) {
     std::string text = PlainText(ReadInput(in));
-    vm::DataManager database = vm::DataManager::FromJsonText(text);
-    database.Build();
+    CheckContent(text);
     std::cout << in.string() << ": the game database is valid (" << text.size()
               << " bytes of JSON)\n";
     return 0;

@@ -9,18 +9,22 @@
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "foundation/InputChecks.h"
+#include "foundation/JsonText.h"
 #include "platform/OpenSslCipher.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tool_support {
 
@@ -97,6 +101,28 @@ inline std::string ReadRegularFile(const std::filesystem::path& path) {
         throw ToolError("cannot read " + name);
     }
     return content.str();
+}
+
+// A folder of table files becomes one JSON object: each <Table>.json holds the table under the
+// key <Table>.
+inline std::string MergeTables(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) {
+        throw ToolError(vm::EscapeForMessage(folder.string()) + " holds no table files (*.json)");
+    }
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
+    for (const auto& file : files) {
+        // One level less than a whole database may nest: the table goes under its name.
+        document[file.stem().string()] = vm::ParseJsonText<nlohmann::ordered_json>(
+            ReadRegularFile(file), file.string(), vm::MaxJsonDepth - 1);
+    }
+    return document.dump();
 }
 
 // The tool's work, with every failure caught here: one line "tool: message" on stderr, and exit

@@ -67,7 +67,8 @@ void BuildBattleWindows(engine::Engine& /*engine*/, RectTransform& canvas,
     next.Show(true, nullptr);
     PlacePanel(*next.window, {0.5f, 1}, {0, -20});
 
-    skill = std::make_unique<vm::SkillData>(db, db.FindSkillConfigData(20101));
+    // A skill whose tooltip has factor lines and a status it takes off.
+    skill = std::make_unique<vm::SkillData>(db, db.FindSkillConfigData(22005));
     skill->SetLevel(2);
     auto& tooltip = vm::TooltipController::Build(canvas, theme);
     tooltip.PrepareTooltip(*skill);
