@@ -25,8 +25,11 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/vandermoot $(ARGS)
 
+# CTEST_ARGS adds to the ctest line, as .ci/run does: --schedule-random, -L process (the tests
+# that start processes), --repeat until-fail:N.
+CTEST_ARGS ?=
 test: build
-	@cd $(BUILD_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS) $(CTEST_ARGS)
 
 bench: build
 	$(BUILD_DIR)/bin/vm_bench $(ARGS)

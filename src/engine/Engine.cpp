@@ -193,8 +193,12 @@ void Engine::Tick(float realDeltaSeconds) {
     clock_.unscaledTime += realDeltaSeconds;
 
     RunPosted();
-    for (auto& s : systems_) {
-        s->PreUpdate(*this);
+    // A system is often made the first time something asks for it, which may be in the middle of
+    // this frame: it takes part from the next one, and the loops go by index, since adding one
+    // may move the others' list.
+    const std::size_t systemCount = systems_.size();
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->PreUpdate(*this);
     }
 
     // Components made during this frame start and update from the next one.
@@ -220,8 +224,8 @@ void Engine::Tick(float realDeltaSeconds) {
         }
     }
     tweens_.Update(clock_.deltaTime, clock_.unscaledDeltaTime);
-    for (auto& s : systems_) {
-        s->PostUpdate(*this);
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->PostUpdate(*this);
     }
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = frameLoop_[i];
@@ -229,8 +233,8 @@ void Engine::Tick(float realDeltaSeconds) {
             SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
-    for (auto& s : systems_) {
-        s->EndOfFrame(*this);
+    for (std::size_t i = 0; i < systemCount; ++i) {
+        systems_[i]->EndOfFrame(*this);
     }
     ProcessDestroys();
     scenes_.EndOfFrame();
@@ -351,8 +355,9 @@ void Engine::DestroyNow(GameObject& root) {
             }
         }
         tweens_.KillAll(*o);
-        for (auto& s : systems_) {
-            s->OnObjectDestroyed(*o);
+        // Every system, one made by these hooks included, lets go of the object.
+        for (std::size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->OnObjectDestroyed(*o);
         }
     }
     // Hooks may have re-parented things; unlink whatever is still attached.

@@ -9,11 +9,9 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/TestDatabase.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-using namespace std::chrono_literals;
 using testing_support::LoopbackHttpServer;
 using vm::DatabaseLoader;
 using vm::DataManager;
@@ -32,6 +30,7 @@ protected:
         engine::Resources::SetRoot(VM_ASSET_DIR);
         engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
         engine::Services::SetHttp(std::make_unique<platform::CurlHttpClient>());
+        Request::SetTimeoutSeconds(testing_support::AnswerTimeoutSeconds);
     }
     void TearDown() override {
         engine::Services::Reset();
@@ -43,7 +42,7 @@ protected:
     std::shared_ptr<DataManager> Download(LoopbackHttpServer& server) {
         Request::SetDomain(server.BaseUrl());
         auto promise = DatabaseLoader::Load(true);
-        EXPECT_TRUE(testing_support::RunUntilSettledInRealTime(fixture_.clock(), promise, 5000ms));
+        testing_support::RunUntilAnswered(fixture_.clock(), promise);
         EXPECT_TRUE(promise.IsResolved()) << engine::ExceptionMessage(promise.Error());
         EXPECT_EQ(server.RequestedPaths(), std::vector<std::string>{"/data/all"});
         return promise.IsResolved() ? promise.Value() : nullptr;
@@ -114,9 +113,11 @@ TEST_F(DatabaseLoaderTest, AFailedDownloadFallsBackToThePackagedDatabase) {
          {200, std::string(5000, '[') + std::string(5000, ']')},
          "line 1, column 65: the text nests deeper than 64"},
     };
-    Request::SetTimeoutSeconds(0.3f);
     for (const Case& c : cases) {
         fixture_.log().Clear();
+        // Only the server that never answers runs out of time: the others answer, however
+        // slowly this machine runs.
+        Request::SetTimeoutSeconds(c.reply.silent ? 0.3f : testing_support::AnswerTimeoutSeconds);
         LoopbackHttpServer server([&](const std::string&) { return c.reply; });
         auto db = Download(server);
         ASSERT_NE(db, nullptr) << c.what;

@@ -1,10 +1,12 @@
 // The packaged level rows as the descent needs them: a row for every floor the town offers,
 // bosses and town portals where the player expects them, enemy levels that rise with depth,
-// and rewards that keep a player who clears every floor levelling every two to three floors.
+// rewards that keep a player who clears every floor levelling every two to three floors, and a
+// descent the player of the expected level survives, as the curves work it out.
 
 #include "dungeon/LevelConfigData.h"
 #include "dungeon/LevelPreparation.h"
 #include "dungeon/PackagedDatabase.h"
+#include "dungeon/ToolRun.h"
 #include "support/Harness.h"
 
 #include <algorithm>
@@ -171,4 +173,16 @@ TEST(Descent, APlayerWhoClearsEveryFloorLevelsEveryTwoToThreeFloors) {
                   bandGoldPerKill[band - 1] / bandKills[band - 1])
             << "band " << band;
     }
+}
+
+// The curves of the packaged content against the goals of a survivable descent: a floor clear
+// costs the player of the expected level at most 60 % of its HP with no floor above 1.5 times
+// the one before, a boss at most its HP and the tonics its savings buy, crits land 5 to 15 times
+// in 100 and hits at least 75, a floor's healing costs less than it pays, a mastery or the
+// mini-map is affordable by the second boss, and the level table goes deeper than the floors.
+TEST(Descent, TheCurvesOfTheContentMeetTheGoalsOfASurvivableDescent) {
+    const auto run = testing_support::RunTool("curves", "--check");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("MISS"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("met  a floor clear costs at most 60 %"), std::string::npos) << run.out;
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +130,51 @@ TEST_F(ObjectTest, ComponentsMadeDuringAFrameStartInTheNextOne) {
     EXPECT_EQ(spawner.spawned->updates, 0);
     fx.clock().Step();
     EXPECT_EQ(spawner.spawned->updates, 1);
+}
+
+// Systems are made when first asked for, often by a component's hook or by another system in
+// the middle of a frame; each added one may move the list the frame goes through.
+TEST_F(ObjectTest, SystemsMadeDuringAFrameTakePartFromTheNextOne) {
+    struct Counter : engine::EngineSystem {
+        int pre = 0, post = 0, end = 0;
+        void PreUpdate(engine::Engine&) override { ++pre; }
+        void PostUpdate(engine::Engine&) override { ++post; }
+        void EndOfFrame(engine::Engine&) override { ++end; }
+    };
+    struct Maker : engine::EngineSystem {
+        std::vector<Counter*> made;
+        void PreUpdate(engine::Engine& engine) override {
+            if (made.empty()) {
+                for (int i = 0; i < 16; ++i) {
+                    made.push_back(&engine.AddSystem(std::make_unique<Counter>()));
+                }
+            }
+        }
+    };
+    struct MakerComponent : Component {
+        Counter* made = nullptr;
+        void Update() override {
+            if (!made) {
+                made = &gameObject().engine().AddSystem(std::make_unique<Counter>());
+            }
+        }
+    };
+    auto& maker = eng.AddSystem(std::make_unique<Maker>());
+    auto& component = eng.CreateObject("maker").AddComponent<MakerComponent>();
+    fx.clock().Step();
+    ASSERT_EQ(maker.made.size(), 16u);
+    ASSERT_NE(component.made, nullptr);
+    std::vector<Counter*> counters = maker.made;
+    counters.push_back(component.made);
+    for (Counter* counter : counters) {
+        EXPECT_EQ(counter->pre + counter->post + counter->end, 0);
+    }
+    fx.clock().Step();
+    for (Counter* counter : counters) {
+        EXPECT_EQ(counter->pre, 1);
+        EXPECT_EQ(counter->post, 1);
+        EXPECT_EQ(counter->end, 1);
+    }
 }
 
 TEST_F(ObjectTest, AnExceptionInAHookIsLoggedAndTheLoopGoesOn) {

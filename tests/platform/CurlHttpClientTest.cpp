@@ -3,12 +3,14 @@
 #include "support/Harness.h"
 #include "support/LoopbackHttpServer.h"
 
-#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
-using namespace std::chrono_literals;
+using testing_support::AnswerTimeoutSeconds;
 using testing_support::LoopbackHttpServer;
-using testing_support::RunUntilSettledInRealTime;
+using testing_support::RunUntilAnswered;
 
 namespace {
 
@@ -28,11 +30,11 @@ TEST(CurlHttpClient, AnswersResolveOnTheMainThreadWhateverTheirStatus) {
     });
     platform::CurlHttpClient client;
 
-    auto ok = client.Get(server.BaseUrl() + "data/all", 5.0f);
-    auto failed = client.Get(server.BaseUrl() + "other", 5.0f);
+    auto ok = client.Get(server.BaseUrl() + "data/all", AnswerTimeoutSeconds);
+    auto failed = client.Get(server.BaseUrl() + "other", AnswerTimeoutSeconds);
     EXPECT_TRUE(ok.IsPending()) << "nothing settles outside a frame";
-    ASSERT_TRUE(RunUntilSettledInRealTime(fixture.clock(), ok, 5000ms));
-    ASSERT_TRUE(RunUntilSettledInRealTime(fixture.clock(), failed, 5000ms));
+    RunUntilAnswered(fixture.clock(), ok);
+    RunUntilAnswered(fixture.clock(), failed);
     ASSERT_TRUE(ok.IsResolved()) << Reason(ok);
     EXPECT_EQ(ok.Value().status, 200);
     EXPECT_EQ(ok.Value().body, "{\"Exp\":[1]}");
@@ -41,18 +43,20 @@ TEST(CurlHttpClient, AnswersResolveOnTheMainThreadWhateverTheirStatus) {
     EXPECT_EQ(failed.Value().body, "broken");
 }
 
+// Each request keeps its own timeout: the short one runs out while the long one, made at the
+// same moment to the same silent server, still waits.
 TEST(CurlHttpClient, AServerThatNeverAnswersTimesOut) {
     testing_support::EngineFixture fixture;
     LoopbackHttpServer server([](const std::string&) {
         return LoopbackHttpServer::Reply{200, "", true};
     });
     platform::CurlHttpClient client;
-    auto start = std::chrono::steady_clock::now();
+    auto patient = client.Get(server.BaseUrl() + "data/all", AnswerTimeoutSeconds);
     auto promise = client.Get(server.BaseUrl() + "data/all", 0.3f);
-    ASSERT_TRUE(RunUntilSettledInRealTime(fixture.clock(), promise, 5000ms));
+    RunUntilAnswered(fixture.clock(), promise);
     EXPECT_TRUE(promise.IsRejected());
     EXPECT_NE(Reason(promise).find("Timeout"), std::string::npos) << Reason(promise);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_TRUE(patient.IsPending()) << "the other request's timeout is its own";
 }
 
 TEST(CurlHttpClient, ARefusedConnectionRejects) {
@@ -63,8 +67,9 @@ TEST(CurlHttpClient, ARefusedConnectionRejects) {
         port = closed.port();
     }
     platform::CurlHttpClient client;
-    auto promise = client.Get("http://127.0.0.1:" + std::to_string(port) + "/data/all", 2.0f);
-    ASSERT_TRUE(RunUntilSettledInRealTime(fixture.clock(), promise, 5000ms));
+    auto promise =
+        client.Get("http://127.0.0.1:" + std::to_string(port) + "/data/all", AnswerTimeoutSeconds);
+    RunUntilAnswered(fixture.clock(), promise);
     EXPECT_TRUE(promise.IsRejected());
     EXPECT_EQ(Reason(promise).find("127.0.0.1"), std::string::npos)
         << "failures never name the address";
@@ -111,27 +116,33 @@ TEST(CurlHttpClient, EndingTheClientOrTheEngineMidRequestIsSafe) {
     {
         testing_support::EngineFixture fixture;
         auto client = std::make_unique<platform::CurlHttpClient>();
-        auto promise = client->Get(server.BaseUrl() + "data/all", 30.0f);
+        auto promise = client->Get(server.BaseUrl() + "data/all", AnswerTimeoutSeconds);
         fixture.clock().StepFrames(3);
-        auto start = std::chrono::steady_clock::now();
-        client.reset(); // cancels the transfer instead of waiting for the timeout
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        // Cancels the transfer: waiting for its timeout instead would outlast the test's own.
+        client.reset();
         fixture.clock().StepFrames(1);
         ASSERT_TRUE(promise.IsRejected());
         EXPECT_NE(Reason(promise).find("cancelled"), std::string::npos) << Reason(promise);
     }
-    // The engine goes first here; the answer that comes later has nobody to go to.
+    // The engine goes first here; the answer that comes later has nobody to go to. The server
+    // holds its first answer until that engine has ended.
     platform::CurlHttpClient client;
-    LoopbackHttpServer quick([](const std::string&) {
+    std::promise<void> engineEnded;
+    std::shared_future<void> ended = engineEnded.get_future().share();
+    int answered = 0;
+    LoopbackHttpServer quick([&](const std::string&) {
+        if (answered++ == 0) {
+            ended.wait();
+        }
         return LoopbackHttpServer::Reply{200, "{}"};
     });
     {
         testing_support::EngineFixture fixture;
-        client.Get(quick.BaseUrl() + "data/all", 5.0f);
+        client.Get(quick.BaseUrl() + "data/all", AnswerTimeoutSeconds);
     }
-    std::this_thread::sleep_for(100ms);
+    engineEnded.set_value();
     testing_support::EngineFixture next;
-    auto later = client.Get(quick.BaseUrl() + "data/all", 5.0f);
-    ASSERT_TRUE(RunUntilSettledInRealTime(next.clock(), later, 5000ms));
+    auto later = client.Get(quick.BaseUrl() + "data/all", AnswerTimeoutSeconds);
+    RunUntilAnswered(next.clock(), later);
     EXPECT_TRUE(later.IsResolved());
 }

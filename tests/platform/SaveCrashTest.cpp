@@ -1,14 +1,16 @@
 // A save killed at any moment leaves every record as it was before or as the save left it.
-// A child process saves in a loop and is killed at a random moment; the parent then opens the
-// database and reads every record.
+// A child process opens the database and saves in a loop, and is killed just before one of the
+// file operations that change the disk, chosen by the test; the parent then opens the database
+// and reads every record. The kill points are counted operations, never wall time, so each
+// round kills at the same point on every machine.
 
 #include "engine/Random.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TempFolder.h"
 #include "support/Harness.h"
+#include "support/KillingFileLayer.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -18,19 +20,25 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Under the address sanitizer every fork copies its large mappings; fewer rounds keep the
-// sanitizer run short and still kill in the middle of saves.
+// The kill points of the rounds, as counted file operations of the child from its start: the
+// first `Swept` rounds kill at each operation in turn (the open, with its recovery of the kill
+// before, then every point of the first saves); the next `Drawn` at operations drawn from the
+// seed up to `DrawnOperations` (the open and about fifteen saves); the last `Deep` ones between
+// `DeepFrom` and `DeepTo`, where a process that lives that long has its write-ahead log
+// checkpointed into the database (about the ninetieth save).
+// Under the address sanitizer every fork copies its large mappings: fewer rounds keep the
+// sanitizer run short.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int Kills = 60;
+constexpr int Swept = 20, Drawn = 38, Deep = 2;
 #else
-constexpr int Kills = 300;
+constexpr int Swept = 200, Drawn = 90, Deep = 10;
 #endif
+constexpr int DrawnOperations = 600, DeepFrom = 2000, DeepTo = 4000;
 
 // Records that change together, of the sizes of the real ones: a bank of 175 items, a player
 // with 105 carried items, the account and the settings.
@@ -55,11 +63,12 @@ std::string RecordText(std::int64_t generation, int items) {
 struct Progress {
     std::atomic<std::int64_t> committed{0}; // the last generation whose save returned
     std::atomic<std::int64_t> attempting{0};
-    std::atomic<bool> saving{false};
 };
 
-[[noreturn]] void SaveForever(const std::filesystem::path& file, Progress& progress) {
+[[noreturn]] void SaveUntilKilled(const std::filesystem::path& file, Progress& progress,
+                                  long long killBefore) {
     try {
+        testing_support::KillingFileLayer::KillBefore(killBefore);
         platform::SqliteSaveStore store(file);
         for (std::int64_t generation = progress.committed.load() + 1;; ++generation) {
             std::vector<std::pair<std::string, std::string>> batch;
@@ -67,7 +76,6 @@ struct Progress {
                 batch.emplace_back(key, RecordText(generation, items));
             }
             progress.attempting = generation;
-            progress.saving = true;
             store.SaveAll(batch);
             progress.committed = generation;
         }
@@ -79,6 +87,9 @@ struct Progress {
 } // namespace
 
 TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
+    // Every connection of the test, so that none waits for a disk: the children are killed in
+    // it, and the parent's checks go through it untouched.
+    testing_support::KillingFileLayer layer;
     testing_support::TempFolder folder;
     const auto file = folder / "saves.db";
     void* shared =
@@ -96,31 +107,25 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
     }
 
     engine::Rng rng(20240611);
-    const int kills = Kills;
     int duringSave = 0;
-    auto started = std::chrono::steady_clock::now();
-    // Half the kills must land inside a save; on a loaded machine fewer of the first rounds do,
-    // so the test kills on (up to three times as often) until enough have.
-    const int wantedDuringSave = kills / 2;
-    int round = 0;
-    for (; round < kills || (duringSave < wantedDuringSave && round < 3 * kills); ++round) {
-        progress->saving = false;
+    for (int round = 0; round < Swept + Drawn + Deep; ++round) {
+        long long killBefore = round + 1;
+        if (round >= Swept + Drawn) {
+            killBefore = rng.Range(DeepFrom, DeepTo + 1);
+        } else if (round >= Swept) {
+            killBefore = rng.Range(1, DrawnOperations + 1);
+        }
+        std::cout.flush();
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SaveForever(file, *progress);
+            SaveUntilKilled(file, *progress, killBefore);
         }
-        // Once the child is saving, kill it somewhere in the next few saves.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!progress->saving && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng.Range(0, 4000)));
-        kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the child stopped by itself with " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "round " << round << ": the child was to be killed before its file operation "
+            << killBefore << " and stopped by itself with " << WEXITSTATUS(status);
 
         std::int64_t committed = progress->committed;
         std::int64_t attempting = progress->attempting;
@@ -151,10 +156,10 @@ TEST(SaveCrash, EveryRecordIsTheOldOrTheNewOneAfterAKill) {
         progress->committed = found;
         progress->attempting = found;
     }
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "[ saves    ] " << round << " kills in " << seconds << " s, " << duringSave
+    std::cout << "[ saves    ] " << Swept + Drawn + Deep << " kills, " << duringSave
               << " of them during a save, last generation " << progress->committed << "\n";
-    EXPECT_GE(duringSave, wantedDuringSave) << "the kills should land in the middle of saves";
+    // Past the open, every operation counted is one of a save.
+    EXPECT_GE(duringSave, (Swept + Drawn + Deep) / 2)
+        << "the kills should land in the middle of saves";
     munmap(shared, sizeof(Progress));
 }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -58,12 +59,23 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(han
         throw std::runtime_error("the test server cannot listen on the loopback interface");
     }
     port_ = ntohs(address.sin_port);
+    int stop[2];
+    if (::pipe2(stop, O_CLOEXEC) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("the test server cannot make its stop pipe");
+    }
+    stopReader_ = stop[0];
+    stopWriter_ = stop[1];
     thread_ = std::thread([this] { Serve(); });
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
-    stopping_ = true;
+    const char stop = 1;
+    while (::write(stopWriter_, &stop, 1) < 0 && errno == EINTR) {
+    }
     thread_.join();
+    ::close(stopWriter_);
+    ::close(stopReader_);
     ::close(listener_);
     for (int connection : silentConnections_) {
         ::close(connection);
@@ -79,12 +91,26 @@ std::vector<std::string> LoopbackHttpServer::RequestedPaths() const {
     return paths_;
 }
 
-void LoopbackHttpServer::Serve() {
-    while (!stopping_) {
-        pollfd waiting{listener_, POLLIN, 0};
-        if (::poll(&waiting, 1, 20) <= 0) {
-            continue;
+bool LoopbackHttpServer::WaitFor(int fd) const {
+    for (;;) {
+        pollfd waiting[2] = {{fd, POLLIN, 0}, {stopReader_, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
         }
+        if (waiting[1].revents != 0) {
+            return false;
+        }
+        if (waiting[0].revents != 0) {
+            return true;
+        }
+    }
+}
+
+void LoopbackHttpServer::Serve() {
+    while (WaitFor(listener_)) {
         int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection >= 0) {
             Answer(connection);
@@ -95,10 +121,10 @@ void LoopbackHttpServer::Serve() {
 void LoopbackHttpServer::Answer(int connection) {
     std::string request;
     char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {
-        pollfd waiting{connection, POLLIN, 0};
-        if (::poll(&waiting, 1, 20) <= 0) {
-            continue;
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        if (!WaitFor(connection)) {
+            ::close(connection);
+            return;
         }
         ssize_t n = ::recv(connection, buffer, sizeof(buffer), 0);
         if (n <= 0) {

@@ -40,32 +40,34 @@ public:
 private:
     void Serve();
     void Answer(int connection);
+    // Waits until `fd` can be read; false once the server is ending.
+    bool WaitFor(int fd) const;
 
     Handler handler_;
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> stopping_{false};
+    // Written once when the server ends, to wake the thread wherever it waits.
+    int stopWriter_ = -1;
+    int stopReader_ = -1;
     mutable std::mutex mutex_;
     std::vector<std::string> paths_;
     std::vector<int> silentConnections_;
     std::thread thread_;
 };
 
-// Runs frames until the promise settles, sleeping a little between them, so that answers from
-// other threads can come in; false (and a test failure) after `realTime` of waiting.
+// Runs frames until the promise settles, giving the server's and the client's threads a moment
+// between them. There is no deadline: what the test decides on is the answer, never how long it
+// took on this machine (a request that never settles is ended by the test's own timeout).
 template <class T>
-bool RunUntilSettledInRealTime(ManualClock& clock, const engine::Promise<T>& promise,
-                               std::chrono::milliseconds realTime) {
-    auto deadline = std::chrono::steady_clock::now() + realTime;
+void RunUntilAnswered(ManualClock& clock, const engine::Promise<T>& promise) {
     while (promise.IsPending()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ADD_FAILURE() << "the promise was still pending after " << realTime.count() << " ms";
-            return false;
-        }
         clock.Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
 }
+
+// The timeout of a request whose answer is awaited: far beyond anything the loopback takes, so
+// that only a server that never answers times out.
+inline constexpr float AnswerTimeoutSeconds = 3600;
 
 } // namespace testing_support

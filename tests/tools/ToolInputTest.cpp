@@ -156,7 +156,7 @@ TEST_F(ToolInput, BadTablesAreRefusedNamingTableRowAndKey) {
          "field CorridorLengthMax: CorridorLengthMax 2147483647 is above 200"},
         // The game reads the last threshold past the table's end; only our check warns.
         {"Exp", [](nlohmann::json& rows) { rows.erase(rows.size() - 1); },
-         "warning: CharacterFighter: the job has 45 levels but the experience table (Exp) has 44 "
+         "warning: CharacterFighter: the job has 60 levels but the experience table (Exp) has 59 "
          "thresholds",
          0},
         // A template scaled to a deep level would overflow these.
@@ -238,6 +238,17 @@ TEST_F(ToolInput, NumbersOnTheCommandLineAreReadStrictly) {
          "not '1\\x01'"},
         {"curves", "curves", "--floors ten", 2, "--floors needs a whole number, not 'ten'"},
         {"a command dbtool lacks", "dbtool", "unpack a b", 2, "cannot follow 'unpack'"},
+        // The scripted player's kill points: frames of the game's clock, and where in a save.
+        {"a kill at a place a save lacks", "autoplay", "--kill-at 40:later", 2,
+         "--kill-at: the kill point '40:later' needs FRAME, FRAME:save or FRAME:commit"},
+        {"a kill before the first frame", "autoplay", "--kill-at 0", 2,
+         "the kill point '0' needs a frame from 1"},
+        {"an empty kill point", "autoplay", "--kill-at 30,,60", 2,
+         "the kill point '' needs a whole number of frames"},
+        {"a kill past any run", "autoplay", "--kill-at 99999999999:save", 2,
+         "the kill point '99999999999:save' needs a frame from 0 to "},
+        {"a kill rate and kill points", "autoplay", "--kill-rate 1 --kill-at 30", 2,
+         "--kill-rate and --kill-at cannot go together"},
     };
     for (const auto& c : cases) {
         Expect(c);

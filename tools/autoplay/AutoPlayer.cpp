@@ -1,9 +1,11 @@
 #include "AutoPlayer.h"
 
+#include "../support/EquipmentSlots.h"
 #include "actors/EnemyAI.h"
 #include "actors/MapObjectAIs.h"
 #include "actors/MonsterAIs.h"
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeInventoryController.h"
 #include "battle/BattleScene.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
@@ -12,7 +14,10 @@
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/KnownClasses.h"
+#include "data/PlayerData.h"
 #include "data/RuleFields.h"
+#include "data/ShopItemConfigData.h"
+#include "data/ShopPurchases.h"
 #include "data/SkillConfigData.h"
 #include "data/SkillData.h"
 #include "data/StatusConfigData.h"
@@ -29,7 +34,9 @@
 #include "skills/IStatus.h"
 #include "skills/RoguelikeStatusController.h"
 #include "ui/ChangeSkillController.h"
+#include "ui/InventoryController.h"
 #include "ui/ItemHandlers.h"
+#include "ui/ItemSlot.h"
 #include "ui/PickSkillController.h"
 
 #include <algorithm>
@@ -52,8 +59,18 @@ using Dir = HeadlessDriver::MoveDirection;
 
 // Problems kept word for word; the rest are only counted.
 constexpr std::size_t KeptProblems = 20;
-// Below this share of its HP the player heads home at the next exit.
+// Below this share of its HP, with no tonic left to drink, the player heads home when it can.
 constexpr float LowHealth = 0.4f;
+// In a fight the player drinks below this share of its HP; between fights, once a tonic's worth
+// is missing and it is below the second share.
+constexpr float DrinkInFight = 0.4f;
+constexpr float TopUpBelow = 0.75f;
+// The tonics the player carries down: enough to heal its whole HP this many times over.
+constexpr int TonicStock = 3;
+// And this many mana tonics, for the skills.
+constexpr int ManaTonicStock = 2;
+// Fewer HP tonics than this at the exit of a floor after a boss: home to restock.
+constexpr int RestockBelow = 2;
 
 int Distance(GridIndex a, GridIndex b) {
     return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
@@ -97,6 +114,53 @@ const char* JobName(vm::DataManager::Job job) {
 
 GameManager& Game() {
     return GameManager::Instance();
+}
+
+bool IsTonic(const vm::ItemConfigData& row, vm::PotionHandler::PotionType type) {
+    return vm::ItemData::UseKindOf(row) == vm::ItemData::UseKind::Potion &&
+           row.Factor3 == static_cast<int>(type);
+}
+
+// The HP tonics a record carries (the quick-use slots and the pages), and the HP they heal.
+struct Tonics {
+    int count = 0;
+    long long hp = 0;
+};
+
+Tonics CarriedTonics(const vm::CharacterDynamicData& player, vm::PotionHandler::PotionType type) {
+    Tonics tonics;
+    auto add = [&](const std::shared_ptr<vm::ItemDynamicData>& item) {
+        if (!item || item->Qty <= 0) {
+            return;
+        }
+        auto row = Game().dataManager->FindItemConfigData(item->ItemConfigId);
+        if (row && IsTonic(*row, type)) {
+            tonics.count += item->Qty;
+            tonics.hp += static_cast<long long>(item->Qty) * row->Factor1;
+        }
+    };
+    add(player.Item1);
+    add(player.Item2);
+    for (const auto& item : player.Inventroy) {
+        add(item);
+    }
+    return tonics;
+}
+
+// The player of a record as the stats model sees it (the account's masteries included); the
+// record itself is not touched.
+vm::PlayerData Examined(const vm::CharacterDynamicData& record) {
+    auto copy = std::make_shared<vm::CharacterDynamicData>(record);
+    copy->InitRequired = false;
+    return vm::PlayerData(*Game().dataManager, Game(), copy);
+}
+
+// How much a player of this record is worth in a fight: its HP through its defence times its
+// attack (magic for a mage). Pieces to wear and masteries to buy are weighed by it.
+double Power(const vm::PlayerData& player) {
+    const double attack =
+        player.job() == vm::DataManager::Job::MAGE ? player.GetMagAtk() : player.GetPhyAtk();
+    return player.GetMaxHP() * (100.0 + player.GetPhyDef()) / 100.0 * std::max(1.0, attack);
 }
 
 // The AI class of each behaviour the level's characters and map objects carry, by its exact
@@ -168,6 +232,10 @@ std::string AutoPlayer::Summary(const Progress& p, vm::DataManager::Job job, int
           "itemRows", "levelRows", "shopRows", "problems", "gameSeconds", "slowestTurnSeconds",
           "slowestTurnFloor"}) {
         out.erase(inner);
+    }
+    out["deathsByFloor"] = nlohmann::json::object();
+    for (const auto& [floor, deaths] : p.deathsByFloor) {
+        out["deathsByFloor"][std::to_string(floor)] = deaths;
     }
     out["job"] = JobName(job);
     out["deepest"] = p.deepest + 1;
@@ -456,7 +524,9 @@ void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDrive
     if (state.hp < 0 || state.hp > state.maxHp) {
         fail("HP " + std::to_string(state.hp) + " outside 0.." + std::to_string(state.maxHp));
     }
-    if (state.mp < 0 || state.mp > state.maxMp) {
+    // A reload that lowers the maximum (a piece with MP taken off) leaves the MP above it until
+    // they next change, as the stats model has it; MP that rose past the maximum is a fault.
+    if (state.mp < 0 || (state.mp > state.maxMp && state.mp > before.mp)) {
         fail("MP " + std::to_string(state.mp) + " outside 0.." + std::to_string(state.maxMp));
     }
     if (Game().gold() < 0 || Game().dungeonGold() < 0) {
@@ -469,6 +539,9 @@ void AutoPlayer::Check(const HeadlessDriver::Result& result, const HeadlessDrive
     }
     if (state.turns < before.turns) {
         fail("the turn counter went back");
+    }
+    if (state.level == before.level && state.hp < before.hp) {
+        floorHpLost_ += before.hp - state.hp;
     }
     // Kills: fewer enemies alive than before the action (summons come only with their masters).
     auto alive = [](const HeadlessDriver::State& s) {
@@ -596,11 +669,95 @@ void AutoPlayer::AnswerSkillPick() {
     booksRead_ += 1;
 }
 
-bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
-    // Low, at a checkpoint, or at the end of the stretch.
+bool AutoPlayer::WearBest(const HeadlessDriver::State& state) {
+    // The carried piece that makes the player strongest in its slot, put on through the
+    // inventory window as a player drags it there.
+    GameManager& game = Game();
+    vm::DungeonManager& m = driver_.manager();
+    engine::GameObject* hero = m.player();
+    auto* carried =
+        hero != nullptr ? hero->GetComponent<vm::RoguelikeInventoryController>() : nullptr;
+    // The scene's own inventory window, the one `i` opens.
+    vm::BattleScene* scene = vm::BattleScene::Current();
+    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
+    vm::InventoryController* window =
+        gui != nullptr ? gui->GetComponentInChildren<vm::InventoryController>(true) : nullptr;
+    if (carried == nullptr || window == nullptr || !game.dungeonData ||
+        !game.dungeonData->playerData) {
+        return false;
+    }
+    const vm::CharacterDynamicData& record = *game.dungeonData->playerData;
+    double best = Power(Examined(record));
+    int bestIndex = -1;
+    const int used = std::min(carried->usedSlots, static_cast<int>(carried->inventory.size()));
+    for (int i = 0; i < used; ++i) {
+        const auto& item = carried->inventory[static_cast<std::size_t>(i)];
+        if (!item || item->Qty() <= 0 || !item->configData->Equipable ||
+            wearTried_.contains(item.get())) {
+            continue;
+        }
+        vm::CharacterDynamicData trial = record;
+        auto* slot = tool_support::EquipmentSlot(trial, item->ItemType());
+        if (slot == nullptr) {
+            continue;
+        }
+        *slot = item->dynamicData;
+        if (const double power = Power(Examined(trial)); power > best) {
+            best = power;
+            bestIndex = i;
+        }
+    }
+    if (bestIndex < 0) {
+        return false;
+    }
+    const auto item = carried->inventory[static_cast<std::size_t>(bestIndex)];
+    wearTried_.insert(item.get());
+    window->Show();
+    window->SelectInventoryPage(bestIndex / vm::Global::InventroyPageSlot);
+    vm::BaseSlot* from = nullptr;
+    for (const auto& handle : window->inventoryItemSlots) {
+        if (vm::ItemSlot* slot = handle.Get(); slot != nullptr && slot->Item() == item) {
+            from = slot;
+        }
+    }
+    const bool worn = from != nullptr && window->Equip(*from);
+    window->Hide();
+    if (!worn) {
+        return false;
+    }
+    progress_.worn += 1;
+    if (options_.verbose) {
+        std::cerr << "autoplay: wore " << item->configData->ID << "\n";
+    }
+    const HeadlessDriver::Result result = driver_.Settle();
+    Check(result, state);
+    return true;
+}
+
+bool AutoPlayer::NeedsHome(const HeadlessDriver::State& state) const {
+    // Hurt with nothing left to drink, or at the end of the stretch: home by a recall if need be.
     const bool low = static_cast<float>(state.hp) < LowHealth * static_cast<float>(state.maxHp);
-    const bool checkpoint = (state.level + 1) % 10 == 0;
-    return low || checkpoint || progress_.floors + 1 >= options_.floors;
+    const GameManager& game = Game();
+    const bool dry =
+        !game.dungeonData || !game.dungeonData->playerData ||
+        CarriedTonics(*game.dungeonData->playerData, vm::PotionHandler::PotionType::HP_Potion)
+                .count == 0;
+    return (low && dry) || progress_.floors + 1 >= options_.floors;
+}
+
+bool AutoPlayer::WantsHome(const HeadlessDriver::State& state) const {
+    // Where the town button shows, the player also goes home to keep a checkpoint it has not
+    // kept yet (a death after it would start the next run above it again) and to restock when
+    // few tonics are left; a scratch alone does not send it back.
+    const GameManager& game = Game();
+    if (NeedsHome(state) || !game.dungeonData || !game.dungeonData->playerData) {
+        return true;
+    }
+    const bool newCheckpoint = state.level / 10 * 10 > game.maxDungeonLevel();
+    const int tonics =
+        CarriedTonics(*game.dungeonData->playerData, vm::PotionHandler::PotionType::HP_Potion)
+            .count;
+    return newCheckpoint || tonics < RestockBelow;
 }
 
 bool AutoPlayer::CarriesRecall(const vm::CharacterDynamicData& player) const {
@@ -617,12 +774,47 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
     if (hero == nullptr || !game.dungeonData || !game.dungeonData->playerData) {
         return false;
     }
-    const bool lowHp = state.hp * 2 < state.maxHp;
     const bool lowMp = state.mp * 4 < state.maxMp;
     // A copy: a use may change the pages. The quick-use slots first, as a player reaches them.
     const vm::CharacterDynamicData& player = *game.dungeonData->playerData;
     std::vector<std::shared_ptr<vm::ItemDynamicData>> carried = {player.Item1, player.Item2};
     carried.insert(carried.end(), player.Inventroy.begin(), player.Inventroy.end());
+    // The HP tonic to drink now, if any: in a fight once HP run low, the biggest; between
+    // fights once a tonic's worth is missing, the one that wastes least of its heal.
+    const auto* ability = hero->GetComponent<vm::RoguelikeAbilityController>();
+    const int efficiency = ability != nullptr && ability->ability() != nullptr
+                               ? ability->ability()->GetExtraStats().MedicineEfficiencyPct
+                               : 0;
+    const int missing = state.maxHp - state.hp;
+    const bool inFight = nearest != nullptr && Distance(state.player, nearest->tile) <= 2;
+    const vm::ItemDynamicData* tonic = nullptr;
+    int tonicHeal = 0;
+    for (const auto& record : carried) {
+        if (!record || record->Qty <= 0 || usesTried_.contains(record.get())) {
+            continue;
+        }
+        auto row = game.dataManager->FindItemConfigData(record->ItemConfigId);
+        if (!row || !IsTonic(*row, vm::PotionHandler::PotionType::HP_Potion)) {
+            continue;
+        }
+        const int heal = vm::PotionHandler::Amount(row->Factor1, efficiency);
+        const auto waste = [missing](int h) {
+            return std::max(0, h - missing);
+        };
+        const bool better = tonic == nullptr ||
+                            (inFight ? heal > tonicHeal
+                                     : waste(heal) < waste(tonicHeal) ||
+                                           (waste(heal) == waste(tonicHeal) && heal > tonicHeal));
+        if (better) {
+            tonic = record.get();
+            tonicHeal = heal;
+        }
+    }
+    const float hpShare =
+        static_cast<float>(state.hp) / static_cast<float>(std::max(1, state.maxHp));
+    const bool drink = tonic != nullptr &&
+                       (inFight ? hpShare < DrinkInFight
+                                : hpShare < 0.5f || (missing >= tonicHeal && hpShare < TopUpBelow));
     for (const auto& record : carried) {
         if (!record || record->Qty <= 0 || usesTried_.contains(record.get())) {
             continue;
@@ -637,7 +829,7 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
         switch (vm::ItemData::UseKindOf(*row)) {
         case vm::ItemData::UseKind::Potion:
             wanted = item.Factor3() == static_cast<int>(vm::PotionHandler::PotionType::HP_Potion)
-                         ? lowHp
+                         ? drink && record.get() == tonic
                          : lowMp;
             break;
         case vm::ItemData::UseKind::SpellBook:
@@ -645,8 +837,9 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             break;
         case vm::ItemData::UseKind::Scroll:
             if (IsRecall(row->ID)) {
-                // The way home: read once, when home is where the player would go.
-                wanted = !recallRead_ && WantsHome(state);
+                // The way home: read once, when the player must go home and cannot wait for
+                // a town button.
+                wanted = !recallRead_ && NeedsHome(state);
                 break;
             }
             wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
@@ -660,7 +853,11 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
         if (!wanted) {
             continue;
         }
-        usesTried_.insert(record.get());
+        // A tonic is drunk as often as there are any; anything else is tried once a floor.
+        const bool potion = vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::Potion;
+        if (!potion) {
+            usesTried_.insert(record.get());
+        }
         auto use = item.UseTo(*hero);
         if (!use) {
             if (options_.verbose) {
@@ -691,9 +888,11 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
             std::cerr << "autoplay: used " << row->ID << " outcome " << *outcome << "\n";
         }
         if (*outcome <= 0) {
+            usesTried_.insert(record.get());
             continue;
         }
         progress_.used += 1;
+        floorTonics_ += potion ? 1 : 0;
         if (vm::ItemData::UseKindOf(*row) == vm::ItemData::UseKind::SpellBook) {
             progress_.learnt += 1;
         }
@@ -724,6 +923,7 @@ bool AutoPlayer::TakeTurn() {
     HeadlessDriver::State state = driver_.Read();
     if (state.dead) {
         progress_.deaths += 1;
+        progress_.deathsByFloor[state.level + 1] += 1;
         if (Game().dungeonData && Game().dungeonData->CanAdRevive()) {
             const HeadlessDriver::Result result = driver_.Do(HeadlessDriver::Action::Revive());
             progress_.revives += 1;
@@ -747,7 +947,10 @@ bool AutoPlayer::TakeTurn() {
         return true;
     }
     if (state.atExit) {
-        LeaveFloor(WantsHome(state));
+        // The town button shows only on a floor after a boss; the stretch's last floor ends
+        // the run there in any case.
+        const bool portal = Game().dungeonData && Game().dungeonData->townPortal;
+        LeaveFloor(progress_.floors + 1 >= options_.floors || (portal && WantsHome(state)));
         return true;
     }
     if (!state.ready) {
@@ -769,6 +972,10 @@ bool AutoPlayer::TakeTurn() {
     if (UseItems(state, living.empty() ? nullptr : &living.front())) {
         return true;
     }
+    // What was found is worn while no enemy is near: the exit decomposes what is only carried.
+    if ((living.empty() || Distance(state.player, living.front().tile) > 3) && WearBest(state)) {
+        return true;
+    }
     // The recall's portal, once open, is the way home.
     if (const vm::MapObject* portal = m.townObject.Get(); portal != nullptr && recallRead_) {
         if (const vm::PathNode* tile = portal->pathNode.Get();
@@ -776,8 +983,22 @@ bool AutoPlayer::TakeTurn() {
             return true;
         }
     }
+    // The enemy chased last turn stays the one chased while it lives and none is at hand: a
+    // player who turns to whichever is nearest at each step can walk back and forth between two
+    // for ever.
+    if (chasing_ && !living.empty() && Distance(state.player, living.front().tile) > 1) {
+        auto chased =
+            std::min_element(living.begin(), living.end(), [&](const auto& a, const auto& b) {
+                return Distance(a.tile, *chasing_) < Distance(b.tile, *chasing_);
+            });
+        if (Distance(chased->tile, *chasing_) <= 2) {
+            std::rotate(living.begin(), chased, chased + 1);
+        }
+    }
+    chasing_.reset();
     for (const auto& enemy : living) {
         if (Fight(enemy)) {
+            chasing_ = enemy.tile;
             return true;
         }
     }
@@ -885,7 +1106,13 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     lootTried_.clear();
     objectTries_.clear();
     usesTried_.clear();
+    wearTried_.clear();
+    chasing_.reset();
     recallRead_ = false;
+    floorHpLost_ = 0;
+    floorTonics_ = 0;
+    const int floorMaxHp = driver_.Read().maxHp;
+    const int floorShown = game.dungeonData->dungeonLevel + 1;
     SaveProgress();
     while (!floorDone_) {
         const int turnsBefore = driver_.manager().Truns();
@@ -901,6 +1128,10 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
                     ": given up after " + std::to_string(floorTurns_) + " actions");
             LeaveFloor(true);
         }
+    }
+    if (options_.verbose) {
+        std::cerr << "autoplay: floor " << floorShown << " lost " << floorHpLost_ << " HP of "
+                  << floorMaxHp << ", drank " << floorTonics_ << "\n";
     }
     // The scene change the level's end asked for.
     engine_.Tick(1.0f / 60.0f);
@@ -946,63 +1177,135 @@ void AutoPlayer::Town() {
         }
     }
     CheckItems(false);
-    // The shop: a way home first when none is carried, then the cheapest gold row the purse
-    // covers, once per visit.
-    auto buy = [&](auto&& wanted) {
-        std::shared_ptr<const vm::ShopItemConfigData> cheapest;
-        int price = 0;
-        for (const auto& row : game.dataManager->Shop) {
-            const int cost = row.Gold(game.NumberOfPurchasedForItem(row));
-            if (row.BaseGold > 0 && cost <= game.gold() && wanted(row) &&
-                (cheapest == nullptr || cost < price)) {
-                cheapest = game.dataManager->FindShopItem(row.ID);
-                price = cost;
-            }
-        }
-        if (cheapest == nullptr) {
-            return;
+    if (player != nullptr) {
+        Shop(*player);
+    }
+}
+
+void AutoPlayer::Shop(vm::CharacterDynamicData& player) {
+    // The shop, as a careful player spends: a way home when none is carried, tonics for the
+    // way down, masteries with what the next stock of tonics would not need, then the wares
+    // never bought before.
+    GameManager& game = Game();
+    const vm::DataManager& database = *game.dataManager;
+    auto price = [&](const vm::ShopItemConfigData& row) {
+        return row.Gold(game.NumberOfPurchasedForItem(row));
+    };
+    auto buy = [&](const vm::ShopItemConfigData& row) {
+        const int cost = price(row);
+        if (row.BaseGold <= 0 || cost > game.gold()) {
+            return false;
         }
         const int goldBefore = game.gold();
-        if (game.Purchase(*cheapest, vm::GameData::PaymentType::GOLD)) {
-            progress_.purchases += 1;
-            progress_.shopRows.insert(cheapest->ID);
-            if (options_.verbose) {
-                std::cerr << "autoplay: bought " << cheapest->ID << " for " << price << "\n";
-            }
-            if (game.gold() != goldBefore - price) {
-                progress_.checkFailures += 1;
-                Problem("a purchase of " + std::to_string(price) + " took " +
-                        std::to_string(goldBefore - game.gold()) + " gold");
-            }
+        if (!game.Purchase(row, vm::GameData::PaymentType::GOLD)) {
+            return false;
+        }
+        progress_.purchases += 1;
+        progress_.shopRows.insert(row.ID);
+        if (options_.verbose) {
+            std::cerr << "autoplay: bought " << row.ID << " for " << cost << "\n";
+        }
+        if (game.gold() != goldBefore - cost) {
+            progress_.checkFailures += 1;
+            Problem("a purchase of " + std::to_string(cost) + " took " +
+                    std::to_string(goldBefore - game.gold()) + " gold");
         }
         CheckItems(false);
+        return true;
     };
-    if (player == nullptr) {
-        return;
-    }
-    if (!CarriesRecall(*player)) {
-        buy([](const vm::ShopItemConfigData& row) { return IsRecall(row.ItemId); });
-    }
-    // An item the player carries none of, one never bought before first, so that what the shop
-    // offers gets tried; else the cheapest row of all.
-    auto carries = [player](int itemId) {
-        auto holds = [itemId](const std::shared_ptr<vm::ItemDynamicData>& item) {
-            return item && item->Qty > 0 && item->ItemConfigId == itemId;
-        };
-        return holds(player->Item1) || holds(player->Item2) ||
-               std::any_of(player->Inventroy.begin(), player->Inventroy.end(), holds);
+    // The cheapest gold row that `wanted` picks, by `cost` (none when nothing is wanted).
+    auto cheapest = [&](auto&& wanted, auto&& cost) -> const vm::ShopItemConfigData* {
+        const vm::ShopItemConfigData* best = nullptr;
+        double bestCost = 0;
+        for (const auto& row : database.Shop) {
+            if (row.BaseGold <= 0 || !wanted(row)) {
+                continue;
+            }
+            const double c = cost(row);
+            if (best == nullptr || c < bestCost) {
+                best = &row;
+                bestCost = c;
+            }
+        }
+        return best;
     };
-    const int purchasesBefore = progress_.purchases;
-    buy([&](const vm::ShopItemConfigData& row) {
-        return row.ItemId > 0 && !carries(row.ItemId) && !progress_.shopRows.contains(row.ID);
-    });
-    if (progress_.purchases == purchasesBefore) {
-        buy([&](const vm::ShopItemConfigData& row) {
-            return row.ItemId > 0 && !carries(row.ItemId);
-        });
+    auto gold = [&](const vm::ShopItemConfigData& row) {
+        return static_cast<double>(price(row));
+    };
+    auto delivers = [&](const vm::ShopItemConfigData& row, vm::PotionHandler::PotionType type) {
+        return row.ItemId > 0 && IsTonic(*database.FindItemConfigData(row.ItemId), type);
+    };
+
+    if (!CarriesRecall(player)) {
+        if (const auto* row = cheapest([](const auto& r) { return IsRecall(r.ItemId); }, gold)) {
+            buy(*row);
+        }
     }
-    if (progress_.purchases == purchasesBefore) {
-        buy([](const vm::ShopItemConfigData&) { return true; });
+    // HP tonics: the one with the fewest gold per HP a player of this HP can use.
+    const int maxHp = Examined(player).GetMaxHP();
+    using Kind = vm::PotionHandler::PotionType;
+    const auto* hpTonic = cheapest([&](const auto& r) { return delivers(r, Kind::HP_Potion); },
+                                   [&](const auto& r) {
+                                       const int heal =
+                                           database.FindItemConfigData(r.ItemId)->Factor1;
+                                       return gold(r) / std::max(1, std::min(heal, maxHp));
+                                   });
+    const long long stockHp = static_cast<long long>(TonicStock) * maxHp;
+    while (hpTonic != nullptr && CarriedTonics(player, Kind::HP_Potion).hp < stockHp &&
+           buy(*hpTonic)) {
+    }
+    const auto* mpTonic =
+        cheapest([&](const auto& r) { return delivers(r, Kind::MP_Potion); }, gold);
+    while (mpTonic != nullptr && CarriedTonics(player, Kind::MP_Potion).count < ManaTonicStock &&
+           buy(*mpTonic)) {
+    }
+    // What a full stock of tonics costs stays in the purse for the next visit.
+    const double reserve =
+        hpTonic != nullptr
+            ? gold(*hpTonic) * static_cast<double>(stockHp) /
+                  std::max(1,
+                           std::min(database.FindItemConfigData(hpTonic->ItemId)->Factor1, maxHp))
+            : 0;
+    // Masteries: the most strength for the gold, one rank at a time.
+    for (;;) {
+        const double power = Power(Examined(player));
+        const vm::ShopItemConfigData* best = nullptr;
+        double bestGain = 0;
+        for (const auto& row : database.Shop) {
+            const int cost = price(row);
+            const int bought = game.NumberOfPurchasedForItem(row);
+            if (row.Type != vm::ShopItemConfigData::ShopType::MASTERIES || row.BaseGold <= 0 ||
+                (row.Cap > 0 && bought >= row.Cap) || game.gold() - cost < reserve) {
+                continue;
+            }
+            vm::ShopPurchaseList more;
+            for (int id : game.PurchasedItem()) {
+                more.Set(id, game.NumberOfPurchasedForItem(*database.FindShopItem(id)));
+            }
+            more.Set(row.ID, bought + 1);
+            auto copy = std::make_shared<vm::CharacterDynamicData>(player);
+            copy->InitRequired = false;
+            const double gain = (Power(vm::PlayerData(database, more, copy)) - power) / cost;
+            if (gain > bestGain) {
+                best = &row;
+                bestGain = gain;
+            }
+        }
+        if (best == nullptr || !buy(*best)) {
+            break;
+        }
+    }
+    // Each ware never bought before, the cheapest first, with what is left, so that what the
+    // shop offers gets tried.
+    while (const auto* row = cheapest(
+               [&](const auto& r) {
+                   return r.ItemId > 0 && !progress_.shopRows.contains(r.ID) &&
+                          price(r) <= game.gold();
+               },
+               gold)) {
+        if (!buy(*row)) {
+            break;
+        }
     }
 }
 

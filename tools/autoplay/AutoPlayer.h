@@ -1,9 +1,10 @@
 #pragma once
 
 // The scripted player: plays runs of one job over the headless driver as a careful player would
-// (the nearest enemy first, its skills in turn, the loot picked up, the exit taken, back to town
-// when low or at the end of a stretch, the bank and the shop used there, and deeper again), and
-// checks the game at every turn. Everything it decides comes from the seeded random source and
+// (the nearest enemy first, its skills in turn, the loot picked up and the best of it worn, a
+// tonic whenever it runs low, the exit taken, home from the floor after a boss or when hurt with
+// nothing left to drink, the bank and the shop's tonics and masteries there, and deeper again),
+// and checks the game at every turn. Everything it decides comes from the seeded random source and
 // the state of the game, so that the same seed plays the same run.
 
 #include "battle/HeadlessDriver.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,8 +28,10 @@ namespace engine::ui {
 class Theme;
 }
 namespace vm {
+class InventoryController;
+class ItemData;
 struct CharacterDynamicData;
-}
+} // namespace vm
 
 namespace autoplay {
 
@@ -57,11 +61,15 @@ struct Progress {
     long long turns = 0;
     int kills = 0;
     int deaths = 0;
+    // Deaths by the floor (from 1) they happened on.
+    std::map<int, int> deathsByFloor;
     int revives = 0;
     int townVisits = 0;
     int purchases = 0;
     int banked = 0;
     int picked = 0;
+    // Pieces put on.
+    int worn = 0;
     // Potions drunk, spell books read, scrolls read at enemies (through the item handlers).
     int used = 0;
     // Skills learnt from spell books, and ways home through a recall's portal.
@@ -92,10 +100,10 @@ struct Progress {
 // Saved field by field under the members' names; a record of an older build, which lacks the
 // fields added since, loads with their defaults.
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(
-    Progress, floors, deepest, turns, kills, deaths, revives, townVisits, purchases, banked, picked,
-    used, learnt, recalled, stalls, stuckFloors, errors, refusedPlacements, checkFailures,
-    slowestTurnSeconds, gameSeconds, slowestTurnFloor, skillClasses, statusClasses, aiClasses,
-    enemyRows, skillRows, statusRows, itemRows, levelRows, shopRows, problems)
+    Progress, floors, deepest, turns, kills, deaths, deathsByFloor, revives, townVisits, purchases,
+    banked, picked, worn, used, learnt, recalled, stalls, stuckFloors, errors, refusedPlacements,
+    checkFailures, slowestTurnSeconds, gameSeconds, slowestTurnFloor, skillClasses, statusClasses,
+    aiClasses, enemyRows, skillRows, statusRows, itemRows, levelRows, shopRows, problems)
 
 class AutoPlayer {
 public:
@@ -133,8 +141,11 @@ private:
     bool UseItems(const vm::HeadlessDriver::State& state,
                   const vm::HeadlessDriver::Character* nearest);
     void AnswerSkillPick();
+    bool WearBest(const vm::HeadlessDriver::State& state);
+    bool NeedsHome(const vm::HeadlessDriver::State& state) const;
     bool WantsHome(const vm::HeadlessDriver::State& state) const;
     bool CarriesRecall(const vm::CharacterDynamicData& player) const;
+    void Shop(vm::CharacterDynamicData& player);
     void LeaveFloor(bool toTown);
     void Town();
     void StartRun();
@@ -166,10 +177,17 @@ private:
     std::map<std::pair<int, int>, int> objectTries_;
     // Carried items whose use was tried this floor (a refused use is not tried again there).
     std::set<const vm::ItemDynamicData*> usesTried_;
+    // Where the enemy chased last turn stood.
+    std::optional<vm::GridIndex> chasing_;
+    // Pieces put on this floor, or refused: each is tried once a floor.
+    std::set<const vm::ItemData*> wearTried_;
     // Spell books read: the menu place a full menu gives up turns with them.
     int booksRead_ = 0;
     // A recall read this floor: its portal is charging or open.
     bool recallRead_ = false;
+    // HP lost and tonics drunk on this floor, for the verbose account of each floor.
+    long long floorHpLost_ = 0;
+    int floorTonics_ = 0;
 };
 
 } // namespace autoplay

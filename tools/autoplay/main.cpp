@@ -1,11 +1,14 @@
 // The scripted player over the real game, headless: from a fresh profile it plays runs of a job
 // through the floors, the town, the bank and the shop, checks the game at every turn and prints
-// one line of JSON at the end. With --kill-rate a supervisor plays the run in a child process,
-// kills it at random moments, restarts it on the same profile and checks that what the store
-// held at the kill is what the restarted game reads.
+// one line of JSON at the end. With --kill-rate or --kill-at a supervisor plays the run in child
+// processes, has each killed at a frame of the game's clock or in one of its saves, restarts it
+// on the same profile and checks that what the store held at the kill is what the restarted
+// game reads.
 
 #include "../support/ToolSupport.h"
 #include "AutoPlayer.h"
+#include "KillSwitch.h"
+#include "WatchedStore.h"
 #include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
@@ -26,20 +29,17 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr const char* Usage =
     "usage: autoplay [--seed S] [--job JOB] [--floors N] [--start-floor F] [--hero-level L]\n"
-    "                [--kill-rate P] [--data DIR] [--coverage FILE] [--resume] [--settle-limit "
-    "SECONDS] "
-    "[--verbose] [--timings]\n"
+    "                [--kill-rate P | --kill-at LIST] [--data DIR] [--coverage FILE] [--resume]\n"
+    "                [--settle-limit SECONDS] [--verbose] [--timings]\n"
     "  Plays the game headless as a scripted player from a fresh profile and prints one line of\n"
     "  JSON: floors, turns, kills, deaths, gold, items, errors logged, the slowest turn.\n"
     "  --seed S         seed of the random source (default 1): the same seed plays the same run\n"
@@ -49,9 +49,18 @@ constexpr const char* Usage =
     "                   (default 0)\n"
     "  --hero-level L   every run's hero starts with the experience of level L (default 1), so\n"
     "                   that a run started deep lives long enough to meet what is there\n"
-    "  --kill-rate P    kills a second: a supervisor plays the run in a child process, kills it\n"
-    "                   at random moments (P a second on average, 25 at most) and restarts it\n"
-    "                   on the same profile (default 0: one process)\n"
+    "  --kill-rate P    kills a second of game time: a supervisor plays the run in child\n"
+    "                   processes, has each killed at a moment drawn from the seed on the game's\n"
+    "                   clock (at a frame or in a save, as --kill-at names them; P a second on\n"
+    "                   average, 25 kills at most), restarts it on the same profile and checks\n"
+    "                   that the store holds what was saved; the same arguments kill at the same\n"
+    "                   moments on any machine (default 0: one process)\n"
+    "  --kill-at LIST   as --kill-rate, with the kill of each process in turn given, comma-\n"
+    "                   separated: FRAME (at the start of that frame of the process, from 1),\n"
+    "                   FRAME:save (at its first save from that frame on, before it is written;\n"
+    "                   0:save is its first save) or FRAME:commit (after that save is committed,\n"
+    "                   before the kill check notes it); exits with 1 when the run ended before a\n"
+    "                   kill it was given\n"
     "  --data DIR       the profile's folder (default: a new temporary one, removed after)\n"
     "  --coverage FILE  write which skill, status and AI classes the run met, and which skill\n"
     "                   and enemy rows nothing carried, as JSON to FILE\n"
@@ -65,6 +74,7 @@ struct Options {
     std::uint64_t seed = 1;
     autoplay::PlayOptions play;
     double killRate = 0;
+    std::vector<autoplay::KillPoint> killAt;
     std::string data;
     std::string coverage;
     bool resume = false;
@@ -73,6 +83,22 @@ struct Options {
 
 using tool_support::ParseNumber;
 using tool_support::UsageError;
+
+std::vector<autoplay::KillPoint> ParseKillPoints(std::string_view option, std::string_view list) {
+    std::vector<autoplay::KillPoint> points;
+    for (std::size_t begin = 0;;) {
+        const std::size_t comma = std::min(list.find(',', begin), list.size());
+        try {
+            points.push_back(autoplay::ParseKillPoint(list.substr(begin, comma - begin)));
+        } catch (const std::invalid_argument& e) {
+            throw UsageError{std::string(option) + ": " + e.what()};
+        }
+        if (comma == list.size()) {
+            return points;
+        }
+        begin = comma + 1;
+    }
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
@@ -96,6 +122,8 @@ Options ParseOptions(int argc, char** argv) {
             options.play.heroLevel = ParseNumber<int>(arg, value());
         } else if (arg == "--kill-rate") {
             options.killRate = ParseNumber<double>(arg, value());
+        } else if (arg == "--kill-at") {
+            options.killAt = ParseKillPoints(arg, value());
         } else if (arg == "--data") {
             options.data = value();
         } else if (arg == "--coverage") {
@@ -126,90 +154,13 @@ Options ParseOptions(int argc, char** argv) {
                          "0 or more"};
     }
     if (!(options.killRate >= 0 && options.killRate <= 1000)) {
-        throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second"};
+        throw UsageError{"--kill-rate needs a rate from 0 to 1000 kills a second of game time"};
+    }
+    if (options.killRate > 0 && !options.killAt.empty()) {
+        throw UsageError{"--kill-rate and --kill-at cannot go together"};
     }
     return options;
 }
-
-std::uint64_t Hash(std::string_view text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h = (h ^ c) * 1099511628211ull;
-    }
-    return h;
-}
-
-// The profile's store, which notes a digest of every record it commits: before the commit as
-// pending, after it as saved. A process killed at any moment leaves the store equal to one of
-// the two, which is what the restarted process checks.
-class WatchedStore final : public engine::ISaveStore {
-public:
-    WatchedStore(std::filesystem::path folder)
-        : folder_(std::move(folder)), inner_(folder_ / "saves.db") {
-        std::ifstream in(folder_ / "saved.json");
-        if (in) {
-            digest_ = nlohmann::json::parse(in);
-        }
-    }
-
-    void SaveAll(const std::vector<std::pair<std::string, std::string>>& records) override {
-        nlohmann::json next = digest_;
-        for (const auto& [key, value] : records) {
-            next[key] = Hash(value);
-        }
-        Write("pending.json", next);
-        inner_.SaveAll(records);
-        digest_ = std::move(next);
-        Write("saved.json", digest_);
-    }
-    std::optional<std::string> Load(const std::string& key) override { return inner_.Load(key); }
-    bool HasKey(const std::string& key) override { return inner_.HasKey(key); }
-    void Delete(const std::string& key) override {
-        inner_.Delete(key);
-        digest_.erase(key);
-        Write("saved.json", digest_);
-    }
-    std::string SetAside(const std::string& key) override { return inner_.SetAside(key); }
-    bool SaveFileExists() override { return inner_.SaveFileExists(); }
-
-    // Empty when the records the store holds are those of the last save noted (or of the one
-    // that was being made); else what differs.
-    std::string CheckAgainstNotes() {
-        std::string differs;
-        for (const char* file : {"saved.json", "pending.json"}) {
-            std::ifstream in(folder_ / file);
-            if (!in) {
-                continue;
-            }
-            const nlohmann::json noted = nlohmann::json::parse(in);
-            differs.clear();
-            for (const auto& [key, hash] : noted.items()) {
-                const auto value = inner_.Load(key);
-                if (!value || Hash(*value) != hash.get<std::uint64_t>()) {
-                    differs += (differs.empty() ? "" : ", ") + key;
-                }
-            }
-            if (differs.empty()) {
-                return {};
-            }
-        }
-        return differs.empty() ? std::string{} : "the store does not hold the saved " + differs;
-    }
-
-private:
-    void Write(const char* name, const nlohmann::json& digest) const {
-        const auto path = folder_ / name;
-        {
-            std::ofstream out(path.string() + ".new", std::ios::trunc);
-            out << digest.dump();
-        }
-        std::filesystem::rename(path.string() + ".new", path);
-    }
-
-    std::filesystem::path folder_;
-    platform::SqliteSaveStore inner_;
-    nlohmann::json digest_ = nlohmann::json::object();
-};
 
 struct Outcome {
     autoplay::Progress progress;
@@ -217,9 +168,10 @@ struct Outcome {
     bool clean = false;
 };
 
-// One process's play on the profile in `folder`.
+// One process's play on the profile in `folder`, killed at `kill` when one is given.
 Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bool resume,
-                 std::string* resumeProblem) {
+                 std::optional<autoplay::KillPoint> kill) {
+    const autoplay::KillSwitch kills(kill);
     // Errors logged before the player is there wait for it.
     autoplay::AutoPlayer* player = nullptr;
     std::vector<std::string> early;
@@ -236,10 +188,7 @@ Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bo
             std::cerr << "[" << engine::ToString(level) << "] " << message << "\n";
         }
     });
-    auto store = std::make_unique<WatchedStore>(folder);
-    if (resume && resumeProblem != nullptr) {
-        *resumeProblem = store->CheckAgainstNotes();
-    }
+    auto store = std::make_unique<autoplay::WatchedStore>(folder, kills);
     engine::Services::SetSaveStore(std::move(store));
     engine::Random::Seed(options.seed);
 
@@ -251,6 +200,7 @@ Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bo
     Outcome outcome;
     {
         engine::Engine engine;
+        engine.AddSystem(std::make_unique<autoplay::KillSwitch::FrameSystem>(kills));
         vm::Looks::LoadFromResources();
         engine::Animator::LoadClipTable("clips");
         // Stand-ins for the scenes the battle hands over to: the player does the town's part
@@ -306,21 +256,35 @@ void PrintProblems(const autoplay::Progress& progress) {
     }
 }
 
-// Plays the run in child processes, killing some of them, until one finishes.
-constexpr int MaxKills = 25;
+std::string DescribeStatus(int status) {
+    if (WIFSIGNALED(status)) {
+        return "signal " + std::to_string(WTERMSIG(status));
+    }
+    return "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status);
+}
 
+// Plays the run in child processes, each killed at its point of the schedule, until one plays it
+// to its end. After each kill, before the next process opens the profile, the store is checked
+// against the kill check's notes: every kill is checked once, and a loss found is reported even
+// when the process after it is killed too.
 int Supervise(const Options& options, const std::filesystem::path& folder) {
-    std::mt19937_64 random(options.seed ^ 0x5eedULL);
-    int kills = 0, resumes = 0, lost = 0;
+    autoplay::KillSchedule schedule = options.killAt.empty()
+                                          ? autoplay::KillSchedule(options.killRate, options.seed)
+                                          : autoplay::KillSchedule(options.killAt);
+    int kills = 0;
+    std::vector<std::string> losses;
     bool resume = options.resume;
-    std::vector<std::string> resumeProblems;
+    const auto outcomeFile = folder / "outcome.json";
     for (;;) {
-        // Kills come as a steady rate in wall time; a run always ends, since after enough
-        // kills the last process plays to its end.
-        const bool kill = options.killRate > 0 && kills < MaxKills;
-        const auto after = std::chrono::milliseconds(static_cast<long long>(
-            1000.0 * std::exponential_distribution<double>(options.killRate > 0 ? options.killRate
-                                                                                : 1)(random)));
+        if (resume) {
+            if (std::string lost = autoplay::WatchedStore::CheckAgainstNotes(folder);
+                !lost.empty()) {
+                losses.push_back(std::move(lost));
+            }
+        }
+        const std::optional<autoplay::KillPoint> kill = schedule.Next();
+        std::error_code ignored;
+        std::filesystem::remove(outcomeFile, ignored);
         std::cout.flush();
         std::cerr.flush();
         const pid_t child = fork();
@@ -328,57 +292,62 @@ int Supervise(const Options& options, const std::filesystem::path& folder) {
             throw tool_support::ToolError("cannot start the child process");
         }
         if (child == 0) {
-            std::string problem;
-            Outcome outcome = PlayOnce(options, folder, resume, &problem);
-            std::ofstream out(folder / "outcome.json", std::ios::trunc);
-            out << nlohmann::json{{"summary", outcome.summary},
-                                  {"clean", outcome.clean},
-                                  {"resumeProblem", problem},
-                                  {"problems", outcome.progress.problems}}
-                       .dump();
-            out.close();
+            try {
+                Outcome outcome = PlayOnce(options, folder, resume, kill);
+                std::ofstream out(outcomeFile, std::ios::trunc);
+                out << nlohmann::json{{"summary", outcome.summary},
+                                      {"clean", outcome.clean},
+                                      {"problems", outcome.progress.problems}}
+                           .dump();
+                out.close();
+                if (!out) {
+                    throw tool_support::ToolError("cannot write " + outcomeFile.string());
+                }
+            } catch (const std::exception& e) {
+                std::cerr << "autoplay: " << vm::EscapeForMessage(e.what()) << "\n";
+                std::cerr.flush();
+                std::_Exit(2);
+            }
             std::_Exit(0);
         }
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + after;
-        bool killed = false;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (kill && std::chrono::steady_clock::now() >= deadline) {
-                ::kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                killed = true;
-                break;
+        while (waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR) {
+                throw tool_support::ToolError("lost the child process");
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         resume = true;
-        if (killed) {
+        if (kill && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             kills += 1;
-            resumes += 1;
             continue;
         }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            throw tool_support::ToolError("the child process stopped with status " +
-                                          std::to_string(status));
+            throw tool_support::ToolError("the child process stopped with " +
+                                          DescribeStatus(status));
         }
-        std::ifstream in(folder / "outcome.json");
+        std::ifstream in(outcomeFile);
         const nlohmann::json outcome = nlohmann::json::parse(in);
         nlohmann::json summary = nlohmann::json::parse(outcome["summary"].get<std::string>());
-        if (!outcome["resumeProblem"].get<std::string>().empty()) {
-            lost += 1;
-            resumeProblems.push_back(outcome["resumeProblem"]);
-        }
         summary["killed"] = kills;
-        summary["resumed"] = resumes;
-        summary["resumeLosses"] = lost;
+        summary["resumed"] = kills;
+        summary["resumeLosses"] = losses.size();
         std::cout << summary.dump() << "\n";
         for (const auto& p : outcome["problems"]) {
             std::cerr << "autoplay: " << vm::EscapeForMessage(p.get<std::string>()) << "\n";
         }
-        for (const auto& p : resumeProblems) {
+        for (const auto& p : losses) {
             std::cerr << "autoplay: after a kill " << vm::EscapeForMessage(p) << "\n";
         }
-        return outcome["clean"].get<bool>() && lost == 0 ? 0 : 1;
+        // A kill that was asked for and never came checked nothing.
+        bool missed = false;
+        if (!options.killAt.empty()) {
+            for (auto point = kill; point; point = schedule.Next()) {
+                std::cerr << "autoplay: the run ended before its kill at "
+                          << autoplay::ToString(*point) << "\n";
+                missed = true;
+            }
+        }
+        return outcome["clean"].get<bool>() && losses.empty() && !missed ? 0 : 1;
     }
 }
 
@@ -402,10 +371,10 @@ int main(int argc, char** argv) {
         const auto started = std::chrono::steady_clock::now();
         int code = 0;
         long long turns = 0;
-        if (options.killRate > 0) {
+        if (options.killRate > 0 || !options.killAt.empty()) {
             code = Supervise(options, folder);
         } else {
-            Outcome outcome = PlayOnce(options, folder, options.resume, nullptr);
+            Outcome outcome = PlayOnce(options, folder, options.resume, std::nullopt);
             std::cout << outcome.summary << "\n";
             PrintProblems(outcome.progress);
             turns = outcome.progress.turns;

@@ -1,25 +1,15 @@
-// Prints the curves of the descent from the packaged database, floor by floor: what the
-// floor's main monster and boss are worth against the reference player of their enemy level,
-// and the gold and experience a player who clears every floor can expect (averaged over
-// prepared levels), with the level and the stats of a fighter who has earned all of it and
-// wears the best plain gear the floor can drop.
-// A change of content can be looked at here before it is played.
+// Prints the curves of the descent from the packaged database, floor by floor: the player of
+// the expected level in the gear the floors above dropped, the HP a floor clear and its boss
+// cost that player, the hit and crit chances both ways, the tonics' gold against the floor's
+// income, and the level against the end of the level table; then the goals of a survivable
+// descent, each met or not. A change of content can be looked at here before it is played.
 
 #include "../support/ToolSupport.h"
+#include "DescentModel.h"
 #include "data/CharacterDynamicData.h"
-#include "data/DataManager.h"
-#include "data/DatabaseLoader.h"
-#include "data/PlayerData.h"
-#include "data/ShopPurchases.h"
-#include "dungeon/LevelConfigData.h"
-#include "dungeon/LevelPreparation.h"
+#include "data/GameManager.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Resources.h"
-#include "engine/Services.h"
-#include "platform/OpenSslCipher.h"
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -28,13 +18,18 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: curves [--floors N] [--seeds S]\n"
-                              "  --floors N  floors to print, from the first (default 100)\n"
-                              "  --seeds S   prepared levels averaged per floor (default 20)\n";
+constexpr const char* Usage =
+    "usage: curves [--floors N] [--seeds S] [--job JOB] [--floor F] [--check]\n"
+    "  --floors N  floors to print, from the first (default 100)\n"
+    "  --seeds S   prepared levels averaged per floor (default 20)\n"
+    "  --job JOB   FIGHTER, MAGE or ARCHER (default FIGHTER)\n"
+    "  --floor F   also each kind of enemy of floor F, with what it costs\n"
+    "  --check     print only the goals; exit with 1 when one is not met\n";
 
 struct Options {
-    int floors = 100;
-    int seeds = 20;
+    curves::ModelOptions model;
+    int floor = 0;
+    bool check = false;
 };
 
 int ParsePositive(std::string_view option, std::string_view text) {
@@ -47,10 +42,17 @@ int ParsePositive(std::string_view option, std::string_view text) {
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if ((arg == "--floors" || arg == "--seeds") && i + 1 < argc) {
-            (arg == "--floors" ? options.floors : options.seeds) = ParsePositive(arg, argv[++i]);
+    tool_support::ForEachOption(argc, argv, 1, [&](std::string_view arg, auto value) {
+        if (arg == "--floors") {
+            options.model.floors = ParsePositive(arg, value());
+        } else if (arg == "--seeds") {
+            options.model.seeds = ParsePositive(arg, value());
+        } else if (arg == "--job") {
+            options.model.job = tool_support::ParseJob(arg, value());
+        } else if (arg == "--floor") {
+            options.floor = ParsePositive(arg, value());
+        } else if (arg == "--check") {
+            options.check = true;
         } else if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             std::exit(0);
@@ -58,95 +60,89 @@ Options ParseOptions(int argc, char** argv) {
             throw tool_support::UsageError{"unknown or incomplete option '" + std::string(arg) +
                                            "'"};
         }
-    }
+    });
     return options;
 }
 
-// The kill reward of a placed record: templates pay the same at every level.
-const vm::Treasure& TreasureOf(const vm::DataManager& db, const vm::CharacterDynamicData& r) {
-    return r.EnemyDataType == vm::EnemyWeight::EnemyDataType::Template
-               ? db.FindEnemyTemplateData(r.CharacterId)->Treasure
-               : db.FindEnemyConfigData(r.CharacterId)->Treasure;
+void PrintFloors(const curves::Descent& descent, int seeds) {
+    std::printf(
+        "Per floor (shown from 1), averaged over %d prepared levels. The player: the job at the "
+        "level of every kill above, in the best item of each slot found at least once above.\n"
+        "ref: the enemy level's reference player. clear: HP lost to the floor's monsters, boss: "
+        "to its boss, in %% of max HP (x: times the floor before). hit, crit: the player's blows "
+        "on the floor's enemies; ehit, ecrit: theirs on the player. heal: the shop's gold for "
+        "the tonics of the floor's HP; saved: gold kept after it. Levels end at %d.\n\n",
+        seeds, descent.tableEnd);
+    std::printf("%5s %6s %-8s %2s | %4s %3s | %5s %4s %4s | %5s %4s %4s | %5s %6s %6s | %5s "
+                "%4s %5s %3s | %3s %4s | %4s %5s | %6s %7s\n",
+                "floor", "row", "tiles", "", "elvl", "lvl", "HP", "Atk", "Def", "refHP", "Atk",
+                "Def", "kills", "exp", "gold", "clear", "x", "boss", "ton", "hit", "crit", "ehit",
+                "ecrit", "heal", "saved");
+    const curves::Floor* previous = nullptr;
+    for (const auto& f : descent.floors) {
+        const std::string flags = std::string(f.boss ? "B" : "") + (f.townPortal ? "P" : "");
+        char ratio[16] = "";
+        if (previous != nullptr && previous->clearPct > 0) {
+            std::snprintf(ratio, sizeof ratio, "%.2f", f.clearPct / previous->clearPct);
+        }
+        char boss[16] = "";
+        char tonics[16] = "";
+        if (f.boss) {
+            std::snprintf(boss, sizeof boss, "%.0f", f.bossPct);
+            std::snprintf(tonics, sizeof tonics, "%d", f.tonicsAffordable);
+        }
+        std::printf("%5d %6d %-8s %2s | %4d %3d | %5d %4d %4d | %5d %4d %4d | %5.1f %6.0f %6.0f | "
+                    "%5.0f %4s %5s %3s | %3.0f %4.1f | %4.0f %5.1f | %6.0f %7.0f\n",
+                    f.floor, f.rowId, f.mapType.c_str(), flags.c_str(), f.enemyLevel, f.level,
+                    f.maxHp, f.phyAtk, f.phyDef, f.refHp, f.refAtk, f.refDef, f.kills, f.exp,
+                    f.gold, f.clearPct, ratio, boss, tonics, f.hitPct, f.critPct, f.enemyHitPct,
+                    f.enemyCritPct, f.healGold, f.savings);
+        previous = &f;
+    }
+    if (!descent.floors.empty()) {
+        const auto& last = descent.floors.back();
+        std::printf("\nTonic for the heal: shop row %d (item %d), %d gold for %d HP. Cheapest "
+                    "mastery %d gold, mini-map %d gold.\n",
+                    last.tonic.shopId, last.tonic.itemId, last.tonic.price, last.tonic.heal,
+                    descent.masteryPrice, descent.miniMapPrice);
+    }
 }
 
-struct Reward {
-    double kills = 0;
-    double exp = 0;
-    double gold = 0;
-
-    void Add(const vm::Treasure& t) {
-        kills += 1;
-        exp += t.Exp;
-        gold += t.Gold;
+void PrintFoes(const curves::Floor& f) {
+    std::printf("\nFloor %d: the player at level %d, %d HP, %d Atk, %d Def, wearing", f.floor,
+                f.level, f.maxHp, f.phyAtk, f.phyDef);
+    for (int item : f.gear) {
+        std::printf(" %d", item);
     }
-};
-
-// What a player who clears the level earns: every monster, special monster and boss, the
-// monsters hidden in war fogs and the chest monsters.
-Reward Earned(const vm::DataManager& db, const vm::DungeonData& run) {
-    Reward reward;
-    for (const auto& record : run.enemyData) {
-        reward.Add(TreasureOf(db, *record));
+    std::printf(".\n");
+    std::printf("%6s %4s %-20s %5s | %6s %5s | %5s %3s %4s | %3s %4s %6s | %6s %6s\n", "id", "lvl",
+                "name", "count", "HP", "Atk", "turns", "hit", "crit", "ehit", "ecrit", "eblow",
+                "cost", "cost%");
+    for (const auto& foe : f.foes) {
+        std::printf(
+            "%6d %4d %-20.20s %5.2f | %6d %5d | %5.1f %3.0f %4.1f | %3.0f %4.1f %6.1f | %6.1f "
+            "%6.1f%s\n",
+            foe.id, foe.level, foe.name.c_str(), foe.count, foe.maxHp, foe.phyAtk, foe.turns,
+            100 * foe.mine.hit, 100 * foe.mine.crit, 100 * foe.theirs.hit, 100 * foe.theirs.crit,
+            foe.theirs.landed, foe.cost, 100 * foe.cost / f.maxHp, foe.boss ? "  boss" : "");
     }
-    for (const auto& fog : run.mapData->fogIndex) {
-        for (const auto& record : fog.dynamicData) {
-            reward.Add(TreasureOf(db, record));
-        }
-    }
-    for (const auto& record : run.treasureData) {
-        if (record->CharacterId == vm::ChestMonsterTemplateId) {
-            reward.Add(TreasureOf(db, *record));
-        }
-    }
-    return reward;
 }
 
-// The heaviest entry of a table.
-const vm::LevelConfigData::EnemyRef* Heaviest(const vm::LevelConfigData::WeightedEnemies& table) {
-    const vm::LevelConfigData::EnemyRef* best = nullptr;
-    int weight = -1;
-    for (const auto& entry : table) {
-        if (entry.weight > weight) {
-            weight = entry.weight;
-            best = &entry.obj;
+bool PrintGoals(const std::vector<curves::Goal>& goals) {
+    bool all = true;
+    std::printf("\nGoals:\n");
+    for (const auto& goal : goals) {
+        std::printf("  %-4s %s\n", goal.met ? "met" : "MISS", goal.name.c_str());
+        for (const auto& miss : goal.misses) {
+            std::printf("         %s\n", miss.c_str());
         }
+        all = all && goal.met;
     }
-    return best;
-}
-
-// The highest item of each equipment slot (a one-handed sword in hand) that is no deeper than
-// the floor, as a plain White drop with its row's core stats.
-void WearBestGear(const vm::DataManager& db, int floor, vm::CharacterDynamicData& player) {
-    using vm::UIItemType;
-    const std::pair<UIItemType, vm::CharacterDynamicData::ItemRef vm::CharacterDynamicData::*>
-        slots[] = {{UIItemType::Weapon, &vm::CharacterDynamicData::Weapon},
-                   {UIItemType::Helm, &vm::CharacterDynamicData::Helm},
-                   {UIItemType::Shoulders, &vm::CharacterDynamicData::Shoulder},
-                   {UIItemType::Chest, &vm::CharacterDynamicData::Chest},
-                   {UIItemType::Gloves, &vm::CharacterDynamicData::Gloves},
-                   {UIItemType::Pants, &vm::CharacterDynamicData::Pants},
-                   {UIItemType::Boots, &vm::CharacterDynamicData::Boots}};
-    for (const auto& [type, slot] : slots) {
-        const vm::ItemConfigData* best = nullptr;
-        for (const auto& item : db.Items) {
-            bool fits = item.Equipable && item.ItemType() == type && item.Level <= floor &&
-                        (type != UIItemType::Weapon ||
-                         item.ItemSubType() == vm::UIItemSubType::SingleHandSword);
-            if (fits && (!best || item.Level > best->Level)) {
-                best = &item;
-            }
-        }
-        if (best) {
-            auto record =
-                std::make_shared<vm::ItemDynamicData>(vm::ItemDynamicData::Create(best->ID));
-            record->CoreStats = best->CoreStats;
-            player.*slot = std::move(record);
-        }
-    }
+    return all;
 }
 
 int Run(int argc, char** argv) {
-    const Options options = ParseOptions(argc, argv);
+    Options options = ParseOptions(argc, argv);
     engine::Debug::SetEnabled(false);
     std::shared_ptr<vm::DataManager> database;
     try {
@@ -155,72 +151,27 @@ int Run(int argc, char** argv) {
         throw tool_support::ToolError(std::string("cannot load the packaged database: ") +
                                       e.what());
     }
-    const vm::DataManager& db = *database;
-
-    std::printf(
-        "Floors as shown (level + 1). Monster: the heaviest monster of the row at its enemy "
-        "level; ref: that level's reference player (HP/Def/Atk).\n"
-        "Kills, exp and gold: per cleared floor, averaged over %d prepared levels. "
-        "Player: a fighter who cleared every floor above, in the floor's best White gear.\n\n",
-        options.seeds);
-    std::printf("%5s %6s %-8s %2s | %4s %6s %5s %5s | %5s %4s %4s | %6s %5s | %5s %6s %6s | %3s "
-                "%5s %5s %5s\n",
-                "floor", "row", "tiles", "", "elvl", "HP", "Atk", "Def", "refHP", "Def", "Atk",
-                "bossHP", "Atk", "kills", "exp", "gold", "lvl", "HP", "Atk", "Def");
-
-    double totalExp = 0;
-    double totalGold = 0;
-    for (int floor = 1; floor <= options.floors; ++floor) {
-        const int level = floor - 1;
-        auto row = db.GetLevelConfigDataByLevel(level);
-
-        // The player as the floor finds it.
-        auto record = std::make_shared<vm::CharacterDynamicData>();
-        record->Job = vm::DataManager::Job::FIGHTER;
-        record->Exp = static_cast<int>(totalExp);
-        WearBestGear(db, floor, *record);
-        vm::PlayerData player(db, vm::IShopPurchases::None(), record);
-
-        Reward average;
-        for (int seed = 0; seed < options.seeds; ++seed) {
-            engine::Random::Seed(static_cast<std::uint64_t>(floor) * 1000 +
-                                 static_cast<std::uint64_t>(seed));
-            vm::DungeonData run;
-            run.playerData = std::make_shared<vm::CharacterDynamicData>();
-            vm::PrepareLevel(run, db, level, 2);
-            Reward r = Earned(db, run);
-            average.kills += r.kills / options.seeds;
-            average.exp += r.exp / options.seeds;
-            average.gold += r.gold / options.seeds;
-        }
-
-        const auto* monster = Heaviest(row->weightedEnemy);
-        const auto* boss = row->BossList().empty() ? nullptr : &row->BossList().front().obj;
-        std::string flags =
-            std::string(row->BossCount > 0 ? "B" : "") + (row->TownPortal ? "P" : "");
-        std::printf("%5d %6d %-8s %2s | ", floor, row->ID, row->MapType.c_str(), flags.c_str());
-        if (monster) {
-            const auto& m = **monster;
-            auto ref = db.FindEnemyLevelData(m.Level);
-            std::printf("%4d %6d %5d %5d | %5d %4d %4d | ", m.Level, m.MaxHP, m.PhyAtk, m.PhyDef,
-                        ref->HP, ref->Def, ref->Atk);
-        } else {
-            std::printf("%4s %6s %5s %5s | %5s %4s %4s | ", "-", "-", "-", "-", "-", "-", "-");
-        }
-        if (boss) {
-            std::printf("%6d %5d | ", (*boss)->MaxHP, (*boss)->PhyAtk);
-        } else {
-            std::printf("%6s %5s | ", "", "");
-        }
-        std::printf("%5.1f %6.0f %6.0f | %3d %5d %5d %5d\n", average.kills, average.exp,
-                    average.gold, player.Level(), player.GetMaxHP(), player.GetPhyAtk(),
-                    player.GetPhyDef());
-        totalExp += average.exp;
-        totalGold += average.gold;
+    // What every new player is given, as the game manager makes one: a fighter with the
+    // fighter's weapon and default items (a later run of another job keeps them).
+    vm::GameManager& game = vm::GameManager::ResetInstance();
+    game.dataManager = database;
+    if (auto weapon = game.GetDefaultWeapon(vm::DataManager::Job::FIGHTER)) {
+        options.model.startingItems.push_back(weapon->ItemConfigId);
     }
-    std::printf("\nAfter %d floors: %.0f experience, %.0f gold.\n", options.floors, totalExp,
-                totalGold);
-    return 0;
+    for (int item : database->FindAbilityAdjustment(vm::DataManager::Job::FIGHTER)->Items) {
+        options.model.startingItems.push_back(item);
+    }
+    const curves::Descent descent = curves::BuildDescent(*database, options.model);
+    if (!options.check) {
+        PrintFloors(descent, options.model.seeds);
+    }
+    if (options.floor > 0 && options.floor <= static_cast<int>(descent.floors.size())) {
+        PrintFoes(descent.floors[static_cast<std::size_t>(options.floor - 1)]);
+    } else if (options.floor > 0) {
+        throw tool_support::UsageError{"--floor must be one of the floors shown"};
+    }
+    const bool met = PrintGoals(curves::CheckGoals(descent));
+    return options.check && !met ? 1 : 0;
 }
 
 } // namespace
