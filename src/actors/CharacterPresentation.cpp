@@ -1,5 +1,6 @@
 #include "actors/CharacterPresentation.h"
 
+#include "actors/CharacterSounds.h"
 #include "actors/InteractTextController.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterSoundController.h"
@@ -8,6 +9,7 @@
 #include "dungeon/MapObject.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/AudioSource.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/AudioController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +65,31 @@ Image& InWorldBar(RectTransform& parent, const char* name, engine::Color fill,
     Image& image = AddImage(bar, fill);
     container = &track.gameObject();
     return image;
+}
+
+// What is game and not looks: the player's inventory or anyone else's drops.
+void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
+                        int usedInventorySlots) {
+    const bool player = character.CompareTag("Player");
+    auto* ability = character.GetComponent<RoguelikeAbilityController>();
+    const bool hasData = ability != nullptr && ability->ability() != nullptr;
+    if (player) {
+        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
+            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
+            inventory.database = database;
+            inventory.usedSlots = usedInventorySlots;
+            inventory.abilityController = ability;
+            if (hasData && database != nullptr) {
+                inventory.BuildInventory();
+            }
+        }
+    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
+        auto& drops = character.AddComponent<RoguelikeDropsController>();
+        drops.database = database;
+        if (hasData && database != nullptr) {
+            drops.BuildDrops();
+        }
+    }
 }
 
 } // namespace
@@ -198,34 +226,15 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
             ui.ReloadUIStatus();
         }
     }
+    if (player && character.GetComponent<engine::AudioSource>() == nullptr) {
+        // The player's own voice; everyone else sounds on the scene's shared source.
+        character.AddComponent<engine::AudioSource>().outputGroup = AudioController::EffectGroup;
+    }
     if (character.GetComponent<RoguelikeCharacterSoundController>() == nullptr) {
         character.AddComponent<RoguelikeCharacterSoundController>();
+        GiveCharacterSounds(character);
     }
     AttachCarriedItems(character, database, usedInventorySlots);
-}
-
-void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
-                        int usedInventorySlots) {
-    const bool player = character.CompareTag("Player");
-    auto* ability = character.GetComponent<RoguelikeAbilityController>();
-    const bool hasData = ability != nullptr && ability->ability() != nullptr;
-    if (player) {
-        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
-            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
-            inventory.database = database;
-            inventory.usedSlots = usedInventorySlots;
-            inventory.abilityController = ability;
-            if (hasData && database != nullptr) {
-                inventory.BuildInventory();
-            }
-        }
-    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
-        auto& drops = character.AddComponent<RoguelikeDropsController>();
-        drops.database = database;
-        if (hasData && database != nullptr) {
-            drops.BuildDrops();
-        }
-    }
 }
 
 } // namespace vm

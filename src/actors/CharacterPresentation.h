@@ -47,13 +47,10 @@ class DataManager;
 void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui::Theme& theme);
 
 // Adds to a built character (the player when tagged "Player") its UI controller with the bars
-// over it, its sound controller, and the player's inventory or anyone else's drops, built from
-// its saved record when the character has its data. Parts it has already are kept.
+// over it, its sound controller with the sounds of its voice (and the player its own audio
+// source), and the player's inventory or anyone else's drops, built from its saved record when
+// the character has its data. Parts it has already are kept.
 void AttachCharacterPresentation(engine::GameObject& character, const engine::ui::Theme& theme,
                                  const DataManager* database, int usedInventorySlots);
-// Of the above, what is game and not looks: the player's inventory or anyone else's drops. A
-// scene without a HUD (the headless one) still carries and drops items.
-void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
-                        int usedInventorySlots);
 
 } // namespace vm

@@ -51,8 +51,10 @@ void InteractTextController::Place() {
 }
 
 void InteractTextController::Scatter() {
-    scatter_ = {engine::Random::Range(-xOffset, xOffset) * PixelsPerUnit,
-                -engine::Random::Range(-yOffset, yOffset) * PixelsPerUnit};
+    // Where a number lands is a look: it draws from the looks stream, so that a run plays the
+    // same with or without its numbers on screen.
+    scatter_ = {engine::LooksRandom::Range(-xOffset, xOffset) * PixelsPerUnit,
+                -engine::LooksRandom::Range(-yOffset, yOffset) * PixelsPerUnit};
     Place();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/ui/Theme.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,8 @@ void Usage() {
                 "  --level N           start a new run on dungeon level N, counted from 0\n"
                 "  --job JOB           start a new run as FIGHTER, MAGE or ARCHER\n"
                 "  --verbose           also log the turn-by-turn debug lines\n"
+                "  --seed N            seed the game's random streams, so that the same play\n"
+                "                      makes the same game (a scripted play replays)\n"
                 "  --version           print the version\n"
                 "Without --level and --job the game opens on its start screen. A new run replaces\n"
                 "the one in progress.\n");
@@ -99,6 +103,7 @@ struct CommandLine {
     platform::WindowOptions window;
     platform::SdlPlatform::RunOptions run;
     RunChoice start;
+    std::optional<std::uint64_t> seed;
     bool version = false;
     bool help = false;
     bool verbose = false;
@@ -145,6 +150,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             line.start.newRun = true;
         } else if (arg == "--verbose") {
             line.verbose = true;
+        } else if (arg == "--seed") {
+            line.seed = NumberOption<std::uint64_t>(arg, value(), 0,
+                                                    std::numeric_limits<std::uint64_t>::max());
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -197,6 +205,9 @@ int main(int argc, char** argv) {
     platform::SdlPlatform::RunOptions run = line.run;
     run.started = started;
 
+    if (line.seed) {
+        engine::Random::Seed(*line.seed);
+    }
     engine::Resources::SetRoot(AssetRoot(argv[0]));
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
@@ -237,15 +248,7 @@ int main(int argc, char** argv) {
             screen.MarkStartup("looks");
             auto theme = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
             screen.SetMinimumSize(platform::SmallestReadableSize(theme->fontSmall, ReadablePixels));
-            vm::BattleSceneOptions options;
-            options.uiScale = screen.PixelDensity();
-            options.theme = theme.get();
-            options.quit = [&screen] {
-                screen.RequestQuit();
-            };
-            vm::RegisterGameScenes(engine, theme, [options](engine::Engine& e) {
-                vm::BuildActiveBattleScene(e, options);
-            });
+            vm::RegisterGameScenes(engine, theme);
             if (line.start.newRun) {
                 // Straight into a new run: the database and the saves are read here instead of
                 // behind the start screen.

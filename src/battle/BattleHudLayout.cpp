@@ -4,7 +4,6 @@
 // with the keys that drive it, hints rising above the slots, and the windows centred.
 
 #include "actors/CharacterPresentation.h"
-#include "actors/RoguelikeCameraController.h"
 #include "actors/UIUnitFrame_Bar.h"
 #include "battle/BattleHudParts.h"
 #include "battle/BattleUIController.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Window.h"
+#include "ui/TooltipController.h"
 
 #include <stdexcept>
 
@@ -184,6 +184,21 @@ void BattleUIController::RegisterTemplates(const engine::ui::Theme& theme) {
         });
     }
     {
+        // A note over the map that leaves the map clickable: the player is to choose a tile.
+        templates.Register(SkillTutorialTemplate, [t](engine::GameObject& o) {
+            o.name = "SkillTutorial";
+            RectTransform& r = o.AddComponent<RectTransform>();
+            r.Place({0.5f, 0}, {1100, 70}, {0, 160});
+            Image& back = o.AddComponent<Image>();
+            back.color = t->panel;
+            back.raycastTarget = false;
+            Label& l = Text(r, "Text", {0.5f, 0.5f}, {1060, 60}, {0, 0}, Locale::SkillTutorial(),
+                            t->fontBody, t->text, engine::TextAlign::Center);
+            l.wrap = true;
+            engine::Destroy(o, SkillTutorialSeconds);
+        });
+    }
+    {
         templates.Register("UI/SpellSelected", [t](engine::GameObject& o) {
             RectTransform& r = o.AddComponent<RectTransform>();
             r.Stretch(-6);
@@ -210,16 +225,6 @@ BattleUIController& BattleUIController::Attach(const Setup& setup) {
     hud.Build(*setup.theme);
     hud.SetDungeonLevel(setup.dungeonLevel);
     hud.SetPlayer(setup.player);
-    if (engine::GameObject* camera = setup.camera) {
-        auto* follow = camera->GetComponent<RoguelikeCameraController>();
-        if (follow == nullptr) {
-            follow = &camera->AddComponent<RoguelikeCameraController>();
-        }
-        if (setup.player != nullptr) {
-            follow->cameraTarget = setup.player;
-            follow->offset = camera->transform().position() - setup.player->transform().position();
-        }
-    }
     hud.ShowPlayerUI();
     return hud;
 }
@@ -298,13 +303,12 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     grid.columns = 8;
     grid.cellSize = {96, 96};
     grid.spacing = {12, 0};
-    RectTransform& tooltip = Make("UI/Panel", root);
-    tooltip.Place({0.5f, 1}, {560, 150}, {-150, -140});
-    tooltip.gameObject().name = "SpellTooltip";
-    Label& tipText =
-        Text(tooltip, "Text", {0.5f, 0.5f}, {530, 130}, {0, 0}, "", theme.fontSmall, text);
-    tipText.wrap = true;
-    tooltip.gameObject().SetActive(false);
+    // The spell's tooltip stands over the slots while a slot is held.
+    TooltipController& tooltip = TooltipController::Build(root, theme);
+    if (tooltip.window != nullptr) {
+        tooltip.window->GetComponent<RectTransform>()->Place({0.5f, 1}, {640, 520}, {0, -140});
+    }
+    toolTip = tooltip;
     for (int i = 0; i < SpellSlotCount; ++i) {
         engine::GameObject& o =
             engine::Engine::Current().templates().Instantiate("UI/SpellSlot", &row.transform());
@@ -317,7 +321,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         auto& slot = o.AddComponent<UISpellSlot>();
         slot.icon = iconImage;
         slot.cooldownLabel = cooldown;
-        slot.toolTip = tooltip.gameObject();
+        slot.toolTip = tooltip;
         if (Image* icon = iconImage.Get()) {
             icon->glyphColor = text;
         }
@@ -403,7 +407,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     RectTransform& hints = Element("Hints", root, {0.5f, 1}, {1000, 44}, {0, -190});
     hintsContainer = hints.gameObject();
 
-    // Settings (top-right, under the mini-map's corner), the quit dialog and the death window.
+    // Settings (top-right, under the mini-map's corner) and the quit dialog.
     engine::Handle<BattleUIController> self(this);
     engine::ui::Button& settingsButton =
         MakeButton(battle, Locale::Settings, {1, 0}, {200, 52}, {-24, 300});
@@ -413,27 +417,6 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
             hud->ShowSettings();
         }
     });
-    engine::ui::Window& settings = MakeWindow(root, "Settings", {560, 300}, true);
-    RectTransform& settingsRect = *settings.GetComponent<RectTransform>();
-    LocaleBinding::BindText(Text(settingsRect, "Title", {0.5f, 0}, {500, 50}, {0, 24}, "",
-                                 theme.fontTitle, theme.accent, engine::TextAlign::Center),
-                            [] { return "<b>" + Locale::Settings() + "</b>"; });
-    MakeButton(settingsRect, Locale::Quit, {0.5f, 1}, {200, 56}, {-110, -32}).onClick.Add([self]() {
-        if (BattleUIController* hud = self.Get()) {
-            hud->QuitGame();
-        }
-    });
-    MakeButton(settingsRect, Locale::OK, {0.5f, 1}, {200, 56}, {110, -32}).onClick.Add([self]() {
-        if (BattleUIController* hud = self.Get()) {
-            hud->HideSettings();
-        }
-    });
-    settings.onHide.Add([self]() {
-        if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->battleGroup.IsNone()) {
-            hud->battleGroup->Enable();
-        }
-    });
-    settingsWindow = settings;
 
     engine::ui::Window& quit = MakeWindow(root, "QuitDialog", {620, 260}, true);
     RectTransform& quitRect = *quit.GetComponent<RectTransform>();

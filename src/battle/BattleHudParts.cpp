@@ -13,6 +13,7 @@
 #include "foundation/Utils.h"
 #include "skills/IStatus.h"
 #include "skills/RoguelikeStatusController.h"
+#include "ui/TooltipController.h"
 
 #include <algorithm>
 
@@ -228,37 +229,40 @@ void UISpellSlot::OnPointer(engine::ui::PointerEvent& event) {
     case K::LongPress:
         if (m_SpellInfo != nullptr) {
             TooltipHaveShown = true;
-            if (engine::GameObject* tip = toolTip.Get()) {
-                if (auto* label = tip->GetComponentInChildren<engine::ui::Label>(true)) {
-                    label->text = "<b>" + m_SpellInfo->Name + "</b>\n" + m_SpellInfo->Description;
-                }
-                tip->SetActive(true);
+            auto* skill = dynamic_cast<const SkillData*>(m_SpellInfo.get());
+            if (TooltipController* tip = toolTip.Get(); tip != nullptr && skill != nullptr) {
+                tip->PrepareTooltip(*skill);
+                tip->Show();
             }
         }
         engine::ui::UISpellSlot::OnPointer(event);
         break;
     case K::LongPressEnd:
-        if (engine::GameObject* tip = toolTip.Get()) {
-            tip->SetActive(false);
+        if (TooltipController* tip = toolTip.Get()) {
+            tip->Hide();
         }
         // The kit sends no click after a long press: the press that showed the tooltip ends
         // here, and the next click is a click of its own.
         TooltipHaveShown = false;
         engine::ui::UISpellSlot::OnPointer(event);
         break;
-    case K::Click: {
-        bool fire = m_SpellInfo != nullptr && !TooltipHaveShown &&
-                    (ignorePlayerCheck || (!m_SpellInfo->IsOnCooldown() && m_SpellInfo->valid));
-        TooltipHaveShown = false;
-        if (fire) {
-            onClick();
-        }
+    case K::Click:
+        Fire();
         break;
-    }
     default:
         engine::ui::UISpellSlot::OnPointer(event);
         break;
     }
+}
+
+bool UISpellSlot::Fire() {
+    const bool fire = m_SpellInfo != nullptr && !TooltipHaveShown &&
+                      (ignorePlayerCheck || (!m_SpellInfo->IsOnCooldown() && m_SpellInfo->valid));
+    TooltipHaveShown = false;
+    if (fire) {
+        onClick();
+    }
+    return fire;
 }
 
 std::shared_ptr<SkillData> UISlotRefresher::skillData() const {

@@ -26,6 +26,7 @@ namespace vm {
 
 class IStatus;
 class RoguelikeStatusController;
+class TooltipController;
 class SkillData;
 class UISpellInfo;
 
@@ -104,7 +105,7 @@ private:
 class UISpellSlot : public engine::ui::UISpellSlot {
 public:
     bool ignorePlayerCheck = false;
-    engine::Handle<engine::GameObject> toolTip;
+    engine::Handle<TooltipController> toolTip;
     bool TooltipHaveShown = false;
 
     bool Assign(std::shared_ptr<UISpellInfo> info);
@@ -112,6 +113,8 @@ public:
     // The letter again, in the language shown now.
     void RefreshGlyph();
     const std::shared_ptr<UISpellInfo>& spellInfo() const { return m_SpellInfo; }
+    // A click of the slot: the click event, when the slot may fire; true when it fired.
+    bool Fire();
 
     void OnPointer(engine::ui::PointerEvent& event) override;
 

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/ui/CanvasGroup.h"
@@ -89,19 +90,41 @@ void BattleUIController::KeepPlayerClear() {
 }
 
 void BattleUIController::SetPlayer(engine::GameObject* player) {
-    player_ = player;
     if (player == nullptr) {
+        player_ = nullptr;
         return;
     }
-    if (auto* ui = player->GetComponent<RoguelikeUIController>()) {
+    BindPlayerBars(*player);
+    ReloadSpellSlots();
+    ReloadItemShortcut();
+    RefreshStatus();
+}
+
+void BattleUIController::BindPlayerBars(engine::GameObject& player) {
+    player_ = &player;
+    if (auto* ui = player.GetComponent<RoguelikeUIController>()) {
         ui->HPbar = HPBar;
         ui->MPbar = MPBar;
         ui->LevelText = LevelText;
         ui->ReloadUIStatus();
     }
+}
+
+void BattleUIController::ReloadSpellSlots(engine::GameObject& player) {
+    player_ = &player;
     ReloadSpellSlots();
-    ReloadItemShortcut();
-    RefreshStatus();
+}
+
+void BattleUIController::UseSettingsWindow(engine::ui::Window& window, std::function<void()> open) {
+    settingsWindow = window;
+    showSettings = std::move(open);
+    engine::Handle<BattleUIController> self(this);
+    // The window closes by its own button, Esc or Quit: each gives the HUD its input back.
+    window.onHide.Add([self] {
+        if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->battleGroup.IsNone()) {
+            hud->battleGroup->Enable();
+        }
+    });
 }
 
 void BattleUIController::SetDungeonLevel(int dungeonLevel) {
@@ -136,6 +159,12 @@ ActionButtonController* BattleUIController::FindActionButton(MoveDirection d) co
 bool BattleUIController::IsHeld(MoveDirection direction) const {
     const ActionButtonController* button = FindActionButton(direction);
     return button != nullptr && button->HeldOrPressed();
+}
+
+void BattleUIController::SetActionType(MoveDirection direction, IDirectionPad::ActionType type) {
+    if (ActionButtonController* button = FindActionButton(direction)) {
+        button->SetActionType(static_cast<ActionButtonController::ActionType>(type));
+    }
 }
 
 void BattleUIController::ReloadSpellSlots() {
@@ -403,13 +432,17 @@ void BattleUIController::HideDieMenu() {
 }
 
 void BattleUIController::ShowSettings() {
-    if (showSettings) {
-        showSettings();
-    } else if (engine::ui::Window* w = settingsWindow.Get()) {
-        w->Show();
+    engine::ui::Window* w = settingsWindow.Get();
+    if (w == nullptr) {
+        return;
     }
     if (engine::ui::CanvasGroup* g = battleGroup.Get()) {
         g->Disable();
+    }
+    if (showSettings) {
+        showSettings();
+    } else {
+        w->Show();
     }
 }
 
@@ -419,6 +452,33 @@ void BattleUIController::HideSettings() {
     }
     if (engine::ui::CanvasGroup* g = battleGroup.Get()) {
         g->Enable();
+    }
+}
+
+bool BattleUIController::PressSkillSlot(int slot) {
+    if (slot < 0 || slot >= SpellSlotCount) {
+        return false;
+    }
+    UISpellSlot* s = spellSlots[static_cast<std::size_t>(slot)].Get();
+    if (s == nullptr) {
+        return false;
+    }
+    // Only while the player may act: between turns the slots are switched off, and so is
+    // the key.
+    DungeonManager* dm = dungeonManager.Get();
+    if (s->enabled() && (dm == nullptr || dm->ReadyForInput() || dm->IsGridShown())) {
+        s->Fire();
+    }
+    return true;
+}
+
+void BattleUIController::ShowSkillTutorial() {
+    if (skillTutorialTemplate.empty()) {
+        return;
+    }
+    engine::Templates& templates = gameObject().engine().templates();
+    if (templates.Has(skillTutorialTemplate)) {
+        templates.Instantiate(skillTutorialTemplate, &transform());
     }
 }
 

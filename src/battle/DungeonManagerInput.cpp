@@ -191,6 +191,7 @@ engine::Promise<void> DungeonManager::AfterMove() {
         }
     } else if (dungeonData != nullptr) {
         dungeonData->Visit(tile->Index());
+        UpdateMiniMap();
     }
     return EndTurn(EndTurnAction::Move);
 }

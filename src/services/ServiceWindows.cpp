@@ -49,6 +49,7 @@ constexpr Texts Unavailable{"(unavailable)", "（暂不可购买）", "（暫不
 constexpr Texts Buy{"Buy", "购买", "購買"};
 constexpr Texts Cancel{"Cancel", "取消", "取消"};
 constexpr Texts Fail{"Fail", "模拟失败", "模擬失敗"};
+constexpr Texts BannerText{"Advert · simulated banner", "广告 · 模拟横幅", "廣告 · 模擬橫幅"};
 
 // Chosen at every call, as the game's own texts are, so a refresh after a change of language
 // shows the new one.
@@ -145,6 +146,40 @@ void AdvertWindow::Refresh() {
             ? Text(RewardEarned)
             : engine::Format(Text(RewardIn),
                              static_cast<int>(std::ceil(showing->secondsLeft - 1e-4f)));
+}
+
+LocalBannerStrip& LocalBannerStrip::Build(RectTransform& parent, LocalAdvertService& service,
+                                          const Theme& theme) {
+    RectTransform& holder = engine::ui::CreateElement("AdvertBanner", &parent);
+    holder.Stretch();
+    auto& self = holder.gameObject().AddComponent<LocalBannerStrip>();
+    self.service_ = &service;
+    RectTransform& strip = engine::ui::CreateElement("Banner", &holder);
+    strip.Place({1, 1}, {Width, Height}, {-Margin, -Margin});
+    auto& back = strip.gameObject().AddComponent<engine::ui::Image>();
+    back.color = theme.panel;
+    RectTransform& frame = engine::ui::CreateElement("Frame", &strip);
+    frame.Stretch();
+    auto& line = frame.gameObject().AddComponent<engine::ui::Image>();
+    line.shape = engine::ui::ImageShape::Frame;
+    line.color = theme.frame;
+    line.raycastTarget = false;
+    self.label = &engine::ui::AddLabel(strip, "Text", Text(BannerText), theme.fontSmall, theme);
+    auto& button = strip.gameObject().AddComponent<engine::ui::Button>();
+    button.onClick.Add([&self] { self.service_->ClickBanner(); });
+    self.strip = &strip;
+    self.Refresh();
+    return self;
+}
+
+void LocalBannerStrip::Refresh() {
+    const LocalAdvertService::Banner& banner = service_->banner();
+    const bool shown = banner.loaded && banner.shown;
+    strip->gameObject().SetActive(shown);
+    if (!shown) {
+        return;
+    }
+    label->text = Text(BannerText);
 }
 
 SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,

@@ -47,6 +47,33 @@ private:
     LocalAdvertService* service_ = nullptr;
 };
 
+// The banner of the local advert service: a strip in the bottom-right corner while the banner is
+// loaded and shown. The bottom centre is the game's (the battle's spell slots stand there); the
+// interface is never narrower than 1920 reference pixels, so the corner always leaves it free.
+// A click opens the advert.
+class LocalBannerStrip final : public engine::Component {
+public:
+    // Reference pixels of the strip, and the half width of the bottom centre it keeps clear.
+    static constexpr float Width = 468;
+    static constexpr float Height = 60;
+    static constexpr float Margin = 24;
+    static constexpr float KeptHalfWidth = 450;
+
+    // Builds the strip under `parent`; `service` must outlive it.
+    static LocalBannerStrip& Build(engine::ui::RectTransform& parent, LocalAdvertService& service,
+                                   const engine::ui::Theme& theme);
+
+    void Update() override { Refresh(); }
+    // Follows the service: shown or hidden.
+    void Refresh();
+
+    engine::ui::RectTransform* strip = nullptr;
+    engine::ui::Label* label = nullptr;
+
+private:
+    LocalAdvertService* service_ = nullptr;
+};
+
 // The "Simulated purchase" window of the local store: open while the store asks about a
 // purchase, with the pack and its price, and Buy, Cancel and Fail, in the language of the moment.
 class SimulatedPurchaseWindow final : public engine::Component {

@@ -146,11 +146,8 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         self.Selectable(*slot);
         engine::Handle<InventoryController> window(self);
         slot->onOpenItem = [window](BaseSlot& tapped) {
-            InventoryController* w = window.Get();
-            if (w != nullptr && w->onOpenItem) {
-                w->onOpenItem(tapped);
-            } else if (w != nullptr) {
-                UseItemController::OpenFrom(tapped);
+            if (InventoryController* w = window.Get()) {
+                w->OpenItem(tapped);
             }
         };
     }

@@ -179,7 +179,7 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     }
     self.SetLabels();
     self.window->Hide();
-    // The game's own bindings; tests put stand-ins in their place.
+    // The game's own bindings; tests put their doubles in their place.
     self.equip = [](BaseSlot& slot) {
         if (InventoryController* inventory = InventoryController::Instance) {
             inventory->Equip(slot);

@@ -19,7 +19,8 @@ namespace vm::window_parts {
 using LocaleText = std::string (*)();
 
 // The pieces every game window is made of. A window's controller sits on a holder that stays
-// active, so that it can open the panel that a hidden (inactive) panel cannot open itself.
+// active, so that it can open the panel that a hidden (inactive) panel cannot open itself. A
+// panel shown brings its holder in front of the holders beside it.
 engine::ui::RectTransform& Holder(engine::ui::RectTransform& parent, const std::string& name);
 
 struct PanelOptions {

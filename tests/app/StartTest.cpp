@@ -64,4 +64,23 @@ TEST(GameStart, TheLogShowsTurnsOnlyWhenAskedAndNeverItsColourTags) {
     }
 }
 
+// A seed given makes the same game: two first starts on the same seed save the same level with
+// its monsters where they were; another seed, another level.
+TEST(GameStart, TheSameSeedMakesTheSameGame) {
+    auto start = [](const std::string& seed) {
+        testing_support::TempFolder data;
+        const std::string runner = "env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                   "XDG_DATA_HOME='" +
+                                   data.path().string() + "'";
+        auto run =
+            testing_support::RunTool("vandermoot", "--frames 5 --level 0 --seed " + seed, runner);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return SavedRun(data / "vandermoot" / "saves.db")["state"];
+    };
+    const nlohmann::json first = start("41");
+    ASSERT_FALSE(first.is_null());
+    EXPECT_EQ(start("41"), first);
+    EXPECT_NE(start("42")["enemies"], first["enemies"]);
+}
+
 } // namespace

@@ -53,11 +53,8 @@ DesktopGame::DesktopGame(std::uint64_t seed, int width, int height)
     vm::Looks::LoadFromResources();
     engine::Animator::LoadClipTable("clips");
     theme_ = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
-    // The scenes as the game registers them, the battle scene's builder as `make run` hands it.
-    vm::BattleSceneOptions options;
-    options.theme = theme_.get();
-    vm::RegisterGameScenes(
-        engine(), theme_, [options](engine::Engine& e) { vm::BuildActiveBattleScene(e, options); });
+    // The scenes as the game registers them.
+    vm::RegisterGameScenes(engine(), theme_);
     game_->Config();
     game_->LoadGame();
 }

@@ -391,7 +391,7 @@ TEST(DesktopKeys, EveryBattleWindowTakesEnterAndEscAsItsButtons) {
          },
          "a new run on floor 1"},
         {"Esc on the settlement: only its OK ends the run", DieThenAgain, KeyCode::Escape, windows,
-         "DieMenuPanel SettlementPanel"},
+         "SettlementPanel"},
         {"Esc on the next-level window is its Wait", StepOntoTheExit, KeyCode::Escape,
          [](DesktopGame& game) {
              SettleTurn(game);
