@@ -28,64 +28,15 @@
 
 namespace desktop_test {
 
-std::shared_ptr<vm::DataManager> PackagedDatabase() {
-    static std::shared_ptr<vm::DataManager> database = [] {
-        engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-        engine::Resources::SetRoot(VM_ASSET_DIR);
-        auto loaded = vm::DatabaseLoader::LoadPackaged();
-        engine::Services::Reset();
-        return loaded;
-    }();
-    return database;
-}
-
 DesktopGame::DesktopGame(std::uint64_t seed, int width, int height)
-    : fixture_(seed), width_(width), height_(height) {
-    std::shared_ptr<vm::DataManager> database = PackagedDatabase();
-    engine::Resources::SetRoot(VM_ASSET_DIR);
-    engine::Services::SetSaveStore(std::make_unique<engine::MemorySaveStore>());
-    engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
-    engine::Services::SetDevice(
-        std::make_unique<engine::FixedDeviceInfo>(engine::SystemLanguage::English));
-    engine::Input::Reset();
-    game_ = &vm::GameManager::ResetInstance();
-    game_->dataManager = std::move(database);
-    vm::Looks::LoadFromResources();
-    engine::Animator::LoadClipTable("clips");
-    theme_ = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
-    // The scenes as the game registers them.
-    vm::RegisterGameScenes(engine(), theme_);
-    game_->Config();
-    game_->LoadGame();
-}
-
-DesktopGame::~DesktopGame() {
-    // What the scenes install for the process goes with the game.
-    vm::ItemData::SetHandlerFactory(nullptr);
-    engine::Input::Reset();
-    vm::GameManager::ResetInstance();
-    vm::Looks::Clear();
-}
+    : screen_(testing_support::GameScreen::Options{width, height, seed}) {}
 
 engine::ui::UiSystem& DesktopGame::ui() {
     return engine::ui::UiSystem::Of(engine());
 }
 
 void DesktopGame::EnterBattle(int level) {
-    game_->NewDungeon(vm::DataManager::Job::FIGHTER, level);
-    game_->PrepareLevel(level);
-    vm::SetNextBattleEntry(true);
-    engine().scenes().LoadScene(vm::BattleScene::SceneName);
-    // The scene builds its level as it starts; the automatic first step then plays its turn.
-    if (!RunUntil(
-            [this] {
-                vm::BattleScene* s = vm::BattleScene::Current();
-                return s != nullptr && s->built() && s->dungeonManager() != nullptr &&
-                       s->dungeonManager()->ReadyForInput();
-            },
-            30)) {
-        throw std::runtime_error("the battle scene did not open its first turn");
-    }
+    screen_.EnterNewRun(vm::DataManager::Job::FIGHTER, level);
 }
 
 void DesktopGame::EnterStartScreen() {
@@ -94,9 +45,8 @@ void DesktopGame::EnterStartScreen() {
 }
 
 void DesktopGame::EnterTown() {
-    game_->SetDisclaimerAccepted(true);
-    engine().scenes().LoadScene("CharacterScene");
-    Frames(2);
+    game().SetDisclaimerAccepted(true);
+    screen_.EnterTown();
 }
 
 vm::GridIndex DesktopGame::PlayerTile() {
@@ -140,7 +90,7 @@ void DesktopGame::StandOnOpenGround() {
 }
 
 vm::BattleScene& DesktopGame::scene() {
-    vm::BattleScene* s = vm::BattleScene::Current();
+    vm::BattleScene* s = screen_.battle();
     if (s == nullptr) {
         throw std::logic_error("no battle scene");
     }
@@ -148,16 +98,11 @@ vm::BattleScene& DesktopGame::scene() {
 }
 
 vm::DungeonManager& DesktopGame::manager() {
-    return *scene().dungeonManager();
+    return screen_.dungeon();
 }
 
 vm::BattleUIController& DesktopGame::hud() {
-    engine::GameObject* gui = engine::Find(vm::BattleUIController::ObjectName);
-    auto* hud = gui != nullptr ? gui->GetComponent<vm::BattleUIController>() : nullptr;
-    if (hud == nullptr) {
-        throw std::logic_error("no battle HUD");
-    }
-    return *hud;
+    return screen_.hud();
 }
 
 engine::KeyCode DesktopGame::GatherMonsters(std::size_t count) {
@@ -202,28 +147,16 @@ engine::KeyCode DesktopGame::GatherMonsters(std::size_t count) {
     return attack;
 }
 
-void DesktopGame::Frame(const std::function<void(engine::InputState&)>& events, float seconds) {
-    engine::InputState& input = engine::Input::State();
-    input.BeginFrame();
-    if (events) {
-        events(input);
-    }
-    // What the platform tells the interface and the camera every frame.
-    ui().SetScreen(width_, height_);
-    if (engine::Camera* camera = engine::Camera::main()) {
-        camera->SetPixelSize(width_, height_);
-    }
-    engine().Tick(seconds);
+void DesktopGame::Frame(const std::function<void(engine::InputState&)>& events) {
+    screen_.Step(events);
 }
 
 void DesktopGame::Frames(int count) {
-    for (int i = 0; i < count; ++i) {
-        Frame();
-    }
+    screen_.Steps(count);
 }
 
 bool DesktopGame::RunUntil(const std::function<bool()>& done, float seconds) {
-    for (float t = 0; t < seconds; t += 1.0f / 60.0f) {
+    for (float t = 0; t < seconds; t += testing_support::GameScreen::Frame) {
         if (done()) {
             return true;
         }
@@ -274,13 +207,12 @@ void DesktopGame::Wheel(engine::Vector2 at, float turn) {
 }
 
 engine::Vector2 DesktopGame::CentreOf(const std::string& objectName) {
-    engine::GameObject* object = engine::Find(objectName);
-    auto* rect = object != nullptr ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
-    if (rect == nullptr) {
+    engine::GameObject* object = screen_.Find(objectName);
+    if (object == nullptr) {
         ADD_FAILURE() << "no element named " << objectName;
         return {};
     }
-    return rect->rect().center() * ui().scale();
+    return screen_.PixelOf(*object);
 }
 
 std::vector<std::string> DesktopGame::OpenWindowNames() {
@@ -291,12 +223,6 @@ std::vector<std::string> DesktopGame::OpenWindowNames() {
         names.push_back(window->gameObject().name);
     }
     return names;
-}
-
-engine::ui::Window* DesktopGame::TopWindow() {
-    ui().Layout();
-    auto open = ui().OpenWindows();
-    return open.empty() ? nullptr : open.back();
 }
 
 } // namespace desktop_test

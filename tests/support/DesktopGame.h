@@ -1,22 +1,18 @@
 #pragma once
 
-// The game as `make run` builds it, on a manual clock and in-memory saves: the packaged
-// database, looks, clips and theme, the game's scenes registered as the game registers them, and
-// a new run's battle scene entered through the scene loader. The player's hands are the engine's
-// input state, written as the platform writes it (keys by what they are, the mouse in window
-// pixels), one frame at a time.
+// The desktop's hands on the game as `make run` builds it (support/GameScreen): keys by what
+// they are and the mouse in window pixels, with the quick taps and clicks a desk makes (press
+// and release in one frame), and the arrangements the key table's rows start from.
 
 #include "data/DataManager.h"
 #include "data/GameManager.h"
 #include "dungeon/GridIndex.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
-#include "engine/ui/Theme.h"
-#include "support/Harness.h"
+#include "support/GameScreen.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,20 +28,17 @@ class Window;
 
 namespace desktop_test {
 
-// The packaged database, read once per test program.
-std::shared_ptr<vm::DataManager> PackagedDatabase();
-
 class DesktopGame {
 public:
     // A window of `width` x `height` pixels.
     explicit DesktopGame(std::uint64_t seed = 12345, int width = 1920, int height = 1080);
-    ~DesktopGame();
     DesktopGame(const DesktopGame&) = delete;
     DesktopGame& operator=(const DesktopGame&) = delete;
 
-    engine::Engine& engine() { return fixture_.engine(); }
-    testing_support::LogCapture& log() { return fixture_.log(); }
-    vm::GameManager& game() { return *game_; }
+    testing_support::GameScreen& screen() { return screen_; }
+    engine::Engine& engine() { return screen_.engine(); }
+    testing_support::LogCapture& log() { return screen_.log(); }
+    vm::GameManager& game() { return screen_.game(); }
     engine::ui::UiSystem& ui();
 
     // A new fighter's run on the 0-based floor, entered as the town enters it (fresh: the
@@ -65,9 +58,8 @@ public:
     // and gives the direction key that attacks that first one (None when there is no room).
     engine::KeyCode GatherMonsters(std::size_t count);
 
-    // One frame of `seconds`, with what `events` writes into the input before it.
-    void Frame(const std::function<void(engine::InputState&)>& events = {},
-               float seconds = 1.0f / 60.0f);
+    // One frame, with what `events` writes into the input before it.
+    void Frame(const std::function<void(engine::InputState&)>& events = {});
     void Frames(int count);
     // Frames until `done` or `seconds` of game time have passed; false when it never was.
     bool RunUntil(const std::function<bool()>& done, float seconds);
@@ -85,14 +77,11 @@ public:
     engine::Vector2 CentreOf(const std::string& objectName);
 
     // The window on top, or none; the names of the open windows' objects, bottom first.
-    engine::ui::Window* TopWindow();
+    engine::ui::Window* TopWindow() { return screen_.TopWindow(); }
     std::vector<std::string> OpenWindowNames();
 
 private:
-    testing_support::EngineFixture fixture_;
-    vm::GameManager* game_ = nullptr;
-    std::shared_ptr<const engine::ui::Theme> theme_;
-    int width_, height_;
+    testing_support::GameScreen screen_;
 };
 
 } // namespace desktop_test
