@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
+#include "engine/ui/Theme.h"
 #include "foundation/Looks.h"
 #include "platform/SdlPlatform.h"
 #include "support/Harness.h"
@@ -24,6 +25,7 @@ struct LargestLevel {
     testing_support::RandomScope random{20240611};
     std::unique_ptr<platform::SdlPlatform> screen;
     std::unique_ptr<engine::Engine> engine;
+    engine::ui::Theme theme;
     std::shared_ptr<const vm::DataManager> database = bench_support::PackagedDatabase();
     vm::DungeonData run = bench_support::LargestContentLevel().run;
 
@@ -34,6 +36,7 @@ struct LargestLevel {
         screen = std::make_unique<platform::SdlPlatform>(window);
         engine = std::make_unique<engine::Engine>();
         vm::Looks::LoadFromResources();
+        theme = engine::ui::Theme::Load();
         run.playerData = std::make_shared<vm::CharacterDynamicData>();
         run.playerData->Job = vm::DataManager::Job::FIGHTER;
         run.playerData->ResetPlayerData(*database);
@@ -41,6 +44,7 @@ struct LargestLevel {
         run.playerData->Index = run.mapData->startIndex;
         vm::BattleSceneOptions options;
         options.database = database.get();
+        options.theme = &theme;
         vm::RegisterBattleTemplates(*engine, options);
         vm::BuildBattleScene(*engine, options, run, false);
         // The level is built as the scene starts.

@@ -1,18 +1,26 @@
 #include "actors/CharacterPresentation.h"
 
+#include "actors/CharacterSounds.h"
 #include "actors/InteractTextController.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterSoundController.h"
 #include "actors/RoguelikeInventoryController.h"
 #include "actors/RoguelikeUIController.h"
 #include "dungeon/MapObject.h"
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Theme.h"
+#include "engine/ui/UiSystem.h"
+#include "foundation/AudioController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace vm {
@@ -48,18 +56,89 @@ Label& FloatingLabel(RectTransform& root, const engine::ui::TextStyle& style) {
     return l;
 }
 
-// A bar over the character: its track and the fill that shows the share.
-Image& InWorldBar(RectTransform& parent, const char* name, engine::Vector2 size, float y,
-                  engine::Color fill, engine::GameObject*& container) {
-    RectTransform& track = Child(parent, name, {0.5f, 0}, size, {0, y});
+// A bar over the character: its track and the fill that shows the share (sized by the layout).
+Image& InWorldBar(RectTransform& parent, const char* name, engine::Color fill,
+                  engine::GameObject*& container) {
+    RectTransform& track = Child(parent, name, {0.5f, 0}, {0, 0});
     AddImage(track, {0.05f, 0.05f, 0.06f, 0.85f});
-    RectTransform& bar = Child(track, "Fill", {0, 0}, {size.x - 2, size.y - 2}, {1, 1});
+    RectTransform& bar = Child(track, "Fill", {0, 0}, {0, 0}, {1, 1});
     Image& image = AddImage(bar, fill);
     container = &track.gameObject();
     return image;
 }
 
+// What is game and not looks: the player's inventory or anyone else's drops.
+void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
+                        int usedInventorySlots) {
+    const bool player = character.CompareTag("Player");
+    auto* ability = character.GetComponent<RoguelikeAbilityController>();
+    const bool hasData = ability != nullptr && ability->ability() != nullptr;
+    if (player) {
+        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
+            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
+            inventory.database = database;
+            inventory.usedSlots = usedInventorySlots;
+            inventory.abilityController = ability;
+            if (hasData && database != nullptr) {
+                inventory.BuildInventory();
+            }
+        }
+    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
+        auto& drops = character.AddComponent<RoguelikeDropsController>();
+        drops.database = database;
+        if (hasData && database != nullptr) {
+            drops.BuildDrops();
+        }
+    }
+}
+
 } // namespace
+
+float CharacterBarsLayout::TileSide() const {
+    const engine::Camera* camera = engine::Camera::main();
+    const float scale = engine::ui::UiSystem::Of(gameObject().engine()).scale();
+    return camera != nullptr && scale > 0 ? camera->PixelsPerUnit() / scale : 0;
+}
+
+void CharacterBarsLayout::LateUpdate() {
+    const float t = TileSide();
+    if (t <= 0 || std::abs(t - laidOutFor_) < 0.01f) {
+        return;
+    }
+    laidOutFor_ = t;
+    RectTransform* r = root.Get();
+    if (r == nullptr) {
+        return;
+    }
+    // The canvas is the character's tile, centred on it.
+    r->pivot = {0.5f, 0.5f};
+    r->sizeDelta = {t, t};
+    const bool withLevel = !level.IsNone();
+    const float barHeight = std::max(BarHeight * t, 4.0f);
+    const float breakHeight = std::max(BreakHeight * t, 3.0f);
+    const float left = withLevel ? LevelWidth * t : (1 - BarWidth) * t / 2;
+    const float width = withLevel ? t * (1 - Margin) - left : BarWidth * t;
+    auto place = [](RectTransform* track, RectTransform* fill, engine::Vector2 at,
+                    engine::Vector2 size) {
+        if (track == nullptr) {
+            return;
+        }
+        track->Place({0, 0}, size, at);
+        if (fill != nullptr) {
+            fill->Place({0, 0}, {std::max(size.x - 2, 0.0f), std::max(size.y - 2, 0.0f)}, {1, 1});
+        }
+    };
+    place(hpTrack.Get(), hpFill.Get(), {left, Margin * t}, {width, barHeight});
+    place(breakTrack.Get(), breakFill.Get(), {left, Margin * t + barHeight + 1},
+          {width, breakHeight});
+    if (engine::ui::Label* l = level.Get()) {
+        l->fontSize = std::max(LevelSize * t, MinimumLevelSize);
+        if (auto* rect = l->GetComponent<RectTransform>()) {
+            // Beside the bar, inside the tile's top-left corner; it goes with the bar.
+            rect->Place({0, 0}, {left, l->fontSize * 1.2f}, {-left, -Margin * t});
+        }
+    }
+}
 
 void RegisterCombatTextTemplates(engine::Templates& templates, const engine::ui::Theme& theme) {
     auto t = std::make_shared<const engine::ui::Theme>(theme);
@@ -104,30 +183,37 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
         RectTransform& root = engine::ui::CreateElement("Bars", nullptr);
         root.transform().SetParent(&character.transform(), false);
         root.anchorMin = root.anchorMax = {0, 0};
-        root.pivot = {0.5f, 1};
-        root.sizeDelta = {120, 40};
+        root.pivot = {0.5f, 0.5f};
+        root.sizeDelta = {60, 60};
         auto& canvas = root.gameObject().AddComponent<engine::ui::Canvas>();
         canvas.renderMode = engine::ui::RenderMode::WorldSpace;
         canvas.follow = character;
-        canvas.worldOffset = {0, 1.9f, 0};
         ui.camvas = root.gameObject();
         engine::GameObject* hpContainer = nullptr;
         engine::GameObject* breakContainer = nullptr;
-        ui.InCharacterHPBar =
-            InWorldBar(root, "HP", {100, 12}, 0, {0.86f, 0.20f, 0.20f, 1}, hpContainer);
-        ui.InCharacterBreakBar =
-            InWorldBar(root, "Break", {100, 8}, 14, theme.accent, breakContainer);
+        ui.InCharacterHPBar = InWorldBar(root, "HP", {0.86f, 0.20f, 0.20f, 1}, hpContainer);
+        ui.InCharacterBreakBar = InWorldBar(root, "Break", theme.accent, breakContainer);
         ui.HPBarContainer = hpContainer;
         ui.BreakBarContainer = breakContainer;
+        auto& layout = character.AddComponent<CharacterBarsLayout>();
+        layout.root = root;
+        layout.hpTrack = hpContainer->GetComponent<RectTransform>();
+        layout.hpFill = ui.InCharacterHPBar->GetComponent<RectTransform>();
+        layout.breakTrack = breakContainer->GetComponent<RectTransform>();
+        layout.breakFill = ui.InCharacterBreakBar->GetComponent<RectTransform>();
         if (!player) {
-            RectTransform& level = Child(root, "Level", {0, 0}, {40, 24}, {-30, -6});
+            // Under the health bar's container, so that a body's level goes with its bars.
+            RectTransform& level =
+                Child(*hpContainer->GetComponent<RectTransform>(), "Level", {0, 0}, {40, 24});
             Label& label = level.gameObject().AddComponent<Label>();
             label.fontSize = theme.fontSmall;
             label.color = theme.text;
             label.outline = true;
             label.alignment = engine::TextAlign::Right;
             ui.LevelText = label;
+            layout.level = label;
         }
+        layout.LateUpdate();
         auto* mapObject = character.GetComponent<MapObject>();
         if (player || (mapObject != nullptr && mapObject->roguelikeObjectType ==
                                                    MapObject::RoguelikeObjectType::PlayerSummon)) {
@@ -140,34 +226,15 @@ void AttachCharacterPresentation(engine::GameObject& character, const engine::ui
             ui.ReloadUIStatus();
         }
     }
+    if (player && character.GetComponent<engine::AudioSource>() == nullptr) {
+        // The player's own voice; everyone else sounds on the scene's shared source.
+        character.AddComponent<engine::AudioSource>().outputGroup = AudioController::EffectGroup;
+    }
     if (character.GetComponent<RoguelikeCharacterSoundController>() == nullptr) {
         character.AddComponent<RoguelikeCharacterSoundController>();
+        GiveCharacterSounds(character);
     }
     AttachCarriedItems(character, database, usedInventorySlots);
-}
-
-void AttachCarriedItems(engine::GameObject& character, const DataManager* database,
-                        int usedInventorySlots) {
-    const bool player = character.CompareTag("Player");
-    auto* ability = character.GetComponent<RoguelikeAbilityController>();
-    const bool hasData = ability != nullptr && ability->ability() != nullptr;
-    if (player) {
-        if (character.GetComponent<RoguelikeInventoryController>() == nullptr) {
-            auto& inventory = character.AddComponent<RoguelikeInventoryController>();
-            inventory.database = database;
-            inventory.usedSlots = usedInventorySlots;
-            inventory.abilityController = ability;
-            if (hasData && database != nullptr) {
-                inventory.BuildInventory();
-            }
-        }
-    } else if (character.GetComponent<RoguelikeDropsController>() == nullptr) {
-        auto& drops = character.AddComponent<RoguelikeDropsController>();
-        drops.database = database;
-        if (hasData && database != nullptr) {
-            drops.BuildDrops();
-        }
-    }
 }
 
 } // namespace vm

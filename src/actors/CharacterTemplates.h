@@ -27,7 +27,8 @@ struct CharacterParts {
     const DataManager* database = nullptr;
     const ClassRegistry<ISkill>* skillClasses = nullptr;
     const ClassRegistry<IStatus>* statusClasses = nullptr;
-    // The animator and the component that drives it; off where a stand-in plays the moves.
+    // The animator and the component that drives it; off for what never moves (a breakable
+    // thing) and where a test's double plays the moves.
     bool animated = true;
 };
 

@@ -2,8 +2,8 @@
 
 // What the combat components need of the parts of a character and of the battle scene that are
 // built later: its animation, its own bars and floating numbers, its carried items, the HUD, the
-// run's gold and save, and the slow motion of a break. Those components implement these; a
-// character or scene without one simply skips that part.
+// run's gold and save, and the slow motion of a break. Those components implement these, every
+// method of them; a character or scene without one of the parts simply skips that part.
 
 #include "data/ItemTypes.h"
 #include "engine/Promise.h"
@@ -27,47 +27,40 @@ class ICharacterAnimation {
 public:
     virtual ~ICharacterAnimation() = default;
     // Where status effects are shown; none for the object itself.
-    virtual engine::GameObject* EffectAnchor() const { return nullptr; }
+    virtual engine::GameObject* EffectAnchor() const = 0;
     // Weapon numbers in hand (4 a bow in the left hand, 6 a staff in the right).
-    virtual int LeftWeapon() const { return 0; }
-    virtual int RightWeapon() const { return 0; }
-    virtual engine::Promise<void> ShowWeapon() { return engine::Promise<void>::Resolved(); }
+    virtual int LeftWeapon() const = 0;
+    virtual int RightWeapon() const = 0;
+    virtual engine::Promise<void> ShowWeapon() = 0;
     // Sets a trigger of the character's animator ("AttackTrigger"); the clip it enters raises
     // its events ("Shoot", "Hit") to the character's components.
-    virtual void Play(const std::string& /*trigger*/) {}
-    virtual void Walk(float /*speed*/) {}
-    virtual void StopMove() {}
-    virtual engine::Promise<void> GetHit() { return engine::Promise<void>::Resolved(); }
-    virtual engine::Promise<void> Death() { return engine::Promise<void>::Resolved(); }
-    virtual engine::Promise<void> Revive() { return engine::Promise<void>::Resolved(); }
-    virtual void PlayEffect(const std::string& /*path*/) {}
-    // The plain swing and the reach for something: a character without its own moves plays
-    // the clips straight away.
-    virtual engine::Promise<void> Attack() {
-        Play("AttackTrigger");
-        return engine::Promise<void>::Resolved();
-    }
-    virtual engine::Promise<void> Interact() {
-        Play("ActionTrigger");
-        return engine::Promise<void>::Resolved();
-    }
-    virtual bool IsDualWeapon() const { return LeftWeapon() > 0 && RightWeapon() > 0; }
+    virtual void Play(const std::string& trigger) = 0;
+    virtual void Walk(float speed) = 0;
+    virtual void StopMove() = 0;
+    virtual engine::Promise<void> GetHit() = 0;
+    virtual engine::Promise<void> Death() = 0;
+    virtual engine::Promise<void> Revive() = 0;
+    virtual void PlayEffect(const std::string& path) = 0;
+    // The plain swing and the reach for something.
+    virtual engine::Promise<void> Attack() = 0;
+    virtual engine::Promise<void> Interact() = 0;
+    virtual bool IsDualWeapon() const = 0;
 };
 
 // The character's own bars and the numbers that float over it.
 class ICharacterUI {
 public:
     virtual ~ICharacterUI() = default;
-    virtual void ReloadUIStatus() {}
-    virtual void HideAllUI() {}
-    virtual void ShowAllUI() {}
-    virtual void CreateHeal(int /*hp*/) {}
-    virtual void CreateMPDamage(int /*mp*/, bool /*isCrit*/) {}
-    virtual void CreateShieldDamage(int /*dmg*/) {}
-    virtual void CreateHPDamage(int /*dmg*/, bool /*isCrit*/) {}
-    virtual void CreateElementDamage(int /*dmg*/, MagicElement /*element*/) {}
-    virtual void CreateMiss() {}
-    virtual void CreateBreak() {}
+    virtual void ReloadUIStatus() = 0;
+    virtual void HideAllUI() = 0;
+    virtual void ShowAllUI() = 0;
+    virtual void CreateHeal(int hp) = 0;
+    virtual void CreateMPDamage(int mp, bool isCrit) = 0;
+    virtual void CreateShieldDamage(int dmg) = 0;
+    virtual void CreateHPDamage(int dmg, bool isCrit) = 0;
+    virtual void CreateElementDamage(int dmg, MagicElement element) = 0;
+    virtual void CreateMiss() = 0;
+    virtual void CreateBreak() = 0;
 };
 
 // The character's carried items.
@@ -85,14 +78,14 @@ public:
 class IBattleHUD {
 public:
     virtual ~IBattleHUD() = default;
-    virtual void ShowSkill(const ISkill& /*skill*/, engine::GameObject& /*user*/) {}
-    virtual void RefreshStatus() {}
-    virtual void ShowDieMenu() {}
-    virtual void HideDieMenu() {}
+    virtual void ShowSkill(const ISkill& skill, engine::GameObject& user) = 0;
+    virtual void RefreshStatus() = 0;
+    virtual void ShowDieMenu() = 0;
+    virtual void HideDieMenu() = 0;
     // A line of the hint queue ("Inventory is full").
-    virtual void ShowHints(const std::string& /*text*/) {}
+    virtual void ShowHints(const std::string& text) = 0;
     // The quick-use slots show the carried Item1 and Item2 again.
-    virtual void ReloadItemShortcut() {}
+    virtual void ReloadItemShortcut() = 0;
 };
 
 // The run as the combat rules change it (the game manager).

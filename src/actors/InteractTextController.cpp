@@ -31,8 +31,14 @@ void InteractTextController::Place() {
     auto* rect = GetComponent<engine::ui::RectTransform>();
     float t = std::clamp(age_ / LifeSeconds, 0.0f, 1.0f);
     if (rect != nullptr) {
-        // Up is negative on the screen.
-        rect->anchoredPosition = {scatter_.x, scatter_.y - RisePixels * t};
+        // It rises from the top edge of its character's tile (the canvas it floats on), so
+        // that it never starts over the character itself. Up is negative on the screen.
+        const engine::Transform* parent = transform().parent();
+        const auto* tile = parent != nullptr
+                               ? parent->gameObject().GetComponent<engine::ui::RectTransform>()
+                               : nullptr;
+        const float top = tile != nullptr ? -tile->sizeDelta.y * 0.5f : 0;
+        rect->anchoredPosition = {scatter_.x, top + scatter_.y - RisePixels * t};
     }
     // The last third fades out.
     float alpha = t < 2.0f / 3.0f ? 1.0f : (1.0f - t) * 3.0f;
@@ -45,16 +51,34 @@ void InteractTextController::Place() {
 }
 
 void InteractTextController::Scatter() {
-    scatter_ = {engine::Random::Range(-xOffset, xOffset) * PixelsPerUnit,
-                -engine::Random::Range(-yOffset, yOffset) * PixelsPerUnit};
+    // Where a number lands is a look: it draws from the looks stream, so that a run plays the
+    // same with or without its numbers on screen.
+    scatter_ = {engine::LooksRandom::Range(-xOffset, xOffset) * PixelsPerUnit,
+                -engine::LooksRandom::Range(-yOffset, yOffset) * PixelsPerUnit};
     Place();
+}
+
+engine::Color InteractTextController::OutlineFor(engine::Color c) {
+    const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    return luminance < 0.35f ? engine::Color{0.93f, 0.94f, 0.96f, 1} : engine::Color::black();
+}
+
+void InteractTextController::Style(engine::Color colour) {
+    if (engine::ui::Label* l = label.Get()) {
+        if (baseSize_ <= 0) {
+            baseSize_ = l->fontSize;
+        }
+        l->fontSize = baseSize_ * sizeScale;
+        l->outline = true;
+        l->outlineColor = OutlineFor(colour);
+        l->color = colour;
+    }
 }
 
 void InteractTextController::Show(const std::string& text, bool isCrit, engine::Color colour) {
     outlineWidth = 0.2f;
+    Style(isCrit ? Global::CritColor : colour);
     if (engine::ui::Label* l = label.Get()) {
-        l->outline = true;
-        l->color = isCrit ? Global::CritColor : colour;
         l->text = text;
     }
     if (engine::ui::Image* c = CritImage.Get()) {
@@ -93,8 +117,8 @@ void InteractTextController::Show(const std::string& text, MagicElement element)
         i->glyph = *mark;
         i->glyphColor = colour;
     }
+    Style(colour);
     if (engine::ui::Label* l = label.Get()) {
-        l->color = colour;
         l->text = text;
     }
     Scatter();

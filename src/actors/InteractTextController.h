@@ -34,6 +34,13 @@ public:
     float xOffset = 0.2f;
     float yOffset = 0.1f;
     float outlineWidth = 0;
+    // The text's size against the template's: damage the player takes reads smaller than the
+    // damage the player deals, so the two are told apart at a glance.
+    float sizeScale = 1;
+
+    // The outline that keeps a colour readable over the dark map: a light one round a dark
+    // colour (the shield's grey, the MP's blue), a dark one round the rest.
+    static engine::Color OutlineFor(engine::Color colour);
 
     void OnEnable() override;
     void Update() override;
@@ -49,8 +56,11 @@ private:
     void Scatter();
     void Place();
 
+    void Style(engine::Color colour);
+
     float age_ = 0;
     engine::Vector2 scatter_;
+    float baseSize_ = 0;
 };
 
 } // namespace vm

@@ -6,15 +6,11 @@
 
 namespace vm {
 
-// How a map object turns and slides; this base does neither (objects that never move).
+// How a map object turns and slides.
 class MapObjectInterpolateController : public engine::Component {
 public:
-    virtual engine::Promise<void> SetLookAt(engine::Vector3 /*pos*/) {
-        return engine::Promise<void>::Resolved();
-    }
-    virtual engine::Promise<void> SetMoveTo(engine::Vector3 /*pos*/, float /*duration*/) {
-        return engine::Promise<void>::Resolved();
-    }
+    virtual engine::Promise<void> SetLookAt(engine::Vector3 pos) = 0;
+    virtual engine::Promise<void> SetMoveTo(engine::Vector3 pos, float duration) = 0;
 };
 
 } // namespace vm

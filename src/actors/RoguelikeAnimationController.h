@@ -118,7 +118,7 @@ public:
     bool Pickup() { return true; }
 
     // How the moves read on screen, in game seconds and tile units.
-    static constexpr float LungeDelaySeconds = 0.15f;
+    static constexpr float LungeDelaySeconds = 0.05f;
     static constexpr float LungeOutSeconds = 0.15f;
     static constexpr float LungeBackSeconds = 0.2f;
     static constexpr float LungeDistance = 0.3f;

@@ -11,6 +11,9 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vm {
 
 void RoguelikeCameraController::Awake() {
@@ -24,14 +27,30 @@ void RoguelikeCameraController::Shake(float duration) {
     originalPos = transform().position();
 }
 
-void RoguelikeCameraController::Update() {
-    if (shakeDuration > 0) {
-        transform().SetPosition(originalPos + engine::Random::InsideUnitSphere() * shakeAmount);
-        shakeDuration -= engine::Time::deltaTime() * decreaseFactor;
-    } else if (engine::GameObject* target = cameraTarget.Get()) {
+void RoguelikeCameraController::SetCameraTarget(engine::GameObject* target) {
+    cameraTarget = target;
+    if (target != nullptr) {
         transform().SetPosition(target->transform().position() + offset);
     }
-    if (engine::Input::GetMouseButtonDown(0) && !engine::Input::IsPointerOverUI() && selectTile) {
+}
+
+void RoguelikeCameraController::Update() {
+    if (shakeDuration > 0) {
+        // A look: the shake draws from the looks stream, never from the rules'.
+        transform().SetPosition(originalPos +
+                                engine::LooksRandom::InsideUnitSphere() * shakeAmount);
+        shakeDuration -= engine::Time::deltaTime() * decreaseFactor;
+    } else if (engine::GameObject* target = cameraTarget.Get()) {
+        transform().SetPosition(target->transform().position() + offset + clearance);
+    }
+    const bool overMap = !engine::Input::IsPointerOverUI();
+    if (const float wheel = engine::Input::mouseScrollDelta().y; wheel != 0 && overMap) {
+        if (engine::Camera* camera = mainCamera.Get()) {
+            camera->orthographicSize = std::clamp(
+                camera->orthographicSize * std::pow(ZoomStep, wheel), NearestZoom, FarthestZoom);
+        }
+    }
+    if (engine::Input::GetMouseButtonDown(0) && overMap && selectTile) {
         if (PathNode* tile = TileAt(engine::Input::mousePosition())) {
             selectTile(*tile);
         }

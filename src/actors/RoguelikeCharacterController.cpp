@@ -8,11 +8,14 @@
 #include "dungeon/MapObject.h"
 #include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeInteractableController.h"
+#include "engine/AudioSource.h"
 #include "engine/Collider.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
+#include "foundation/ListExtensions.h"
 #include "skills/RoguelikeStatusController.h"
 
 #include <cstdlib>
@@ -44,6 +47,31 @@ void RoguelikeCharacterController::Awake() {
 
 void RoguelikeCharacterController::Update() {
     promiseTimer.Update(engine::Time::deltaTime());
+}
+
+void RoguelikeCharacterController::OnAnimationEvent(std::string_view name) {
+    if (name == "FootR") {
+        FootR();
+    } else if (name == "FootL") {
+        FootL();
+    }
+}
+
+void RoguelikeCharacterController::FootR() {
+    if (walkAudio.empty()) {
+        return;
+    }
+    if (audioSource.IsNone()) {
+        audioSource = GetComponent<engine::AudioSource>();
+    }
+    if (engine::AudioSource* source = audioSource.Get()) {
+        // Which step sounds is heard, never counted: it draws from the looks stream.
+        source->PlayOneShot(ListExtensions::RandomItem(walkAudio, engine::LooksRandom::Source()));
+    }
+}
+
+void RoguelikeCharacterController::FootL() {
+    FootR();
 }
 
 bool RoguelikeCharacterController::invisible() const {
@@ -220,7 +248,7 @@ engine::Promise<void> RoguelikeCharacterController::Revive() {
         hud->HideDieMenu();
     }
     engine::Handle<engine::GameObject> object = &gameObject();
-    return promiseTimer.WaitFor(0.3f).Then([object]() {
+    return promiseTimer.WaitFor(ReviveDelaySeconds).Then([object]() {
         engine::GameObject* o = object.Get();
         auto* looks = o != nullptr ? o->GetComponent<ICharacterAnimation>() : nullptr;
         return looks != nullptr ? looks->Revive() : engine::Promise<void>::Resolved();

@@ -2,7 +2,15 @@
 
 #include "dungeon/MapObjectController.h"
 #include "dungeon/MapSeams.h"
+#include "engine/AudioClip.h"
 #include "engine/PromiseTimer.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class AudioSource;
+}
 
 namespace vm {
 
@@ -32,6 +40,10 @@ public:
     CharacterMode mode = CharacterMode::Peace;
     int TurnsAfterDead = 0;
     int TunrsAlive = 0;
+    // The footsteps the walking clips ask for (FootR, FootL), played on `audioSource`, the
+    // character's own source (found when first needed).
+    std::vector<engine::AudioClip> walkAudio;
+    engine::Handle<engine::AudioSource> audioSource;
     // Where a kill's gold goes and the player's death is saved; none outside a run.
     IRunLedger* runLedger = nullptr;
 
@@ -45,12 +57,18 @@ public:
     engine::Promise<void> Dead(bool fromReload) override;
     engine::Promise<void> StartTurn() override;
     engine::Promise<void> EndTurn() override;
+    // How long after a revival the rising starts.
+    static constexpr float ReviveDelaySeconds = 0.3f;
     engine::Promise<void> Revive();
     void OverallSetup();
     // On the player: the gold and experience of a kill; true when it raised the level.
     bool GetTreasure(const Treasure& treasure);
     int DistanceBetween(const PathNode& otherPathNode) const;
     bool IsChanneling() const;
+    // A random step of `walkAudio`, once.
+    void FootR();
+    void FootL();
+    void OnAnimationEvent(std::string_view name) override;
 
     // Whether a character thinks while it channels. It does not: the channelled skill is its
     // act until the cast, and a plan made meanwhile would be thrown away.

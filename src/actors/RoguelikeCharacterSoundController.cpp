@@ -3,6 +3,7 @@
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "foundation/ListExtensions.h"
 
 #include <string>
@@ -47,8 +48,9 @@ void RoguelikeCharacterSoundController::PlayAnyOf(std::vector<engine::AudioClip>
     if (clips.empty()) {
         return;
     }
-    ListExtensions::Shuffle(clips);
-    PlayOnce(clips.front());
+    // The first of a shuffle is any one of them alike. Which take plays is heard, never
+    // counted: it draws from the looks stream, so the rules play the same with sound or without.
+    PlayOnce(ListExtensions::RandomItem(clips, engine::LooksRandom::Source()));
 }
 
 void RoguelikeCharacterSoundController::Footstep() {

@@ -2,6 +2,7 @@
 
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAnimationController.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "data/GameManager.h"
@@ -108,6 +109,11 @@ void RoguelikeInventoryController::BuildInventory() {
     boots_ = ItemData::BuildFromDynamic(*database, record->Boots);
     item1_ = ItemData::BuildFromDynamic(*database, record->Item1);
     item2_ = ItemData::BuildFromDynamic(*database, record->Item2);
+    // The hands hold what the record wields from the start: a bow shoots from the first blow,
+    // not only once the inventory window has been used.
+    if (auto* looks = GetComponent<RoguelikeAnimationController>()) {
+        looks->SetWeaponItem(weapon_.get());
+    }
 }
 
 void RoguelikeInventoryController::SetInventory(int page, const std::vector<Item>& itemDatas) {

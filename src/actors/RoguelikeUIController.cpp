@@ -96,8 +96,13 @@ void RoguelikeUIController::SetAllienceColor() {
 void RoguelikeUIController::Float(const std::string& text, bool isCrit, engine::Color colour) {
     engine::GameObject& o = PoolManager::SpawnObject(DamageTextPath, camvas.Get());
     if (auto* floating = o.GetComponent<InteractTextController>()) {
+        floating->sizeScale = TextScale();
         floating->Show(text, isCrit, colour);
     }
+}
+
+float RoguelikeUIController::TextScale() const {
+    return gameObject().CompareTag("Player") ? TakenTextScale : 1.0f;
 }
 
 void RoguelikeUIController::CreateHPDamage(int dmg, bool isCrit) {
@@ -127,6 +132,7 @@ void RoguelikeUIController::CreateBreak() {
 void RoguelikeUIController::CreateElementDamage(int hp, MagicElement element) {
     engine::GameObject& o = PoolManager::SpawnObject(ElementTextPath, camvas.Get());
     if (auto* floating = o.GetComponent<InteractTextController>()) {
+        floating->sizeScale = TextScale();
         floating->Show(std::to_string(hp), element);
     }
 }

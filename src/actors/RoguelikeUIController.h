@@ -59,8 +59,12 @@ public:
     // value / maximum as a fill in 0-1: 0 for a maximum of 0 or less.
     static float Ratio(int value, int maximum);
 
+    // The size of the texts over the player (the damage it takes) against those over the rest.
+    static constexpr float TakenTextScale = 0.75f;
+
 private:
     void Float(const std::string& text, bool isCrit, engine::Color colour);
+    float TextScale() const;
 };
 
 // What the grid asks of the bars (a sleeping chest monster hides them), read from the

@@ -10,6 +10,7 @@
 #include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/ui/Theme.h"
@@ -20,6 +21,7 @@
 #include "platform/SdlAudioOutput.h"
 #include "platform/SdlPlatform.h"
 #include "platform/SqliteSaveStore.h"
+#include "platform/TerminalLog.h"
 #include "ui/GameScenes.h"
 #include "ui/StartSceneController.h"
 
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +47,9 @@ void Usage() {
                 "  --no-vsync          do not wait for the display\n"
                 "  --level N           start a new run on dungeon level N, counted from 0\n"
                 "  --job JOB           start a new run as FIGHTER, MAGE or ARCHER\n"
+                "  --verbose           also log the turn-by-turn debug lines\n"
+                "  --seed N            seed the game's random streams, so that the same play\n"
+                "                      makes the same game (a scripted play replays)\n"
                 "  --version           print the version\n"
                 "Without --level and --job the game opens on its start screen. A new run replaces\n"
                 "the one in progress.\n");
@@ -97,8 +103,10 @@ struct CommandLine {
     platform::WindowOptions window;
     platform::SdlPlatform::RunOptions run;
     RunChoice start;
+    std::optional<std::uint64_t> seed;
     bool version = false;
     bool help = false;
+    bool verbose = false;
 };
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -140,6 +148,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (arg == "--job") {
             line.start.job = JobOption(value());
             line.start.newRun = true;
+        } else if (arg == "--verbose") {
+            line.verbose = true;
+        } else if (arg == "--seed") {
+            line.seed = NumberOption<std::uint64_t>(arg, value(), 0,
+                                                    std::numeric_limits<std::uint64_t>::max());
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -162,6 +175,9 @@ std::filesystem::path AssetRoot(const char* argv0) {
     return beside;
 }
 
+// The smallest text the window may show, in pixels.
+constexpr float ReadablePixels = 12;
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,10 +198,16 @@ int main(int argc, char** argv) {
         Usage();
         return 0;
     }
+    // The debug lines of every turn are for whoever asks for them; warnings and errors always
+    // reach the terminal.
+    platform::TerminalLog::Install(line.verbose);
     platform::WindowOptions window = line.window;
     platform::SdlPlatform::RunOptions run = line.run;
     run.started = started;
 
+    if (line.seed) {
+        engine::Random::Seed(*line.seed);
+    }
     engine::Resources::SetRoot(AssetRoot(argv[0]));
     engine::Services::SetDevice(std::make_unique<platform::LinuxDevice>(vm::build::Version));
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
@@ -232,15 +254,8 @@ int main(int argc, char** argv) {
             engine::Animator::LoadClipTable("clips");
             screen.MarkStartup("looks");
             auto theme = std::make_shared<const engine::ui::Theme>(engine::ui::Theme::Load());
-            vm::BattleSceneOptions options;
-            options.uiScale = screen.PixelDensity();
-            options.theme = theme.get();
-            options.quit = [&screen] {
-                screen.RequestQuit();
-            };
-            vm::RegisterGameScenes(engine, theme, [options](engine::Engine& e) {
-                vm::BuildActiveBattleScene(e, options);
-            });
+            screen.SetMinimumSize(platform::SmallestReadableSize(theme->fontSmall, ReadablePixels));
+            vm::RegisterGameScenes(engine, theme);
             if (line.start.newRun) {
                 // Straight into a new run: the database and the saves are read here instead of
                 // behind the start screen.

@@ -4,12 +4,12 @@
 // with the keys that drive it, hints rising above the slots, and the windows centred.
 
 #include "actors/CharacterPresentation.h"
-#include "actors/RoguelikeCameraController.h"
 #include "actors/UIUnitFrame_Bar.h"
 #include "battle/BattleHudParts.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -22,6 +22,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Window.h"
+#include "ui/TooltipController.h"
 
 #include <stdexcept>
 
@@ -69,11 +70,12 @@ RectTransform& Make(const char* path, RectTransform& parent) {
     return *o.GetComponent<RectTransform>();
 }
 
-engine::ui::Button& MakeButton(RectTransform& parent, const std::string& text, Vector2 anchor,
+// A button whose label follows the language.
+engine::ui::Button& MakeButton(RectTransform& parent, std::string (*text)(), Vector2 anchor,
                                Vector2 size, Vector2 offset) {
     RectTransform& b = Make("UI/Button", parent);
     b.Place(anchor, size, offset);
-    b.transform().Find("Text")->gameObject().GetComponent<Label>()->text = text;
+    LocaleBinding::BindText(*b.transform().Find("Text")->gameObject().GetComponent<Label>(), text);
     return *b.GetComponent<engine::ui::Button>();
 }
 
@@ -177,7 +179,23 @@ void BattleUIController::RegisterTemplates(const engine::ui::Theme& theme) {
             l.bold = t->hint.bold;
             l.outline = t->hint.outline;
             l.color = t->hint.color;
+            l.backing = {t->panel.r, t->panel.g, t->panel.b, 0.8f};
             l.alignment = engine::TextAlign::Center;
+        });
+    }
+    {
+        // A note over the map that leaves the map clickable: the player is to choose a tile.
+        templates.Register(SkillTutorialTemplate, [t](engine::GameObject& o) {
+            o.name = "SkillTutorial";
+            RectTransform& r = o.AddComponent<RectTransform>();
+            r.Place({0.5f, 0}, {1100, 70}, {0, 160});
+            Image& back = o.AddComponent<Image>();
+            back.color = t->panel;
+            back.raycastTarget = false;
+            Label& l = Text(r, "Text", {0.5f, 0.5f}, {1060, 60}, {0, 0}, Locale::SkillTutorial(),
+                            t->fontBody, t->text, engine::TextAlign::Center);
+            l.wrap = true;
+            engine::Destroy(o, SkillTutorialSeconds);
         });
     }
     {
@@ -207,16 +225,6 @@ BattleUIController& BattleUIController::Attach(const Setup& setup) {
     hud.Build(*setup.theme);
     hud.SetDungeonLevel(setup.dungeonLevel);
     hud.SetPlayer(setup.player);
-    if (engine::GameObject* camera = setup.camera) {
-        auto* follow = camera->GetComponent<RoguelikeCameraController>();
-        if (follow == nullptr) {
-            follow = &camera->AddComponent<RoguelikeCameraController>();
-        }
-        if (setup.player != nullptr) {
-            follow->cameraTarget = setup.player;
-            follow->offset = camera->transform().position() - setup.player->transform().position();
-        }
-    }
     hud.ShowPlayerUI();
     return hud;
 }
@@ -233,6 +241,10 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     // Bars, level and floor top-left.
     HPBar = MakeBar(battle, "HPBar", {24, 24}, {0.80f, 0.22f, 0.24f, 1}, "HP", theme);
     MPBar = MakeBar(battle, "MPBar", {24, 66}, {0.25f, 0.45f, 0.90f, 1}, "MP", theme);
+    // Text over the map stands on a backing of its own.
+    const Color backing{theme.panel.r, theme.panel.g, theme.panel.b, 0.8f};
+    AddImage(Element("InfoBacking", battle, {0, 0}, {200, 84}, {452, 20}), backing).raycastTarget =
+        false;
     Text(battle, "LevelTag", {0, 0}, {60, 34}, {464, 24}, "Lv", theme.fontBody, theme.accent);
     LevelText = Text(battle, "Level", {0, 0}, {120, 34}, {510, 24}, "", theme.fontBody, text);
     dungeonLevelLabel =
@@ -282,6 +294,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     bossNameText = Text(battle, "BossName", {0.5f, 0}, {1000, 60}, {0, 84}, "",
                         theme.fontTitle * 1.4f, theme.critical.color, engine::TextAlign::Center);
     skillNameText->bold = bossNameText->bold = true;
+    skillNameText->backing = bossNameText->backing = backing;
 
     // The spell and quick-use slots bottom-centre.
     RectTransform& row = Element("Slots", battle, {0.5f, 1}, {8 * 96 + 7 * 12, 96}, {0, -24});
@@ -290,13 +303,12 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
     grid.columns = 8;
     grid.cellSize = {96, 96};
     grid.spacing = {12, 0};
-    RectTransform& tooltip = Make("UI/Panel", root);
-    tooltip.Place({0.5f, 1}, {560, 150}, {-150, -140});
-    tooltip.gameObject().name = "SpellTooltip";
-    Label& tipText =
-        Text(tooltip, "Text", {0.5f, 0.5f}, {530, 130}, {0, 0}, "", theme.fontSmall, text);
-    tipText.wrap = true;
-    tooltip.gameObject().SetActive(false);
+    // The spell's tooltip stands over the slots while a slot is held.
+    TooltipController& tooltip = TooltipController::Build(root, theme);
+    if (tooltip.window != nullptr) {
+        tooltip.window->GetComponent<RectTransform>()->Place({0.5f, 1}, {640, 520}, {0, -140});
+    }
+    toolTip = tooltip;
     for (int i = 0; i < SpellSlotCount; ++i) {
         engine::GameObject& o =
             engine::Engine::Current().templates().Instantiate("UI/SpellSlot", &row.transform());
@@ -309,7 +321,7 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         auto& slot = o.AddComponent<UISpellSlot>();
         slot.icon = iconImage;
         slot.cooldownLabel = cooldown;
-        slot.toolTip = tooltip.gameObject();
+        slot.toolTip = tooltip;
         if (Image* icon = iconImage.Get()) {
             icon->glyphColor = text;
         }
@@ -326,6 +338,18 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
             }
         });
         spellSlots[static_cast<std::size_t>(i)] = slot;
+    }
+    {
+        engine::Handle<BattleUIController> hud(this);
+        LocaleBinding::Bind(row.gameObject(), [hud] {
+            if (BattleUIController* h = hud.Get()) {
+                for (auto& slot : h->spellSlots) {
+                    if (UISpellSlot* s = slot.Get()) {
+                        s->RefreshGlyph();
+                    }
+                }
+            }
+        });
     }
     engine::ui::CreateElement("Gap", &row);
     for (int i = 0; i < 2; ++i) {
@@ -368,45 +392,37 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         Text(button, "Keys", {0.5f, 1}, {cell, 26}, {0, -4}, b.keys, theme.fontSmall, theme.accent,
              engine::TextAlign::Center);
         this->*b.controller = controller;
+        if (b.controller == &BattleUIController::arrowMiddleController) {
+            // The centre has no direction: pressing it skips the turn, as its keys do.
+            engine::Handle<BattleUIController> hud(this);
+            controller.onPress = [hud] {
+                if (BattleUIController* h = hud.Get()) {
+                    h->Forward(&DungeonManager::SkipFromInput);
+                }
+            };
+        }
     }
 
     // The hints rise from above the slots.
     RectTransform& hints = Element("Hints", root, {0.5f, 1}, {1000, 44}, {0, -190});
     hintsContainer = hints.gameObject();
 
-    // Settings (top-right, under the mini-map's corner), the quit dialog and the death window.
+    // Settings (top-right, under the mini-map's corner) and the quit dialog.
     engine::Handle<BattleUIController> self(this);
-    MakeButton(battle, Locale::Settings(), {1, 0}, {200, 52}, {-24, 300}).onClick.Add([self]() {
+    engine::ui::Button& settingsButton =
+        MakeButton(battle, Locale::Settings, {1, 0}, {200, 52}, {-24, 300});
+    settingsButton.gameObject().name = "SettingsButton";
+    settingsButton.onClick.Add([self]() {
         if (BattleUIController* hud = self.Get()) {
             hud->ShowSettings();
         }
     });
-    engine::ui::Window& settings = MakeWindow(root, "Settings", {560, 300}, true);
-    RectTransform& settingsRect = *settings.GetComponent<RectTransform>();
-    Text(settingsRect, "Title", {0.5f, 0}, {500, 50}, {0, 24}, "<b>" + Locale::Settings() + "</b>",
-         theme.fontTitle, theme.accent, engine::TextAlign::Center);
-    MakeButton(settingsRect, Locale::Quit(), {0.5f, 1}, {200, 56}, {-110, -32})
-        .onClick.Add([self]() {
-            if (BattleUIController* hud = self.Get()) {
-                hud->QuitGame();
-            }
-        });
-    MakeButton(settingsRect, Locale::OK(), {0.5f, 1}, {200, 56}, {110, -32}).onClick.Add([self]() {
-        if (BattleUIController* hud = self.Get()) {
-            hud->HideSettings();
-        }
-    });
-    settings.onHide.Add([self]() {
-        if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->battleGroup.IsNone()) {
-            hud->battleGroup->Enable();
-        }
-    });
-    settingsWindow = settings;
 
     engine::ui::Window& quit = MakeWindow(root, "QuitDialog", {620, 260}, true);
     RectTransform& quitRect = *quit.GetComponent<RectTransform>();
-    Label& question = Text(quitRect, "Message", {0.5f, 0}, {560, 110}, {0, 30}, Locale::QuitGame(),
-                           theme.fontBody, text, engine::TextAlign::Center);
+    Label& question = Text(quitRect, "Message", {0.5f, 0}, {560, 110}, {0, 30}, "", theme.fontBody,
+                           text, engine::TextAlign::Center);
+    LocaleBinding::BindText(question, Locale::QuitGame);
     question.wrap = true;
     auto confirm = [self]() {
         BattleUIController* hud = self.Get();
@@ -421,8 +437,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         }
     };
     quit.onConfirm = confirm;
-    MakeButton(quitRect, Locale::YES(), {0.5f, 1}, {200, 56}, {-110, -28}).onClick.Add(confirm);
-    MakeButton(quitRect, Locale::NO(), {0.5f, 1}, {200, 56}, {110, -28}).onClick.Add([self]() {
+    MakeButton(quitRect, Locale::YES, {0.5f, 1}, {200, 56}, {-110, -28}).onClick.Add(confirm);
+    MakeButton(quitRect, Locale::NO, {0.5f, 1}, {200, 56}, {110, -28}).onClick.Add([self]() {
         if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->quitDialog.IsNone()) {
             hud->quitDialog->Hide();
         }

@@ -7,11 +7,13 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
+#include "engine/Time.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Window.h"
 #include "foundation/Utils.h"
 #include "skills/IStatus.h"
 #include "skills/RoguelikeStatusController.h"
+#include "ui/TooltipController.h"
 
 #include <algorithm>
 
@@ -53,6 +55,10 @@ void ActionButtonController::SetActionType(ActionType type) {
                                 type != ActionType::ATTACK);
 }
 
+bool ActionButtonController::HeldOrPressed() const {
+    return isPointerDown || downFrame_ == engine::Time::frameCount();
+}
+
 bool ActionButtonController::AcceptsPointer(engine::ui::PointerEventKind kind) const {
     using K = engine::ui::PointerEventKind;
     return kind == K::Down || kind == K::Up || kind == K::Exit || kind == K::Enter;
@@ -63,10 +69,18 @@ void ActionButtonController::OnPointer(engine::ui::PointerEvent& event) {
     switch (event.kind) {
     case K::Down:
         isPointerDown = true;
+        downFrame_ = engine::Time::frameCount();
+        if (onPress) {
+            onPress();
+        }
         break;
     case K::Up:
-    case K::Exit:
         isPointerDown = false;
+        break;
+    case K::Exit:
+        // A pointer that slides off takes its press with it, even within the frame.
+        isPointerDown = false;
+        downFrame_ = -1;
         break;
     case K::Enter:
         if (!desktop) {
@@ -165,6 +179,20 @@ void StatusIcon::OnPointer(engine::ui::PointerEvent& event) {
     }
 }
 
+namespace {
+
+// The slot's letter: the first of the skill's name in the language shown now (the skill keeps
+// the name it was made with, but the slot reads as the rest of the screen does).
+std::string SpellGlyph(const UISpellInfo& info) {
+    const auto* skill = dynamic_cast<const SkillData*>(&info);
+    if (skill != nullptr && skill->configData != nullptr) {
+        return FirstCharacter(skill->configData->Name());
+    }
+    return FirstCharacter(info.Name);
+}
+
+} // namespace
+
 bool UISpellSlot::Assign(std::shared_ptr<UISpellInfo> info) {
     if (info == nullptr) {
         return false;
@@ -173,10 +201,21 @@ bool UISpellSlot::Assign(std::shared_ptr<UISpellInfo> info) {
     auto spell = std::make_shared<engine::ui::SlotSpell>();
     spell->id = info->ID;
     spell->icon = info->Icon;
-    spell->glyph = FirstCharacter(info->Name);
+    spell->glyph = SpellGlyph(*info);
     spell->payload = info;
     m_SpellInfo = std::move(info);
     return engine::ui::UISpellSlot::Assign(std::move(spell));
+}
+
+void UISpellSlot::RefreshGlyph() {
+    const auto& shown = GetSpellInfo();
+    if (m_SpellInfo == nullptr || shown == nullptr) {
+        return;
+    }
+    shown->glyph = SpellGlyph(*m_SpellInfo);
+    if (engine::ui::Image* i = icon.Get()) {
+        i->glyph = shown->glyph;
+    }
 }
 
 void UISpellSlot::Unassign() {
@@ -190,37 +229,40 @@ void UISpellSlot::OnPointer(engine::ui::PointerEvent& event) {
     case K::LongPress:
         if (m_SpellInfo != nullptr) {
             TooltipHaveShown = true;
-            if (engine::GameObject* tip = toolTip.Get()) {
-                if (auto* label = tip->GetComponentInChildren<engine::ui::Label>(true)) {
-                    label->text = "<b>" + m_SpellInfo->Name + "</b>\n" + m_SpellInfo->Description;
-                }
-                tip->SetActive(true);
+            auto* skill = dynamic_cast<const SkillData*>(m_SpellInfo.get());
+            if (TooltipController* tip = toolTip.Get(); tip != nullptr && skill != nullptr) {
+                tip->PrepareTooltip(*skill);
+                tip->Show();
             }
         }
         engine::ui::UISpellSlot::OnPointer(event);
         break;
     case K::LongPressEnd:
-        if (engine::GameObject* tip = toolTip.Get()) {
-            tip->SetActive(false);
+        if (TooltipController* tip = toolTip.Get()) {
+            tip->Hide();
         }
         // The kit sends no click after a long press: the press that showed the tooltip ends
         // here, and the next click is a click of its own.
         TooltipHaveShown = false;
         engine::ui::UISpellSlot::OnPointer(event);
         break;
-    case K::Click: {
-        bool fire = m_SpellInfo != nullptr && !TooltipHaveShown &&
-                    (ignorePlayerCheck || (!m_SpellInfo->IsOnCooldown() && m_SpellInfo->valid));
-        TooltipHaveShown = false;
-        if (fire) {
-            onClick();
-        }
+    case K::Click:
+        Fire();
         break;
-    }
     default:
         engine::ui::UISpellSlot::OnPointer(event);
         break;
     }
+}
+
+bool UISpellSlot::Fire() {
+    const bool fire = m_SpellInfo != nullptr && !TooltipHaveShown &&
+                      (ignorePlayerCheck || (!m_SpellInfo->IsOnCooldown() && m_SpellInfo->valid));
+    TooltipHaveShown = false;
+    if (fire) {
+        onClick();
+    }
+    return fire;
 }
 
 std::shared_ptr<SkillData> UISlotRefresher::skillData() const {

@@ -26,6 +26,7 @@ namespace vm {
 
 class IStatus;
 class RoguelikeStatusController;
+class TooltipController;
 class SkillData;
 class UISpellInfo;
 
@@ -40,6 +41,12 @@ public:
     bool isPointerDown = false;
     // On a desktop a pointer that slides onto a button does not press it.
     bool desktop = true;
+    // Runs as the button goes down (the pad's centre skips the turn).
+    std::function<void()> onPress;
+
+    // Held, or pressed in this frame: a click whose press and release fall between two frames
+    // counts once, in the frame it happened.
+    bool HeldOrPressed() const;
     engine::Handle<engine::GameObject> movementIcon, attackIcon, blockIcon, interactIcon;
 
     void SetActionType(ActionType type);
@@ -50,6 +57,7 @@ public:
 
 private:
     ActionType type_ = ActionType::MOVE;
+    long long downFrame_ = -1;
 };
 
 // The detail of a status: its icon, name, description with the stats it gives, and the turns
@@ -97,12 +105,16 @@ private:
 class UISpellSlot : public engine::ui::UISpellSlot {
 public:
     bool ignorePlayerCheck = false;
-    engine::Handle<engine::GameObject> toolTip;
+    engine::Handle<TooltipController> toolTip;
     bool TooltipHaveShown = false;
 
     bool Assign(std::shared_ptr<UISpellInfo> info);
     void Unassign();
+    // The letter again, in the language shown now.
+    void RefreshGlyph();
     const std::shared_ptr<UISpellInfo>& spellInfo() const { return m_SpellInfo; }
+    // A click of the slot: the click event, when the slot may fire; true when it fired.
+    bool Fire();
 
     void OnPointer(engine::ui::PointerEvent& event) override;
 

@@ -35,6 +35,8 @@ inline constexpr std::array<KeyCode, 3> Skip = {KeyCode::Keypad5, KeyCode::Perio
 // Spell slots 1 to 5.
 inline constexpr std::array<KeyCode, 5> SpellSlots = {
     KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3, KeyCode::Alpha4, KeyCode::Alpha5};
+// The quick-use slots, printed "6" and "7".
+inline constexpr std::array<KeyCode, 2> QuickSlots = {KeyCode::Alpha6, KeyCode::Alpha7};
 inline constexpr std::array<KeyCode, 2> Confirm = {KeyCode::Return, KeyCode::KeypadEnter};
 inline constexpr KeyCode Cancel = KeyCode::Escape;
 

@@ -7,7 +7,6 @@
 #include "actors/RoguelikeCameraController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeInventoryController.h"
-#include "battle/BattleStandIns.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"
@@ -16,12 +15,15 @@
 #include "data/PlayerData.h"
 #include "devtools/DebugTools.h"
 #include "dungeon/DungeonData.h"
+#include "dungeon/MapObject.h"
 #include "dungeon/MapSeams.h"
 #include "dungeon/MapTemplates.h"
+#include "dungeon/PathNode.h"
 #include "dungeon/RoguelikeMapController.h"
 #include "effects/BreakableTemplates.h"
 #include "effects/ProjectileTemplates.h"
 #include "effects/SlowmotionController.h"
+#include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -31,12 +33,15 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
+#include "foundation/AudioController.h"
 #include "foundation/Global.h"
 #include "foundation/Looks.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
+#include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
 #include "skills/BossStrikeSkills.h"
+#include "skills/SkillClasses.h"
 #include "ui/ChangeSkillController.h"
 #include "ui/DieMenuController.h"
 #include "ui/DropsController.h"
@@ -46,6 +51,7 @@
 #include "ui/IAPWindowController.h"
 #include "ui/InventoryController.h"
 #include "ui/ItemHandlers.h"
+#include "ui/LeaveDungeonTutorial.h"
 #include "ui/NextLevelController.h"
 #include "ui/PickSkillController.h"
 #include "ui/SettlementController.h"
@@ -108,35 +114,20 @@ void BattleScene::Start() {
         return;
     }
     built_ = true;
+    manager->PreLoadResources();
+    manager->ConfigMiniMap(*run_);
     manager->GenerateLevel(*run_, enteredFresh_);
-    if (engine::GameObject* p = manager->player()) {
-        if (auto* controller = p->GetComponent<RoguelikeCharacterController>()) {
+    engine::GameObject* hero = manager->player();
+    if (hero != nullptr) {
+        if (auto* controller = hero->GetComponent<RoguelikeCharacterController>()) {
             controller->runLedger = &Ledger();
         }
     }
     manager->CheckPlayerNearBy();
-    engine::GameObject* hero = manager->player();
-    if (engine::Camera* cam = camera(); cam != nullptr && hero != nullptr) {
-        cam->transform().SetPosition(hero->transform().position() +
-                                     engine::Vector3{0, standin::BattleCamera::Height, 0});
-        if (auto* follow = cam->GetComponent<RoguelikeCameraController>()) {
-            follow->cameraTarget = hero;
-            follow->offset = cam->transform().position() - hero->transform().position();
-        }
+    if (StatsDetailController* sheet = sheet_.Get()) {
+        sheet->playerData = manager->playerData();
     }
-    if (theme_ != nullptr && hero != nullptr) {
-        AttachCharacterPresentation(*hero, *theme_, manager->database,
-                                    GameManager::Instance().inventorySlot());
-        if (BattleUIController* hud = hud_.Get()) {
-            hud->SetPlayer(hero);
-        }
-        if (StatsDetailController* sheet = sheet_.Get()) {
-            sheet->playerData = manager->playerData();
-        }
-        manager->CheckNearLoot();
-    } else if (hero != nullptr) {
-        AttachCarriedItems(*hero, manager->database, GameManager::Instance().inventorySlot());
-    }
+    manager->CheckNearLoot();
 }
 
 void BattleScene::Update() {
@@ -168,25 +159,22 @@ void BattleScene::Update() {
 }
 
 void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& options) {
+    if (options.theme == nullptr) {
+        throw std::invalid_argument("The battle scene's templates need the game's theme");
+    }
     RegisterMapTemplates(engine.templates());
     CharacterParts parts;
     parts.database = options.database;
-    parts.animated = options.animated;
-    parts.skillClasses = &standin::SkillClasses();
-    parts.statusClasses = &standin::StatusClasses();
+    parts.skillClasses = &SkillClassRegistry();
+    parts.statusClasses = &StatusClassRegistry();
     RegisterCharacterTemplates(engine.templates(), parts);
     RegisterBreakableTemplates(engine.templates(), parts);
     RegisterProjectileTemplates(engine.templates());
     RegisterBossSkillTemplates(engine.templates());
-    if (options.database != nullptr) {
-        standin::RegisterStandInTemplates(engine.templates(), *options.database, parts);
-    }
     Looks::RegisterTemplates(engine.templates());
     RegisterMiniMapTemplates(engine.templates());
-    if (options.theme != nullptr) {
-        BattleUIController::RegisterTemplates(*options.theme);
-        RegisterCombatTextTemplates(engine.templates(), *options.theme);
-    }
+    BattleUIController::RegisterTemplates(*options.theme);
+    LeaveDungeonTutorial::RegisterTemplate(engine.templates(), *options.theme);
 }
 
 namespace {
@@ -202,12 +190,10 @@ void StartAgain(DataManager::Job job) {
 
 } // namespace
 
-void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameObject& camera,
-                     DungeonData& run, const engine::ui::Theme& theme) {
-    BattleUIController& hud = BattleUIController::Attach({.theme = &theme,
-                                                          .dungeonManager = &manager,
-                                                          .camera = &camera,
-                                                          .dungeonLevel = run.dungeonLevel});
+void AttachGameParts(BattleScene& scene, DungeonManager& manager, DungeonData& run,
+                     const engine::ui::Theme& theme) {
+    BattleUIController& hud = BattleUIController::Attach(
+        {.theme = &theme, .dungeonManager = &manager, .dungeonLevel = run.dungeonLevel});
     scene.hud_ = hud;
     scene.hudRoot_ = &hud.gameObject();
     auto& gui = *hud.GetComponent<engine::ui::RectTransform>();
@@ -248,11 +234,11 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
             h->QuitGame();
         }
     };
-    hud.showSettings = [settingsHandle] {
+    hud.UseSettingsWindow(*settings.window, [settingsHandle] {
         if (auto* s = settingsHandle.Get()) {
             s->Show();
         }
-    };
+    });
     manager.onEscape = [hudHandle] {
         if (auto* h = hudHandle.Get()) {
             h->ShowSettings();
@@ -312,13 +298,21 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
             dm->Revive();
         }
     };
-    die.onTown = [turnLoop] {
+    // Both ways out close the death window first: the settlement that follows takes the
+    // player's answer, and a dead run resumed later opens the death window again.
+    die.onTown = [turnLoop, dieHandle] {
+        if (auto* window = dieHandle.Get()) {
+            window->Hide();
+        }
         if (DungeonManager* dm = turnLoop.Get()) {
             dm->GoTown();
         }
     };
     const DataManager::Job job = run.playerData ? run.playerData->Job : DataManager::Job::FIGHTER;
-    die.onAgain = [turnLoop, job] {
+    die.onAgain = [turnLoop, dieHandle, job] {
+        if (auto* window = dieHandle.Get()) {
+            window->Hide();
+        }
         if (DungeonManager* dm = turnLoop.Get()) {
             dm->Settlement(false, [job] { StartAgain(job); });
         }
@@ -361,19 +355,28 @@ void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameOb
     ChangeSkillController::Build(gui, theme);
     IAPWindowController::Build(gui, theme);
     LocalServicesDriver::Build(gui, theme);
+    gui.gameObject().AddComponent<BannerAds>();
     DebugTools::Build(gui);
 
     const DataManager* database = manager.database;
     const engine::ui::Theme* themePointer = &theme;
     manager.onMemberAdded = [themePointer, database](engine::GameObject& member) {
-        // Characters get their bars and sounds; things that keep their own loot keep it.
+        // Characters get their bars and sounds; things that keep their own loot keep it, and
+        // what nothing can harm (a falling stalactite, a portal) shows no health to lose.
+        auto* kind = member.GetComponent<MapObject>();
         if (member.GetComponent<RoguelikeAbilityController>() == nullptr ||
+            (kind != nullptr && !kind->isDamageable) ||
             (member.GetComponent<IBodyDrops>() != nullptr &&
              member.GetComponent<RoguelikeDropsController>() == nullptr)) {
             return;
         }
         AttachCharacterPresentation(member, *themePointer, database, 0);
     };
+    manager.onPlayerMade = [themePointer, database](engine::GameObject& player) {
+        AttachCharacterPresentation(player, *themePointer, database,
+                                    GameManager::Instance().inventorySlot());
+    };
+    manager.leaveDungeonTutorialTemplate = LeaveDungeonTutorial::TemplatePath;
 }
 
 BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
@@ -381,15 +384,19 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
     if (options.database == nullptr) {
         throw std::invalid_argument("The battle scene needs the game database");
     }
+    if (options.theme == nullptr) {
+        throw std::invalid_argument("The battle scene needs the game's theme");
+    }
     engine::Engine::BuildScope scope(engine);
 
     engine::GameObject& managerObject = engine.CreateObject(DungeonManager::ObjectName);
     auto& manager = managerObject.AddComponent<DungeonManager>();
     // A broken guard slows the world for a moment; the skills find it on this object.
     managerObject.AddComponent<SlowmotionController>();
+    // The monsters' sounds and the boss's music play here.
+    managerObject.AddComponent<engine::AudioSource>().outputGroup = AudioController::EffectGroup;
     manager.database = options.database;
     manager.purchases = options.purchases;
-    manager.onEscape = options.quit;
 
     engine::GameObject& gridObject = engine.CreateObject(RoguelikeMapController::ObjectName);
     gridObject.isStatic = true;
@@ -399,7 +406,15 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
     engine::GameObject& cameraObject = engine.CreateObject("Camera");
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.orthographicSize = 9;
+    camera.orthographicSize = RoguelikeCameraController::DefaultZoom;
+    auto& follow = cameraObject.AddComponent<RoguelikeCameraController>();
+    follow.offset = {0, BattleScene::CameraHeight, 0};
+    engine::Handle<DungeonManager> turnLoop(manager);
+    follow.selectTile = [turnLoop](PathNode& tile) {
+        if (DungeonManager* dm = turnLoop.Get()) {
+            dm->SelectTile(tile);
+        }
+    };
     manager.mainCamera = &cameraObject;
 
     engine::GameObject& sceneObject = engine.CreateObject(BattleScene::ObjectName);
@@ -409,24 +424,7 @@ BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& 
     scene.run_ = &run;
     scene.enteredFresh_ = enteredFresh;
     scene.theme_ = options.theme;
-
-    if (options.theme == nullptr) {
-        cameraObject.AddComponent<standin::BattleCamera>().dungeonManager = manager;
-        engine::ui::RectTransform& gui = engine::ui::CreateElement("GUI", nullptr);
-        gui.gameObject().AddComponent<engine::ui::Canvas>();
-        scene.hudRoot_ = &gui.gameObject();
-        standin::AddStatusLine(engine, sceneObject, manager, gui.gameObject(), options.uiScale,
-                               options.database, run);
-        const DataManager* database = options.database;
-        manager.onMemberAdded = [database](engine::GameObject& member) {
-            if (member.GetComponent<RoguelikeAbilityController>() != nullptr &&
-                member.GetComponent<IBodyDrops>() == nullptr) {
-                AttachCarriedItems(member, database, 0);
-            }
-        };
-        return scene;
-    }
-    AttachGameParts(scene, manager, cameraObject, run, *options.theme);
+    AttachGameParts(scene, manager, run, *options.theme);
     return scene;
 }
 
@@ -455,11 +453,6 @@ void BuildActiveBattleScene(engine::Engine& engine, const BattleSceneOptions& gi
         .KeepRun(game.dungeonData);
     // A reload of the scene without a new preparation resumes the level.
     NextEntryFresh() = false;
-}
-
-void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options) {
-    engine.scenes().Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
-                             [options](engine::Engine& e) { BuildActiveBattleScene(e, options); });
 }
 
 } // namespace vm

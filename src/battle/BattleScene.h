@@ -32,17 +32,12 @@ class RoguelikeMapController;
 class StatsDetailController;
 
 struct BattleSceneOptions {
-    // What the characters are made from; both must outlive the scene.
+    // What the characters are made from; both must outlive the scene. Without a database the
+    // scene plays on the game manager's.
     const DataManager* database = nullptr;
     const IShopPurchases* purchases = nullptr;
-    // Characters play their clips (off where a test's stand-in plays them).
-    bool animated = true;
-    // Pixels per window unit, so that the labels keep their size on high-DPI screens.
-    float uiScale = 1;
-    // Esc with nothing to cancel (without a HUD; with one, Esc opens the settings and Quit).
-    std::function<void()> quit;
-    // With a theme the scene is the game's: the HUD, the battle windows, the mini-map, the
-    // characters' bars and sounds. Without one (tests, tools) it stands in for them.
+    // The look of the HUD, the battle windows, the mini-map and the characters' bars; the
+    // scene cannot be built without it. It must outlive the scene.
     const engine::ui::Theme* theme = nullptr;
 };
 
@@ -60,11 +55,15 @@ public:
     DungeonManager* dungeonManager() const { return dungeonManager_.Get(); }
     // The player's object; none until the level is built (the first frame of the scene).
     engine::GameObject* player() const;
+    // How high above the player the camera looks down on the map.
+    static constexpr float CameraHeight = 20;
+
     // The camera that follows the player and turns a click on a tile into SelectTile.
     engine::Camera* camera() const { return camera_.Get(); }
     // The object "GUI": a screen canvas for the HUD to build under. The HUD's controller goes
     // on this object itself, where the turn loop looks for the player's controls and the pad.
     engine::GameObject* hudRoot() const { return hudRoot_.Get(); }
+    BattleUIController* hud() const { return hud_.Get(); }
     RoguelikeMapController* map() const;
     // True once the level has been built.
     bool built() const { return built_; }
@@ -76,8 +75,7 @@ public:
     void KeepRun(std::shared_ptr<DungeonData> run) { keepRun_ = std::move(run); }
 
 private:
-    friend void AttachGameParts(BattleScene& scene, DungeonManager& manager,
-                                engine::GameObject& camera, DungeonData& run,
+    friend void AttachGameParts(BattleScene& scene, DungeonManager& manager, DungeonData& run,
                                 const engine::ui::Theme& theme);
     friend BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
                                          DungeonData& run, bool enteredFresh);
@@ -94,12 +92,9 @@ private:
     bool built_ = false;
 };
 
-// Registers the templates the scene's level needs (map, characters, looks) and the scene
-// under its name and index, playing the active run of GameManager. Looks must be loaded.
-void RegisterBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
 // The battle scene of the game manager's run, built into the current scene (the scene's
-// builder). Without a database in the options it plays on the game manager's, and registers
-// the templates for it the first time.
+// builder, which the game registers under the scene's name). Without a database in the options
+// it plays on the game manager's, and registers the templates for it the first time.
 void BuildActiveBattleScene(engine::Engine& engine, const BattleSceneOptions& options);
 // How the next load of the battle scene enters its level: fresh (just prepared, so the
 // player takes the automatic first step) or resumed from the saved run (nobody moves).
@@ -107,14 +102,15 @@ void SetNextBattleEntry(bool enteredFresh);
 
 // Builds the scene's objects for `run` into the current scene at once; the level itself is
 // built when the scene starts, in the next frame. `run` must outlive the scene. The templates
-// must be registered (RegisterBattleTemplates).
+// must be registered (RegisterBattleTemplates). A missing database or theme is an
+// std::invalid_argument.
 BattleScene& BuildBattleScene(engine::Engine& engine, const BattleSceneOptions& options,
                               DungeonData& run, bool enteredFresh);
 void RegisterBattleTemplates(engine::Engine& engine, const BattleSceneOptions& options);
 // The game's parts of a battle scene: the HUD with its callbacks, the mini-map, the settings,
 // the loot, settlement, next-level, death and exit windows, the character sheet, the local
 // services' windows, and the bars and sounds of every character that joins.
-void AttachGameParts(BattleScene& scene, DungeonManager& manager, engine::GameObject& camera,
-                     DungeonData& run, const engine::ui::Theme& theme);
+void AttachGameParts(BattleScene& scene, DungeonManager& manager, DungeonData& run,
+                     const engine::ui::Theme& theme);
 
 } // namespace vm

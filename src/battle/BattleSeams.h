@@ -1,8 +1,9 @@
 #pragma once
 
-// What the turn loop needs of the battle HUD and the inventory window, which come later: the
-// player's controls shown and hidden, and the battle actions (spell, quick-use and equipment
-// slots) enabled only while the player may act. A scene without them simply skips that part.
+// What the turn loop needs of the battle HUD and the inventory window: the player's controls
+// shown and hidden, and the battle actions (spell, quick-use and equipment slots) enabled only
+// while the player may act. The HUD implements every method; a scene without one (a test's
+// level) simply skips that part.
 
 #include "actors/RoguelikeMovementController.h"
 #include "engine/Engine.h"
@@ -24,22 +25,25 @@ T* GuiPart() {
 class IPlayerControls {
 public:
     virtual ~IPlayerControls() = default;
-    virtual void SetEnableBattleActions(bool /*value*/) {}
-    virtual void HidePlayerUI() {}
-    virtual void ShowPlayerUI() {}
+    virtual void SetEnableBattleActions(bool value) = 0;
+    virtual void HidePlayerUI() = 0;
+    virtual void ShowPlayerUI() = 0;
     // The channelling panel replaces the pad and the skill slots.
-    virtual void ShowChannelingUI() {}
+    virtual void ShowChannelingUI() = 0;
     // The spell slots after an attack: no selection, and their cool-downs and costs redrawn.
-    virtual void RefreshSkillSlots() {}
+    virtual void RefreshSkillSlots() = 0;
     // The selection effect of the spell slots goes when a target choice ends.
-    virtual void ClearSkillSlotEffect() {}
+    virtual void ClearSkillSlotEffect() = 0;
     // A spell slot pressed from the keyboard (0 to 4): true when the HUD took it as a click of
     // its slot, which then selects the skill itself.
-    virtual bool PressSkillSlot(int /*slot*/) { return false; }
+    virtual bool PressSkillSlot(int slot) = 0;
+    // A quick-use slot pressed from the keyboard (0 for the one printed "6", 1 for "7"): the
+    // same as a click on it.
+    virtual void PressQuickSlot(int slot) = 0;
     // The first target choice of a player shows how to choose a tile.
-    virtual void ShowSkillTutorial() {}
+    virtual void ShowSkillTutorial() = 0;
     // The level's name over the screen as the player first enters the boss room.
-    virtual void ShowBossName(const std::string& /*name*/) {}
+    virtual void ShowBossName(const std::string& name) = 0;
 };
 
 // The next-level window, shown as the player steps onto the exit tile: its Wait runs
@@ -58,8 +62,8 @@ public:
 
     virtual ~IDirectionPad() = default;
     virtual bool IsHeld(RoguelikeMovementController::MoveDirection direction) const = 0;
-    virtual void SetActionType(RoguelikeMovementController::MoveDirection /*direction*/,
-                               ActionType /*type*/) {}
+    virtual void SetActionType(RoguelikeMovementController::MoveDirection direction,
+                               ActionType type) = 0;
 };
 
 // The inventory window's equipment slots.

@@ -10,15 +10,18 @@
 #include "data/ItemData.h"
 #include "data/SkillData.h"
 #include "dungeon/MapObject.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Templates.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slots.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/PoolManager.h"
 #include "skills/ISkill.h"
@@ -55,20 +58,73 @@ void BattleUIController::Update() {
     std::erase_if(hints_, [](const auto& h) { return h.IsNone() || !h->activeSelf(); });
 }
 
-void BattleUIController::SetPlayer(engine::GameObject* player) {
-    player_ = player;
-    if (player == nullptr) {
+void BattleUIController::LateUpdate() {
+    KeepPlayerClear();
+}
+
+float BattleUIController::ClearanceFor(float controlsTop, float screenHeight, float tile) {
+    // The player stands mid-screen: its tile and the row under it must end above the controls.
+    const float lowest = screenHeight / 2 + 1.5f * tile + ClearanceMargin;
+    return lowest > controlsTop && tile > 0 ? (lowest - controlsTop) / tile : 0;
+}
+
+void BattleUIController::KeepPlayerClear() {
+    engine::GameObject* camera = engine::Find("Camera");
+    auto* follow = camera != nullptr ? camera->GetComponent<RoguelikeCameraController>() : nullptr;
+    auto* view = camera != nullptr ? camera->GetComponent<engine::Camera>() : nullptr;
+    if (follow == nullptr || view == nullptr) {
         return;
     }
-    if (auto* ui = player->GetComponent<RoguelikeUIController>()) {
+    auto& ui = engine::ui::UiSystem::Of(gameObject().engine());
+    float top = ui.referenceSize().y;
+    for (engine::GameObject* part : {movementContainer.Get(), skillSlotsContainer.Get()}) {
+        if (part != nullptr && part->activeInHierarchy()) {
+            if (auto* rect = part->GetComponent<engine::ui::RectTransform>()) {
+                top = std::min(top, rect->rect().y);
+            }
+        }
+    }
+    const float tile = ui.scale() > 0 ? view->PixelsPerUnit() / ui.scale() : 0;
+    // In the world, up the screen is +z: the view moves down for the player to stand higher.
+    follow->clearance = {0, 0, -ClearanceFor(top, ui.referenceSize().y, tile)};
+}
+
+void BattleUIController::SetPlayer(engine::GameObject* player) {
+    if (player == nullptr) {
+        player_ = nullptr;
+        return;
+    }
+    BindPlayerBars(*player);
+    ReloadSpellSlots();
+    ReloadItemShortcut();
+    RefreshStatus();
+}
+
+void BattleUIController::BindPlayerBars(engine::GameObject& player) {
+    player_ = &player;
+    if (auto* ui = player.GetComponent<RoguelikeUIController>()) {
         ui->HPbar = HPBar;
         ui->MPbar = MPBar;
         ui->LevelText = LevelText;
         ui->ReloadUIStatus();
     }
+}
+
+void BattleUIController::ReloadSpellSlots(engine::GameObject& player) {
+    player_ = &player;
     ReloadSpellSlots();
-    ReloadItemShortcut();
-    RefreshStatus();
+}
+
+void BattleUIController::UseSettingsWindow(engine::ui::Window& window, std::function<void()> open) {
+    settingsWindow = window;
+    showSettings = std::move(open);
+    engine::Handle<BattleUIController> self(this);
+    // The window closes by its own button, Esc or Quit: each gives the HUD its input back.
+    window.onHide.Add([self] {
+        if (BattleUIController* hud = self.Get(); hud != nullptr && !hud->battleGroup.IsNone()) {
+            hud->battleGroup->Enable();
+        }
+    });
 }
 
 void BattleUIController::SetDungeonLevel(int dungeonLevel) {
@@ -102,7 +158,13 @@ ActionButtonController* BattleUIController::FindActionButton(MoveDirection d) co
 
 bool BattleUIController::IsHeld(MoveDirection direction) const {
     const ActionButtonController* button = FindActionButton(direction);
-    return button != nullptr && button->isPointerDown;
+    return button != nullptr && button->HeldOrPressed();
+}
+
+void BattleUIController::SetActionType(MoveDirection direction, IDirectionPad::ActionType type) {
+    if (ActionButtonController* button = FindActionButton(direction)) {
+        button->SetActionType(static_cast<ActionButtonController::ActionType>(type));
+    }
 }
 
 void BattleUIController::ReloadSpellSlots() {
@@ -203,6 +265,14 @@ void BattleUIController::SetEnableBattleActions(bool value) {
         if (slot != nullptr) {
             slot->SetEnabled(value);
         }
+    }
+}
+
+void BattleUIController::PressQuickSlot(int slot) {
+    // The key is the slot's click: refused while the battle actions are off, as the click is.
+    engine::ui::UIEquipSlot* kit = slot == 0 ? item1.Get() : slot == 1 ? item2.Get() : nullptr;
+    if (kit != nullptr && kit->isActiveAndEnabled()) {
+        kit->onClick();
     }
 }
 
@@ -362,13 +432,17 @@ void BattleUIController::HideDieMenu() {
 }
 
 void BattleUIController::ShowSettings() {
-    if (showSettings) {
-        showSettings();
-    } else if (engine::ui::Window* w = settingsWindow.Get()) {
-        w->Show();
+    engine::ui::Window* w = settingsWindow.Get();
+    if (w == nullptr) {
+        return;
     }
     if (engine::ui::CanvasGroup* g = battleGroup.Get()) {
         g->Disable();
+    }
+    if (showSettings) {
+        showSettings();
+    } else {
+        w->Show();
     }
 }
 
@@ -378,6 +452,33 @@ void BattleUIController::HideSettings() {
     }
     if (engine::ui::CanvasGroup* g = battleGroup.Get()) {
         g->Enable();
+    }
+}
+
+bool BattleUIController::PressSkillSlot(int slot) {
+    if (slot < 0 || slot >= SpellSlotCount) {
+        return false;
+    }
+    UISpellSlot* s = spellSlots[static_cast<std::size_t>(slot)].Get();
+    if (s == nullptr) {
+        return false;
+    }
+    // Only while the player may act: between turns the slots are switched off, and so is
+    // the key.
+    DungeonManager* dm = dungeonManager.Get();
+    if (s->enabled() && (dm == nullptr || dm->ReadyForInput() || dm->IsGridShown())) {
+        s->Fire();
+    }
+    return true;
+}
+
+void BattleUIController::ShowSkillTutorial() {
+    if (skillTutorialTemplate.empty()) {
+        return;
+    }
+    engine::Templates& templates = gameObject().engine().templates();
+    if (templates.Has(skillTutorialTemplate)) {
+        templates.Instantiate(skillTutorialTemplate, &transform());
     }
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
-// The battle HUD. A scene attaches it with one call, after the level is built (or before; the
-// player and the camera can be handed over later with SetPlayer):
+// The battle HUD. The battle scene attaches it with one call, before the level is built (the
+// level build hands it the player):
 //
 //     vm::BattleUIController& hud = vm::BattleUIController::Attach(
-//         {.theme = &theme, .dungeonManager = &dungeonManager,
-//          .player = dungeonManager.player(), .camera = engine::Find("Camera")});
+//         {.theme = &theme, .dungeonManager = &dungeonManager, .dungeonLevel = level});
 //
 // It makes the screen-space canvas "GUI" (the name the turn loop, the characters and the
 // statuses look for), lays out the pad, the slots, the bars, the status icons, the titles, the
-// hints and the windows, hands the HP and MP bars and the level text to the player's character
-// UI, and gives the camera its follow and tap selection (RoguelikeCameraController).
-// What the scene's controller does not offer yet it wires through the callbacks below.
+// hints, the skill tooltip and the quit dialog, and hands the HP and MP bars and the level text
+// to the player's character UI. The scene binds what the HUD opens of the scene's own: the
+// settings window, the death window, the choice of a skill and the way back to town.
 
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeMovementController.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
+#include "battle/LevelSeams.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Promise.h"
@@ -48,13 +48,15 @@ class ISkill;
 class PathNode;
 class SkillData;
 class StatusIcon;
+class TooltipController;
 class UIUnitFrame_Bar;
 class UISpellSlot;
 
 class BattleUIController : public engine::Component,
                            public IBattleHUD,
                            public IPlayerControls,
-                           public IDirectionPad {
+                           public IDirectionPad,
+                           public IPlayerSetupHUD {
 public:
     using MoveDirection = RoguelikeMovementController::MoveDirection;
     static constexpr const char* ObjectName = "GUI";
@@ -66,12 +68,14 @@ public:
     static constexpr float HintSpacing = 0.75f;
     static constexpr float HintFade = 0.5f;
     static constexpr float TitleSeconds = 2;
+    // Shown under the HUD the first time a skill waits for its target tile.
+    static constexpr const char* SkillTutorialTemplate = "UI/SkillTutorial";
+    static constexpr float SkillTutorialSeconds = 6;
 
     struct Setup {
         const engine::ui::Theme* theme = nullptr;
         DungeonManager* dungeonManager = nullptr;
         engine::GameObject* player = nullptr;
-        engine::GameObject* camera = nullptr;
         // The floor shown as "F{n}": the run's level + 1.
         int dungeonLevel = 0;
     };
@@ -101,8 +105,13 @@ public:
     engine::Handle<engine::ui::Label> dungeonLevelLabel;
     engine::Handle<engine::GameObject> hintsContainer;
     engine::Handle<engine::ui::Label> skillNameText, bossNameText;
+    // The scene's settings window (UseSettingsWindow); none leaves the settings closed.
     engine::Handle<engine::ui::Window> settingsWindow;
     engine::Handle<engine::ui::Window> quitDialog;
+    // The long press of a spell slot shows the spell here.
+    engine::Handle<TooltipController> toolTip;
+    // The template the first target choice shows (empty: none).
+    std::string skillTutorialTemplate = SkillTutorialTemplate;
     engine::Handle<engine::ui::CanvasGroup> battleGroup;
     engine::PromiseTimer promiseTimer;
     engine::Promise<void> hintQuenePromise = engine::Promise<void>::Resolved();
@@ -113,9 +122,10 @@ public:
     // to town (DungeonManager.GoTown); none does nothing.
     std::function<void(SkillData&)> selectSkill;
     std::function<void()> goTown;
-    // The scene's death window and settings window, when it has them (else the HUD's own).
+    // The scene's death window.
     std::function<void()> showDieMenu;
     std::function<void()> hideDieMenu;
+    // Opens the settings window (UseSettingsWindow).
     std::function<void()> showSettings;
 
     void Update() override;
@@ -124,6 +134,12 @@ public:
     void SetPlayer(engine::GameObject* player);
     engine::GameObject* player() const { return player_.Get(); }
     void SetDungeonLevel(int dungeonLevel);
+    // The level build's hand-over of a new player.
+    void BindPlayerBars(engine::GameObject& player) override;
+    void ReloadSpellSlots(engine::GameObject& player) override;
+    // The settings window the SETTINGS button and Esc open, through `open` (which fills its
+    // controls); the HUD takes no input until it closes, however it closes.
+    void UseSettingsWindow(engine::ui::Window& window, std::function<void()> open);
 
     ActionButtonController* FindActionButton(MoveDirection d) const;
     void ReloadSpellSlots();
@@ -159,6 +175,15 @@ public:
     void ShowHints(const std::string& message) override;
     void ShowSkill(const ISkill& skill, engine::GameObject& user) override;
     void ShowBossName(const std::string& msg) override;
+    void LateUpdate() override;
+    // How far (tiles) the view moves down so that the player's tile and the row under it end
+    // above controls whose top is at `controlsTop` (reference pixels), on a screen that tall.
+    static float ClearanceFor(float controlsTop, float screenHeight, float tile);
+    static constexpr float ClearanceMargin = 8;
+    void PressQuickSlot(int slot) override;
+    // A key of a spell slot (0 to 4) is a click of that slot.
+    bool PressSkillSlot(int slot) override;
+    void ShowSkillTutorial() override;
     void ShowDieMenu() override;
     void HideDieMenu() override;
     void ShowSettings();
@@ -166,11 +191,13 @@ public:
     void QuitGame();
 
     bool IsHeld(MoveDirection direction) const override;
+    void SetActionType(MoveDirection direction, IDirectionPad::ActionType type) override;
 
     // The hints on screen, oldest first.
     std::vector<engine::GameObject*> ShownHints() const;
 
 private:
+    void KeepPlayerClear();
     // The pad's buttons go straight to the scene controller.
     void Forward(void (DungeonManager::*move)());
     void ShowNextHint();

@@ -2,6 +2,7 @@
 
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "battle/BattleSeams.h"
 #include "data/ICharacter.h"
@@ -50,7 +51,12 @@ bool DungeonManager::ReadyForInput() const {
         return false;
     }
     auto* controller = PlayerController();
-    return controller != nullptr && !controller->IsDead();
+    if (controller == nullptr || controller->IsDead()) {
+        return false;
+    }
+    // Weapons half drawn: the player acts once they are in hand.
+    auto* looks = player()->GetComponent<RoguelikeAnimationController>();
+    return looks == nullptr || looks->canAction();
 }
 
 int DungeonManager::Truns() const {

@@ -117,7 +117,8 @@ public:
     void SetEnableBattleActions(bool value);
     void Lock() { playerLock = true; }
     void Unlock() { playerLock = false; }
-    // The player may act now: its turn, no action of its own under way, and alive.
+    // The player may act now: its turn, no action of its own under way, alive, and its
+    // weapons in hand (not half drawn).
     bool ReadyForInput() const;
 
     // The player's input.
@@ -138,6 +139,8 @@ public:
     void CheckPlayerNearBy();
     void AttackEnemy(PathNode& tile) override;
     void SkipTurn();
+    // The skip control (its keys, the pad's centre): a pending target choice is dropped first.
+    void SkipFromInput();
     void InventoryActionFinished();
 
     // Skill targeting (DungeonManagerSkills.cpp). A tap on a tile: with no target choice
@@ -209,6 +212,9 @@ public:
     // Every character that joins the level's groups (placed, summoned or cloned), for the
     // scene to dress it with its bars and sounds; none in a scene without presentation.
     std::function<void(engine::GameObject&)> onMemberAdded;
+    // The player's object as soon as the level build has made it, before it stands on its
+    // tile: the scene gives it its bars, sounds and carried items.
+    std::function<void(engine::GameObject&)> onPlayerMade;
 
     // The loot window shows the drops on the player's tile, or closes when there are none.
     void CheckNearLoot();

@@ -87,7 +87,19 @@ void DungeonManager::ReadKeys() {
             SkillSlotPressed(static_cast<int>(slot));
         }
     }
-    if (BattleKeys::AnyDown(BattleKeys::Skip) && ReadyForInput()) {
+    auto* controls = GuiPart<IPlayerControls>();
+    for (std::size_t slot = 0; slot < BattleKeys::QuickSlots.size() && !lootOpen; ++slot) {
+        if (controls != nullptr && engine::Input::GetKeyDown(BattleKeys::QuickSlots[slot])) {
+            controls->PressQuickSlot(static_cast<int>(slot));
+        }
+    }
+    if (BattleKeys::AnyDown(BattleKeys::Skip)) {
+        SkipFromInput();
+    }
+}
+
+void DungeonManager::SkipFromInput() {
+    if (ReadyForInput()) {
         PrePlayerAction();
         SkipTurn();
     }
@@ -179,6 +191,7 @@ engine::Promise<void> DungeonManager::AfterMove() {
         }
     } else if (dungeonData != nullptr) {
         dungeonData->Visit(tile->Index());
+        UpdateMiniMap();
     }
     return EndTurn(EndTurnAction::Move);
 }

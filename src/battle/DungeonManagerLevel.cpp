@@ -350,6 +350,9 @@ void DungeonManager::GenerateLevel(DungeonData& run, bool enteredFresh) {
     engine::GameObject& object =
         playerData_->CreateSceneObject(TransformOf(characterContainer.Get()));
     SetPlayer(&object);
+    if (onPlayerMade) {
+        onPlayerMade(object);
+    }
     if (!PlaceOn(object, run.playerData->Index)) {
         engine::Debug::LogError("The player cannot stand on its saved tile " +
                                 run.playerData->Index.Name());

@@ -1,6 +1,7 @@
 #include "battle/HeadlessDriver.h"
 
 #include "actors/RoguelikeAbilityController.h"
+#include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "dungeon/DungeonData.h"
@@ -8,7 +9,10 @@
 #include "dungeon/RoguelikeMapController.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Window.h"
 #include "foundation/InputChecks.h"
+#include "ui/NextLevelController.h"
+#include "ui/SettlementController.h"
 
 #include <array>
 #include <charconv>
@@ -172,6 +176,9 @@ HeadlessDriver::HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene,
     if (options_.frameSeconds <= 0 || options_.settleLimitSeconds <= 0) {
         throw std::invalid_argument("The driver needs a frame and a settle limit above 0 s");
     }
+    if (scene_.database == nullptr || scene_.theme == nullptr) {
+        throw std::invalid_argument("The driver needs the game database and the game's theme");
+    }
     RegisterBattleTemplates(engine_, scene_);
 }
 
@@ -215,8 +222,8 @@ bool HeadlessDriver::Settled() const {
     if (!m.playerTurn() || m.TurnOpening()) {
         return false;
     }
-    // On the way home the input stays locked until the overlay, which a headless scene lacks,
-    // has played: nothing more comes from this level.
+    // On the way home the input stays locked through the overlay: nothing more comes from
+    // this level.
     if (m.ReadyForInput() || m.AtExit() || m.exitRunning) {
         return true;
     }
@@ -285,7 +292,13 @@ HeadlessDriver::Result HeadlessDriver::Do(const Action& action) {
             refused.error = "Wait is only there on the exit tile";
             return refused;
         }
-        m.WaitAtExit();
+        // The next-level window's own Wait, which closes it as the button does.
+        if (auto* window = engine_.FindObjectOfType<NextLevelController>();
+            window != nullptr && window->window != nullptr && window->window->IsOpen()) {
+            window->Wait();
+        } else {
+            m.WaitAtExit();
+        }
         break;
     case Action::Kind::Die:
         if (engine::GameObject* p = m.player()) {
@@ -299,11 +312,24 @@ HeadlessDriver::Result HeadlessDriver::Do(const Action& action) {
         break;
     case Action::Kind::Revive:
         m.Revive();
+        // Nobody acts while the revived rise: the next action waits until they stand, as a
+        // person's does (a blow started under the rising would lose its hit).
+        Idle(RoguelikeCharacterController::ReviveDelaySeconds +
+             RoguelikeAnimationController::ReviveSeconds);
         break;
     }
     Result result = Settle();
     result.turnEnded = manager().Truns() != turnsBefore;
     return result;
+}
+
+bool HeadlessDriver::ConfirmSettlement() {
+    auto* settlement = engine_.FindObjectOfType<SettlementController>();
+    if (settlement == nullptr || settlement->window == nullptr || !settlement->window->IsOpen()) {
+        return false;
+    }
+    settlement->Next();
+    return true;
 }
 
 void HeadlessDriver::Idle(float seconds) {

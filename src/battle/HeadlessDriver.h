@@ -1,9 +1,10 @@
 #pragma once
 
-// The battle played without a window, for tests and tools: builds the battle scene of a run,
-// feeds it the player's actions through the same paths the keys and clicks take, runs the
-// clock until each turn has settled (a turn that does not settle within a limit of game time
-// is reported as a stall), and reads back what stands where.
+// The battle played without a window, for tests and tools: builds the battle scene of a run
+// with the game's own builder (the HUD and windows included), feeds it the player's actions
+// through the same paths the keys and clicks take, runs the clock until each turn has settled
+// (a turn that does not settle within a limit of game time is reported as a stall), and reads
+// back what stands where.
 
 #include "battle/BattleScene.h"
 #include "battle/DungeonManager.h"
@@ -104,6 +105,7 @@ public:
         std::function<void()> onFrame;
     };
 
+    // The scene's options need the database and the theme.
     HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene, Options options);
     HeadlessDriver(engine::Engine& engine, BattleSceneOptions scene)
         : HeadlessDriver(engine, std::move(scene), Options{}) {}
@@ -119,6 +121,9 @@ public:
     Result Settle();
     // Runs the clock for `seconds` with no input.
     void Idle(float seconds);
+    // The settlement window's OK, as the player gives it: the run's gold is banked and the
+    // game goes where the settlement leads. False when no settlement is open.
+    bool ConfirmSettlement();
     State Read() const;
 
     DungeonManager& manager() const;

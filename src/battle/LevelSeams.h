@@ -1,9 +1,8 @@
 #pragma once
 
 // What the level build hands to the parts of the battle scene it places but does not run: the
-// acting zones of a room (their AIs decide what the zone does each turn), the camera that
-// follows the player, and the HUD that shows the player's bars and skills. A template or scene
-// without them simply skips that part.
+// acting zones of a room (their AIs decide what the zone does each turn) and the HUD that shows
+// the player's bars and skills. A template or scene without them simply skips that part.
 
 #include "dungeon/DungeonMapData.h"
 #include "engine/Math.h"
@@ -30,21 +29,14 @@ public:
     virtual void SetConfig(const Korvo::TrapConfig& config) = 0;
 };
 
-// The battle camera, on the scene's camera object.
-class ICameraFollow {
-public:
-    virtual ~ICameraFollow() = default;
-    virtual void SetCameraTarget(engine::GameObject* target) = 0;
-};
-
 // The battle HUD's part in setting up the player of a new level.
 class IPlayerSetupHUD {
 public:
     virtual ~IPlayerSetupHUD() = default;
     // The HUD's HP bar, MP bar and level text now follow this player.
-    virtual void BindPlayerBars(engine::GameObject& /*player*/) {}
+    virtual void BindPlayerBars(engine::GameObject& player) = 0;
     // The player's skills into the spell slots.
-    virtual void ReloadSpellSlots(engine::GameObject& /*player*/) {}
+    virtual void ReloadSpellSlots(engine::GameObject& player) = 0;
 };
 
 } // namespace vm

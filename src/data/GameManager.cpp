@@ -58,7 +58,19 @@ GameManager& GameManager::ResetInstance() {
     return Install(std::make_unique<GameManager>());
 }
 
-GameManager::GameManager() : persistencePlayerData(std::make_shared<CharacterDynamicData>()) {}
+GameManager* GameManager::Existing() {
+    return Slot().get();
+}
+
+namespace {
+std::uint64_t NextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+} // namespace
+
+GameManager::GameManager()
+    : persistencePlayerData(std::make_shared<CharacterDynamicData>()), serial_(NextSerial()) {}
 
 const DataManager& GameManager::Database() const {
     if (!dataManager) {
@@ -121,11 +133,15 @@ void GameManager::SetDisclaimerAccepted(bool value) {
 // --- settings -----------------------------------------------------------------------------------
 
 void GameManager::Config() {
+    const int before = Locale::Language();
     LoadSettings();
     if (gameSettings.language() == Locale::Unset) {
         gameSettings.SetLanguage(static_cast<int>(engine::Services::Device().Language()));
     }
     Locale::SetLanguage(gameSettings.language());
+    if (Locale::Language() != before) {
+        OnLanguageChanged();
+    }
 }
 
 void GameManager::SetLanguage(int language) {

@@ -49,6 +49,10 @@ public:
     // For tests: a new manager with defaults takes the place of the process's one; references
     // to the old one must not be used after this.
     static GameManager& ResetInstance();
+    // The manager in place, or none: never makes one.
+    static GameManager* Existing();
+    // Tells managers apart: a new one never takes the number of one before it.
+    std::uint64_t serial() const { return serial_; }
 
     // A new account, new settings, a new player record, no run, an empty bank, no database.
     GameManager();
@@ -119,7 +123,9 @@ public:
     void SetDisclaimerAccepted(bool value);
 
     // --- start-up, loading and saving -----------------------------------------------------
-    // Loads the settings and fixes the language: an unset language takes the device's.
+    // Loads the settings and fixes the language: an unset language takes the device's. Labels
+    // filled before the settings were read (in the built-in language) are told when that
+    // language is not the one the settings give: OnLanguageChanged is raised then.
     void Config();
     // Each load keeps the defaults, with a warning, when its key holds nothing. A record that
     // cannot be read is logged with its key, kept aside in the store and replaced by defaults.
@@ -267,6 +273,7 @@ private:
     void CreateNewPlayer();
 
     CarriedInventoryLookup carriedInventoryLookup_;
+    std::uint64_t serial_;
 };
 
 } // namespace vm

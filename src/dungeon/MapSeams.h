@@ -58,6 +58,13 @@ public:
     virtual void Shake(float duration) = 0;
 };
 
+// The battle camera's follow, on the scene's camera object.
+class ICameraFollow {
+public:
+    virtual ~ICameraFollow() = default;
+    virtual void SetCameraTarget(engine::GameObject* target) = 0;
+};
+
 // What the battle-scene controller (the object "DungeonManager") answers to the map objects.
 class IEnemyCounter {
 public:

@@ -10,6 +10,7 @@
 #include "engine/Rigidbody.h"
 #include "engine/Templates.h"
 #include "engine/Transform.h"
+#include "foundation/AudioController.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Looks.h"
 
@@ -69,6 +70,8 @@ void BuildBreakable(engine::GameObject& object, const BreakablePrefab& prefab,
         piece.AddComponent<engine::Rigidbody>().isKinematic = true;
     }
     auto& audio = object.AddComponent<engine::AudioSource>();
+    // A sound of the game, under the effect volume's slider.
+    audio.outputGroup = AudioController::EffectGroup;
     auto& burst = object.AddComponent<ExplodeObject>();
     burst.minForce = prefab.minForce;
     burst.maxForce = prefab.maxForce;

@@ -83,6 +83,9 @@ public:
     std::size_t find(std::string_view part, std::size_t from = 0) const {
         return value_.find(part, from);
     }
+    std::size_t rfind(std::string_view part, std::size_t from = std::string::npos) const {
+        return value_.rfind(part, from);
+    }
     std::string substr(std::size_t from, std::size_t count = std::string::npos) const {
         return value_.substr(from, count);
     }

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "foundation/JsonText.h"
+#include "foundation/ReleasePoolObject.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -163,7 +164,7 @@ public:
             } else if (key == "pulsePeriod") {
                 d.pulsePeriod = Number(value, where, "pulsePeriod");
             } else if (key != "style" && key != "parts" && key != "offset" && key != "name" &&
-                       key != "comment") {
+                       key != "comment" && key != "releaseIn") {
                 Fail(where, key, "unknown field");
             }
         }
@@ -181,6 +182,12 @@ public:
             entry = it->second;
         }
         Fields(j, entry.look, palette, where);
+        if (j.is_object() && j.contains("releaseIn")) {
+            entry.releaseIn = Number(j["releaseIn"], where, "releaseIn");
+            if (!(entry.releaseIn > 0 && entry.releaseIn <= 60)) {
+                Fail(where, "releaseIn", "seconds from above 0 to 60");
+            }
+        }
         if (j.contains("parts")) {
             if (!j["parts"].is_array()) {
                 Fail(where, "parts", "expected a list of looks");
@@ -396,10 +403,18 @@ engine::Look& Looks::Apply(engine::GameObject& object, std::string_view path) {
 
 void Looks::RegisterTemplates(engine::Templates& templates) {
     for (const auto& [path, entry] : Book().entries) {
-        if (!templates.Has(path)) {
-            templates.Register(
-                path, [path = path](engine::GameObject& object) { Looks::Apply(object, path); });
+        if (templates.Has(path)) {
+            continue;
         }
+        const float releaseIn = entry.releaseIn;
+        templates.Register(path, [path = path, releaseIn](engine::GameObject& object) {
+            Looks::Apply(object, path);
+            if (releaseIn > 0) {
+                auto& release = object.AddComponent<ReleasePoolObject>();
+                release.releaseIn = releaseIn;
+                release.fadeSeconds = releaseIn * FadeShare;
+            }
+        });
     }
 }
 

@@ -71,6 +71,9 @@ struct LookPart {
 struct LookEntry {
     LookData look;
     std::vector<LookPart> parts;
+    // A one-shot effect: gone this many seconds after each time it is shown, fading out over
+    // the last part of them (0: it stays until it is taken away).
+    float releaseIn = 0;
 };
 
 // The looks of the templates by resource path, from content/looks.json: what the renderer
@@ -97,9 +100,12 @@ public:
     // Copies look data onto a Look component.
     static void Assign(engine::Look& look, const LookData& data);
 
-    // Registers a template for every look path that has none yet: an object with just its look.
-    // Templates with behaviour register their own builder and call Apply.
+    // Registers a template for every look path that has none yet: an object with just its look
+    // (and, for a one-shot effect, its release after `releaseIn`). Templates with behaviour
+    // register their own builder and call Apply.
     static void RegisterTemplates(engine::Templates& templates);
+    // The share of a one-shot effect's time that its fade-out takes.
+    static constexpr float FadeShare = 0.4f;
 };
 
 // The WallEdge bits of a list of neighbour names ("U UL L", "R D"), or none when a name is

@@ -46,6 +46,12 @@ void PoolManager::PrintStatus() {
     Instance().Print();
 }
 
+bool PoolManager::IsHandedOut(const engine::GameObject& object) {
+    const auto& lookup = Instance().instanceLookup;
+    auto it = lookup.find(object.GetInstanceID());
+    return it != lookup.end() && it->second.object == &object;
+}
+
 engine::Handle<engine::GameObject> PoolManager::MakeObject(const std::string& path) {
     engine::Debug::Log("Pooling a new object of " + path);
     engine::GameObject& object = Utils::Instantiate(path);

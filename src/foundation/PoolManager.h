@@ -38,6 +38,8 @@ public:
     static void ReleaseObject(engine::GameObject& object);
     // One debug line per pool: its path, the objects handed out and all its objects.
     static void PrintStatus();
+    // Whether a pool handed the object out and has not had it back.
+    static bool IsHandedOut(const engine::GameObject& object);
 
     // The same on this manager.
     void Warm(const std::string& path, int size);

@@ -204,6 +204,33 @@ FontFace FontLibrary::FaceFor(std::string_view utf8, bool bold) {
     return latin;
 }
 
+std::vector<FontLibrary::Piece> FontLibrary::Pieces(std::string_view utf8, bool bold) {
+    const FontFace face = FaceFor(utf8, bold);
+    const bool chinese = face == FontFace::Chinese || face == FontFace::ChineseBold;
+    const FontFace other = chinese ? (bold ? FontFace::LatinBold : FontFace::Latin)
+                                   : (bold ? FontFace::ChineseBold : FontFace::Chinese);
+    TTF_Font* mine = Get(face, 16);
+    TTF_Font* theirs = Has(other) ? Get(other, 16) : nullptr;
+    std::vector<Piece> pieces;
+    if (mine == nullptr || theirs == nullptr) {
+        pieces.push_back({face, std::string(utf8)});
+        return pieces;
+    }
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        const char32_t c = NextCodepoint(utf8, i);
+        const auto code = static_cast<Uint32>(c);
+        const bool borrowed =
+            c >= 0x20 && !TTF_GlyphIsProvided32(mine, code) && TTF_GlyphIsProvided32(theirs, code);
+        const FontFace use = borrowed ? other : face;
+        if (pieces.empty() || pieces.back().face != use) {
+            pieces.push_back({use, std::string()});
+        }
+        pieces.back().text.append(utf8.substr(start, i - start));
+    }
+    return pieces;
+}
+
 char32_t NextCodepoint(std::string_view text, std::size_t& i) {
     auto byte = [&](std::size_t k) {
         return static_cast<unsigned char>(text[k]);

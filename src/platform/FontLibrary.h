@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 struct _TTF_Font;
 
@@ -49,6 +50,13 @@ public:
     _TTF_Font* Get(FontFace face, int pixelSize);
     // Latin, or Chinese when the Latin font lacks a character of the text.
     FontFace FaceFor(std::string_view utf8, bool bold);
+    // The text cut where its face lacks a character that the other face has (a "∙" in a
+    // Chinese line, which the Chinese font does not draw): each piece in the face that draws it.
+    struct Piece {
+        FontFace face;
+        std::string text;
+    };
+    std::vector<Piece> Pieces(std::string_view utf8, bool bold);
     std::size_t OpenCount() const { return open_.size(); }
 
 private:

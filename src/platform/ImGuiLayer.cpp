@@ -1,5 +1,6 @@
 #include "platform/ImGuiLayer.h"
 
+#include <algorithm>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -24,6 +25,14 @@ ImGuiLayer::~ImGuiLayer() {
 }
 
 bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        downThisFrame_.push_back(event.key.keysym.scancode);
+    } else if (event.type == SDL_KEYUP &&
+               std::find(downThisFrame_.begin(), downThisFrame_.end(), event.key.keysym.scancode) !=
+                   downThisFrame_.end()) {
+        heldReleases_.push_back(event);
+        return ImGui::GetIO().WantCaptureKeyboard;
+    }
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
@@ -49,6 +58,12 @@ void ImGuiLayer::BeginFrame() {
 void ImGuiLayer::EndFrame() {
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    // The frame has seen its keys down: their releases count from the next one.
+    downThisFrame_.clear();
+    for (SDL_Event& release : heldReleases_) {
+        ImGui_ImplSDL2_ProcessEvent(&release);
+    }
+    heldReleases_.clear();
 }
 
 bool ImGuiLayer::WantsMouse() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,13 @@ public:
     void EndFrame();
     bool WantsMouse() const;
     bool WantsKeyboard() const;
+
+private:
+    // This ImGui reads a key by whether it is down when its frame begins: a key pressed and
+    // released between two frames (a quick Backspace) would never be seen. Such a release is
+    // held back until the frame that saw the key down has ended.
+    std::vector<SDL_Scancode> downThisFrame_;
+    std::vector<SDL_Event> heldReleases_;
 };
 
 } // namespace platform

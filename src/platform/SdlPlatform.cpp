@@ -105,11 +105,30 @@ struct SdlPlatform::Impl {
             return;
         }
         bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_Rect screen{};
+        if (!full) {
+            // The window itself takes the screen's place and size first: where no window
+            // manager answers the request, the picture would be laid out for the screen but
+            // shown in the window as it was (a resized one kept its size).
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+                SDL_SetWindowPosition(window, screen.x, screen.y);
+                SDL_SetWindowSize(window, screen.w, screen.h);
+            }
+        }
         if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             engine::Debug::LogWarning(std::string("Window: fullscreen toggle failed: ") +
                                       SDL_GetError());
         }
+        if (full && windowed.w > 0 && windowed.h > 0) {
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        UpdateSizes();
     }
+    // Where and how large the window was before it went fullscreen.
+    SDL_Rect windowed{};
 
     void PumpEvents() {
         auto& input = engine::Input::State();
@@ -179,6 +198,12 @@ struct SdlPlatform::Impl {
     }
 };
 
+PixelSize SmallestReadableSize(float smallestFont, float readablePixels) {
+    const float scale = smallestFont > 0 ? readablePixels / smallestFont : 1;
+    return {static_cast<int>(std::ceil(1920 * scale - 0.01f)),
+            static_cast<int>(std::ceil(1080 * scale - 0.01f))};
+}
+
 SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.options = options;
@@ -212,7 +237,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
             SDL_Quit();
             throw PlatformError("cannot open the window: " + error);
         }
-        SDL_SetWindowMinimumSize(m.window, 480, 320);
+        SDL_SetWindowMinimumSize(m.window, 1, 1);
         Uint32 rendererFlags =
             SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         m.renderer = SDL_CreateRenderer(m.window, -1, rendererFlags);
@@ -233,6 +258,7 @@ SdlPlatform::SdlPlatform(const WindowOptions& options) : impl_(std::make_unique<
         m.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SetMinimumSize({options.minimumPixelWidth, options.minimumPixelHeight});
     if (TTF_Init() != 0) {
         engine::Debug::LogError(std::string("Fonts: SDL_ttf cannot start: ") + TTF_GetError());
     } else {
@@ -272,6 +298,21 @@ SdlPlatform::~SdlPlatform() {
         SDL_DestroyWindow(m.window);
     }
     SDL_Quit();
+}
+
+void SdlPlatform::SetMinimumSize(PixelSize pixels) {
+    Impl& m = *impl_;
+    if (m.window == nullptr) {
+        return;
+    }
+    // The minimum is in window units; a high-DPI drawable holds more pixels per unit.
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(m.window, &w, &h);
+    SDL_GetRendererOutputSize(m.renderer, &pw, &ph);
+    const float density = w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    SDL_SetWindowMinimumSize(
+        m.window, static_cast<int>(std::ceil(static_cast<float>(pixels.width) / density)),
+        static_cast<int>(std::ceil(static_cast<float>(pixels.height) / density)));
 }
 
 void SdlPlatform::RequestQuit() {

@@ -32,7 +32,18 @@ struct WindowOptions {
     bool vsync = true;
     // No window at all: draw into a picture in memory (benchmarks, tests).
     bool offscreen = false;
+    // The smallest drawable size, in pixels: below it the interface's smallest text would be
+    // too small to read, so the window refuses to shrink further.
+    int minimumPixelWidth = 480;
+    int minimumPixelHeight = 320;
 };
+
+// The smallest drawable size at which text of `smallestFont` reference pixels (on the 1920 x
+// 1080 reference screen, scaled by the shorter side) is still `readablePixels` tall.
+struct PixelSize {
+    int width = 0, height = 0;
+};
+PixelSize SmallestReadableSize(float smallestFont, float readablePixels);
 
 // What the loop measured.
 struct FrameTimings {
@@ -68,6 +79,8 @@ public:
     // Returns the process exit code.
     int Run(engine::Engine& engine, const RunOptions& options);
     void RequestQuit();
+    // The window refuses to shrink below a drawable of this size.
+    void SetMinimumSize(PixelSize pixels);
 
     // One frame's drawing without showing it, for benchmarks: the CPU half alone, or all of it.
     void PrepareScene(engine::Engine& engine);

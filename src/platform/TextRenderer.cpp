@@ -51,17 +51,20 @@ TextRenderer::Layout TextRenderer::Build(std::string_view text, int step, bool b
         struct Pending {
             TTF_Font* font;
             const TextSpan* span;
+            std::string text;
         };
         std::vector<Pending> pending;
         for (const auto& span : line.spans) {
             int size = span.size > 0 ? SizeStep(span.size) : step;
-            TTF_Font* font = fonts_.Get(fonts_.FaceFor(span.text, span.bold), size);
-            if (font == nullptr) {
-                continue;
+            for (auto& piece : fonts_.Pieces(span.text, span.bold)) {
+                TTF_Font* font = fonts_.Get(piece.face, size);
+                if (font == nullptr) {
+                    continue;
+                }
+                ascent = std::max(ascent, TTF_FontAscent(font));
+                skip = std::max(skip, TTF_FontLineSkip(font));
+                pending.push_back({font, &span, std::move(piece.text)});
             }
-            ascent = std::max(ascent, TTF_FontAscent(font));
-            skip = std::max(skip, TTF_FontLineSkip(font));
-            pending.push_back({font, &span});
         }
         if (pending.empty()) {
             TTF_Font* font = fonts_.Get(bold ? FontFace::LatinBold : FontFace::Latin, step);
@@ -70,7 +73,7 @@ TextRenderer::Layout TextRenderer::Build(std::string_view text, int step, bool b
         float x = 0;
         for (const auto& p : pending) {
             SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(p.font, p.span->text.c_str(), SDL_Color{255, 255, 255, 255});
+                TTF_RenderUTF8_Blended(p.font, p.text.c_str(), SDL_Color{255, 255, 255, 255});
             if (surface == nullptr) {
                 continue;
             }

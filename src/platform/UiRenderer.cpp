@@ -197,16 +197,19 @@ void UiRenderer::Submit() {
 }
 
 float UiTextMeasurer::Width(std::string_view text, float size, bool bold) const {
-    TTF_Font* font = fonts_.Get(fonts_.FaceFor(text, bold), TextRenderer::SizeStep(size));
-    if (font == nullptr || text.empty()) {
+    if (text.empty()) {
         return 0;
     }
-    int w = 0, h = 0;
-    std::string s(text);
-    if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) {
-        return 0;
+    const int step = TextRenderer::SizeStep(size);
+    int width = 0;
+    for (const auto& piece : fonts_.Pieces(text, bold)) {
+        TTF_Font* font = fonts_.Get(piece.face, step);
+        int w = 0, h = 0;
+        if (font != nullptr && TTF_SizeUTF8(font, piece.text.c_str(), &w, &h) == 0) {
+            width += w;
+        }
     }
-    return static_cast<float>(w) * size / static_cast<float>(TextRenderer::SizeStep(size));
+    return static_cast<float>(width) * size / static_cast<float>(step);
 }
 
 float UiTextMeasurer::LineHeight(float size) const {

@@ -35,6 +35,12 @@ AdManager& AdManager::ResetInstance(std::unique_ptr<IAdvertService> service) {
 AdManager::AdManager(std::unique_ptr<IAdvertService> service)
     : gem_{AdUtils::GemRewardAdUnitId}, revive_{AdUtils::ReviveRewardAdUnitId},
       bookAmend_{AdUtils::BookAmendRewardedAdUnitId}, service_(std::move(service)) {
+    bannerView_ = std::make_unique<BannerView>(*service_);
+    BannerView* banner = bannerView_.get();
+    service_->CreateBanner(AdUtils::BannerAdUnitId,
+                           [banner](BannerView::Event event, const std::string& message) {
+                               banner->events(event, message);
+                           });
     service_->Initialize();
 }
 

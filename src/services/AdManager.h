@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Event.h"
 #include "services/AdvertService.h"
 
 #include <atomic>
@@ -7,6 +8,24 @@
 #include <optional>
 
 namespace vm {
+
+// The bottom banner of the advertising service, made with the advert manager: what the scenes'
+// banner components show, hide and load, and the events the service raises about it.
+class BannerView {
+public:
+    using Event = IAdvertService::BannerEvent;
+
+    explicit BannerView(IAdvertService& service) : service_(service) {}
+    void LoadAd() { service_.LoadBanner(); }
+    void Show() { service_.ShowBanner(); }
+    void Hide() { service_.HideBanner(); }
+    // Loaded, failed to load (with the service's message), opening, closed, leaving the
+    // application; on the main thread.
+    engine::Event<Event, const std::string&> events;
+
+private:
+    IAdvertService& service_;
+};
 
 // The rewarded adverts of the game: gems in town, a revive after death, the amend of a spell
 // book. The service may earn a reward on a thread of its own; the game takes it on the main
@@ -56,6 +75,8 @@ public:
     void OnRewardEarned(const AdReward& reward);
 
     IAdvertService& Service() { return *service_; }
+    // The bottom banner.
+    BannerView& bannerView() { return *bannerView_; }
 
     using RewardSlot = std::atomic<std::shared_ptr<const AdReward>>;
     RewardSlot gemReward;
@@ -77,6 +98,7 @@ private:
     Kind gem_;
     Kind revive_;
     Kind bookAmend_;
+    std::unique_ptr<BannerView> bannerView_;
     // Last: destroyed first, so that no delivery of the service outlives the slots.
     std::unique_ptr<IAdvertService> service_;
 };

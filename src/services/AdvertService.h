@@ -33,6 +33,16 @@ public:
     virtual bool IsLoaded(AdvertId advert) const = 0;
     // Shows a loaded advert once; false (nothing shown) when it is not loaded.
     virtual bool Show(AdvertId advert) = 0;
+
+    // The banner at the bottom of the screen, one of the standard size per service.
+    enum class BannerEvent { Loaded, FailedToLoad, Opening, Closed, LeavingApplication };
+    // Called on the main thread; `message` says why a load failed.
+    using BannerHandler = std::function<void(BannerEvent event, const std::string& message)>;
+    virtual void CreateBanner(const std::string& unitId, BannerHandler handler) = 0;
+    // Loads a new advert request into the banner.
+    virtual void LoadBanner() = 0;
+    virtual void ShowBanner() = 0;
+    virtual void HideBanner() = 0;
 };
 
 } // namespace vm

@@ -45,7 +45,49 @@ bool LocalAdvertService::Show(AdvertId advert) {
     return true;
 }
 
+void LocalAdvertService::CreateBanner(const std::string& unitId, BannerHandler handler) {
+    banner_ = Banner{unitId, true, false, false, false};
+    bannerHandler_ = std::move(handler);
+}
+
+void LocalAdvertService::LoadBanner() {
+    if (!banner_.made) {
+        return;
+    }
+    banner_.loading = true;
+    banner_.loaded = false;
+    bannerLoadLeft_ = settings_.loadSeconds;
+}
+
+void LocalAdvertService::ShowBanner() {
+    banner_.shown = banner_.made;
+}
+
+void LocalAdvertService::HideBanner() {
+    banner_.shown = false;
+}
+
+void LocalAdvertService::ClickBanner() {
+    if (!banner_.loaded || !banner_.shown || !bannerHandler_) {
+        return;
+    }
+    // The local advert has no page to open: it opens and closes at once.
+    bannerHandler_(BannerEvent::Opening, "");
+    bannerHandler_(BannerEvent::Closed, "");
+}
+
 void LocalAdvertService::Update(float deltaSeconds) {
+    if (banner_.loading) {
+        bannerLoadLeft_ -= deltaSeconds;
+        if (bannerLoadLeft_ <= 0) {
+            banner_.loading = false;
+            banner_.loaded = !settings_.failLoads;
+            if (bannerHandler_) {
+                bannerHandler_(banner_.loaded ? BannerEvent::Loaded : BannerEvent::FailedToLoad,
+                               banner_.loaded ? "" : "No fill: local adverts are set to fail");
+            }
+        }
+    }
     // A load handler may start a new load; collect first, call after.
     std::vector<std::pair<AdvertId, bool>> finished;
     for (auto& [id, advert] : adverts_) {

@@ -15,6 +15,8 @@ namespace vm {
 // when the settings say so), shows as an in-game window with a countdown and Close, and
 // earns its unit's reward when the countdown has run out. The reward is handed over from a
 // worker thread, as an outside service would, so that the game's polling is what crosses over.
+// The banner loads after the same delay and is drawn as a strip in a bottom corner while it is
+// shown; a click on it opens and closes the advert's page at once.
 class LocalAdvertService final : public IAdvertService {
 public:
     struct Unit {
@@ -55,6 +57,22 @@ public:
     bool IsLoaded(AdvertId advert) const override;
     bool Show(AdvertId advert) override;
 
+    void CreateBanner(const std::string& unitId, BannerHandler handler) override;
+    void LoadBanner() override;
+    void ShowBanner() override;
+    void HideBanner() override;
+    // What the banner strip shows: made, loaded, and shown.
+    struct Banner {
+        std::string unitId;
+        bool made = false;
+        bool loading = false;
+        bool loaded = false;
+        bool shown = false;
+    };
+    const Banner& banner() const { return banner_; }
+    // The strip's click.
+    void ClickBanner();
+
     // Once a frame on the main thread: loads finish, the countdown of the shown advert runs.
     void Update(float deltaSeconds);
     // The advert window; none when no advert is up.
@@ -85,6 +103,9 @@ private:
     AdvertId nextId_ = 1;
     std::optional<Showing> showing_;
     std::vector<std::thread> deliveries_;
+    Banner banner_;
+    BannerHandler bannerHandler_;
+    float bannerLoadLeft_ = 0;
 };
 
 } // namespace vm

@@ -27,6 +27,7 @@ LocalServicesDriver& LocalServicesDriver::Build(engine::ui::RectTransform& canva
                                                 const engine::ui::Theme& theme) {
     auto& self = canvas.gameObject().AddComponent<LocalServicesDriver>();
     if (auto* adverts = LocalAdverts()) {
+        LocalBannerStrip::Build(canvas, *adverts, theme);
         AdvertWindow::Build(canvas, *adverts, theme);
     }
     if (auto* store = LocalStore()) {

@@ -7,12 +7,14 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "services/IAPManager.h"
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
 #include "ui/WindowParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -47,6 +49,7 @@ constexpr Texts Unavailable{"(unavailable)", "（暂不可购买）", "（暫不
 constexpr Texts Buy{"Buy", "购买", "購買"};
 constexpr Texts Cancel{"Cancel", "取消", "取消"};
 constexpr Texts Fail{"Fail", "模拟失败", "模擬失敗"};
+constexpr Texts BannerText{"Advert · simulated banner", "广告 · 模拟横幅", "廣告 · 模擬橫幅"};
 
 // Chosen at every call, as the game's own texts are, so a refresh after a change of language
 // shows the new one.
@@ -55,6 +58,43 @@ std::string Text(const Texts& texts) {
 }
 
 } // namespace
+
+engine::Vector2 AdvertWindow::ClearOf(const std::vector<engine::ui::Rect>& covered,
+                                      engine::Vector2 screen, engine::Vector2 size) {
+    if (covered.empty()) {
+        return {0, 0};
+    }
+    engine::ui::Rect all = covered.front();
+    for (const auto& r : covered) {
+        const float left = std::min(all.x, r.x), top = std::min(all.y, r.y);
+        all = {left, top, std::max(all.xMax(), r.xMax()) - left,
+               std::max(all.yMax(), r.yMax()) - top};
+    }
+    constexpr float Margin = 16;
+    // The room above, below, left and right of the windows, each with where the advert's
+    // centre stands in it (offsets from the screen's centre).
+    struct Room {
+        float width, height;
+        engine::Vector2 centre;
+    };
+    const Room rooms[] = {
+        {screen.x, all.y - 2 * Margin, {screen.x / 2, all.y / 2}},
+        {screen.x, screen.y - all.yMax() - 2 * Margin, {screen.x / 2, (all.yMax() + screen.y) / 2}},
+        {all.x - 2 * Margin, screen.y, {all.x / 2, screen.y / 2}},
+        {screen.x - all.xMax() - 2 * Margin, screen.y, {(all.xMax() + screen.x) / 2, screen.y / 2}},
+    };
+    const Room* best = &rooms[0];
+    float bestShortfall = 1e9f;
+    for (const Room& room : rooms) {
+        const float shortfall =
+            std::max(0.0f, size.x - room.width) + std::max(0.0f, size.y - room.height);
+        if (shortfall < bestShortfall) {
+            best = &room;
+            bestShortfall = shortfall;
+        }
+    }
+    return best->centre - screen / 2;
+}
 
 AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& service,
                                   const Theme& theme) {
@@ -67,10 +107,14 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
     self.countdown = &Line(panel, "Countdown", "", 150, theme.fontBody, theme);
     self.close = &AddButton(panel, "Close", Text(Close), {0.5f, 1}, {0, -24}, theme);
     self.closeLabel = &ButtonLabel(*self.close);
-    self.close->onClick.Add([&self] {
+    auto close = [&self] {
         self.service_->Close();
         self.Refresh();
-    });
+    };
+    self.close->onClick.Add(close);
+    // The window has one button: Enter and Esc both press it, before and after the reward.
+    self.window->onConfirm = close;
+    self.window->onCancel = close;
     self.window->Hide();
     self.Refresh();
     return self;
@@ -78,8 +122,22 @@ AdvertWindow& AdvertWindow::Build(RectTransform& parent, LocalAdvertService& ser
 
 void AdvertWindow::Refresh() {
     const auto& showing = service_->CurrentShowing();
+    const bool wasOpen = window->IsOpen();
     if (!Follow(*window, showing.has_value())) {
         return;
+    }
+    if (!wasOpen) {
+        // The advert stands beside the window it was asked from (the death window, the item
+        // window), never over it.
+        auto& ui = engine::ui::UiSystem::Of(gameObject().engine());
+        std::vector<engine::ui::Rect> covered;
+        for (const engine::ui::Window* other : ui.OpenWindows()) {
+            if (other != window) {
+                covered.assign(1, other->GetComponent<RectTransform>()->rect());
+            }
+        }
+        auto* panel = window->GetComponent<RectTransform>();
+        panel->anchoredPosition = ClearOf(covered, ui.referenceSize(), panel->sizeDelta);
     }
     title->text = Text(AdvertTitle);
     closeLabel->text = Text(Close);
@@ -88,6 +146,40 @@ void AdvertWindow::Refresh() {
             ? Text(RewardEarned)
             : engine::Format(Text(RewardIn),
                              static_cast<int>(std::ceil(showing->secondsLeft - 1e-4f)));
+}
+
+LocalBannerStrip& LocalBannerStrip::Build(RectTransform& parent, LocalAdvertService& service,
+                                          const Theme& theme) {
+    RectTransform& holder = engine::ui::CreateElement("AdvertBanner", &parent);
+    holder.Stretch();
+    auto& self = holder.gameObject().AddComponent<LocalBannerStrip>();
+    self.service_ = &service;
+    RectTransform& strip = engine::ui::CreateElement("Banner", &holder);
+    strip.Place({1, 1}, {Width, Height}, {-Margin, -Margin});
+    auto& back = strip.gameObject().AddComponent<engine::ui::Image>();
+    back.color = theme.panel;
+    RectTransform& frame = engine::ui::CreateElement("Frame", &strip);
+    frame.Stretch();
+    auto& line = frame.gameObject().AddComponent<engine::ui::Image>();
+    line.shape = engine::ui::ImageShape::Frame;
+    line.color = theme.frame;
+    line.raycastTarget = false;
+    self.label = &engine::ui::AddLabel(strip, "Text", Text(BannerText), theme.fontSmall, theme);
+    auto& button = strip.gameObject().AddComponent<engine::ui::Button>();
+    button.onClick.Add([&self] { self.service_->ClickBanner(); });
+    self.strip = &strip;
+    self.Refresh();
+    return self;
+}
+
+void LocalBannerStrip::Refresh() {
+    const LocalAdvertService::Banner& banner = service_->banner();
+    const bool shown = banner.loaded && banner.shown;
+    strip->gameObject().SetActive(shown);
+    if (!shown) {
+        return;
+    }
+    label->text = Text(BannerText);
 }
 
 SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
@@ -116,6 +208,8 @@ SimulatedPurchaseWindow& SimulatedPurchaseWindow::Build(RectTransform& parent,
     self.buy->onClick.Add(answer(LocalStoreService::Choice::Buy));
     self.cancel->onClick.Add(answer(LocalStoreService::Choice::Cancel));
     self.fail->onClick.Add(answer(LocalStoreService::Choice::Fail));
+    self.window->onConfirm = answer(LocalStoreService::Choice::Buy);
+    self.window->onCancel = answer(LocalStoreService::Choice::Cancel);
     self.window->Hide();
     self.Refresh();
     return self;

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "foundation/PoolManager.h"
+#include "foundation/ReleasePoolObject.h"
 
 namespace vm {
 
@@ -41,6 +42,10 @@ void BasicStatus::Apply() {
         }
     }
     animationRef_ = &PoolManager::SpawnObject(path, anchor);
+    // A status keeps its mark for as long as it lasts, whatever the effect does elsewhere.
+    if (auto* release = animationRef_->GetComponent<ReleasePoolObject>()) {
+        release->Hold();
+    }
 }
 
 void BasicStatus::Remove() {

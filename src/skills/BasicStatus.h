@@ -28,6 +28,8 @@ public:
     void EndTurn() override { data_->EndTurn(); }
     void Apply() override;
     void Remove() override;
+    // A plain status waits on nothing of its own; the classes that wait advance their timers.
+    void Update(float /*deltaTime*/) override {}
     // Ends the status at the next trigger, persistent or not.
     virtual void Expired();
 

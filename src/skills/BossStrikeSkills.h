@@ -18,8 +18,8 @@ namespace vm {
 class PathNode;
 class RoguelikeAnimationController;
 
-// The boss moves of the animation component. A character without the full component (a stand-in
-// of the tests, a template without boss states) still gets its trigger and the move's time.
+// The boss moves of the animation component. A character without the full component (a test's
+// double, a template without boss states) still gets its trigger and the move's time.
 enum class BossMove { Attack, Skill, Skill2, Skill3, Skill4, Skill5P2, Skill5P3 };
 engine::Promise<void> PlayBossMove(BasicSkill& skill, BossMove move);
 

@@ -30,7 +30,7 @@ public:
     virtual void Remove() = 0;
     virtual void Validate() = 0;
     // Advances the status's own waits by `deltaTime` of game time; its host calls it each frame.
-    virtual void Update(float /*deltaTime*/) {}
+    virtual void Update(float deltaTime) = 0;
 };
 
 } // namespace vm

@@ -697,7 +697,9 @@ void Trap::Place() {
     }
     const int phyAtk = TrapPhyAtk(data()->Factor2(), caster->GetMagAtk(), data()->Level());
     for (PathNode* node : TrapNodes(*from, *to, data()->Factor3())) {
-        if (node == nullptr) {
+        // Against a wall the wedge runs into it: no trap stands in a wall, so such a node is
+        // passed over as one beyond the grid's edge is, and is no fault of the placing.
+        if (node == nullptr || !node->_IsWalkable) {
             continue;
         }
         auto trap = NewDirectData(data()->Factor4());

@@ -14,6 +14,7 @@
 #include "engine/ui/Window.h"
 #include "services/LogManager.h"
 #include "ui/PickSkillController.h"
+#include "ui/TooltipController.h"
 #include "ui/WindowParts.h"
 
 namespace vm {
@@ -39,7 +40,7 @@ ChangeSkillController& ChangeSkillController::Build(engine::ui::RectTransform& p
     auto& panel = Panel(holder, "ChangeSkillPanel", {900, 440}, theme);
     auto& self = holder.gameObject().AddComponent<ChangeSkillController>();
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
-    engine::GameObject& tooltip = skill_learning::Tooltip(panel, theme);
+    TooltipController& tooltip = skill_learning::Tooltip(panel, theme);
     auto& newRow = engine::ui::CreateElement("NewSkill", &panel);
     newRow.Place({0.5f, 0}, {96, 96}, {0, 30});
     newRow.gameObject().AddComponent<engine::ui::GridLayout>().columns = 1;
@@ -56,8 +57,8 @@ ChangeSkillController& ChangeSkillController::Build(engine::ui::RectTransform& p
     }
     self.skillNameLabel = &Line(panel, "SkillName", "", 136, theme.fontBody, theme);
     self.hintsLabel = &Line(panel, "Hints", "", 280, theme.fontSmall, theme);
-    auto& accept = AddButton(panel, "Accept", Locale::OK(), {0.5f, 1}, {-100, -30}, theme);
-    auto& deny = AddButton(panel, "Deny", Locale::NO(), {0.5f, 1}, {100, -30}, theme);
+    auto& accept = AddButton(panel, "Accept", Locale::OK, {0.5f, 1}, {-100, -30}, theme);
+    auto& deny = AddButton(panel, "Deny", Locale::NO, {0.5f, 1}, {100, -30}, theme);
     accept.onClick.Add([&self] { self.Accpet(); });
     deny.onClick.Add([&self] { self.Denine(); });
     self.window->onConfirm = [&self] {

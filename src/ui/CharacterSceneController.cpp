@@ -5,6 +5,7 @@
 #include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "dungeon/DungeonData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -111,8 +112,8 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     self.levelController = &LevelController::Build(canvas, theme);
     // The town's own controls go quiet while the shop is open.
     auto& townGroup = root.gameObject().AddComponent<engine::ui::CanvasGroup>();
-    self.shopButton = &window_parts::AddButton(root, "ShopButton", Locale::Temporary(), {1, 0},
-                                               {-32, 100}, theme);
+    self.shopButton =
+        &window_parts::AddButton(root, "ShopButton", Locale::Temporary, {1, 0}, {-32, 100}, theme);
     self.shopButton->onClick.Add([&self] { self.ShowShop(); });
     self.shopController = &ShopController::Build(canvas, theme, &townGroup);
     self.purchaseWindow = &IAPWindowController::Build(canvas, theme);
@@ -128,9 +129,9 @@ CharacterSceneController& CharacterSceneController::Build(RectTransform& canvas,
     playerData.AddComponent<PlayerDataController>().playerObject = player;
     auto& inventory = InventoryController::Build(canvas, theme, &playerData);
     auto& bank = BankController::Build(canvas, theme, &playerData);
-    window_parts::AddButton(root, "Inventory", "I", {0, 1}, {112, -28}, theme)
+    window_parts::AddButton(root, "Inventory", "▦ I", {0, 1}, {112, -28}, theme)
         .onClick.Add([&inventory] { inventory.Show(); });
-    window_parts::AddButton(root, "Bank", "B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
+    window_parts::AddButton(root, "Bank", "⌂ B", {0, 1}, {288, -28}, theme).onClick.Add([&bank] {
         bank.Show();
     });
     inventory.openOnKey = true;
@@ -196,11 +197,9 @@ void CharacterSceneController::Start() {
                 }
             });
     }
-    shopButton->gameObject().GetComponentInChildren<engine::ui::Label>()->text =
-        Locale::Temporary();
-    archerLabel->text = Locale::Coming();
-    fighterLabel->text = Locale::FIGHTER();
-    mageLabel->text = Locale::Coming();
+    LocaleBinding::BindText(*archerLabel, Locale::Coming);
+    LocaleBinding::BindText(*fighterLabel, Locale::FIGHTER);
+    LocaleBinding::BindText(*mageLabel, Locale::Coming);
     RefreshGemButton();
 }
 

@@ -9,8 +9,11 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "ui/WindowParts.h"
+
+#include <algorithm>
 
 namespace vm {
 
@@ -18,7 +21,7 @@ DialogController& DialogController::Create(engine::ui::RectTransform& parent, bo
                                            const engine::ui::Theme& theme) {
     using namespace window_parts;
     auto& holder = Holder(parent, "Dialog");
-    auto& panel = Panel(holder, "DialogPanel", {720, 320}, theme);
+    auto& panel = Panel(holder, "DialogPanel", {MinimumWidth, 320}, theme);
     auto& self = holder.gameObject().AddComponent<DialogController>();
     self.showRemember = showRemember;
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
@@ -46,8 +49,8 @@ DialogController& DialogController::Create(engine::ui::RectTransform& parent, bo
     self.rememberText->alignment = engine::TextAlign::Left;
     remember.gameObject().SetActive(showRemember);
 
-    auto& ok = AddButton(panel, "OK", Locale::YES(), {0.5f, 1}, {-100, -24}, theme);
-    auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::YES, {0.5f, 1}, {-100, -24}, theme);
+    auto& cancel = AddButton(panel, "Cancel", Locale::NO, {0.5f, 1}, {100, -24}, theme);
     self.confirmLabel = &ButtonLabel(ok);
     self.cancelLabel = &ButtonLabel(cancel);
     ok.onClick.Add([&self] { self.Confirm(); });
@@ -82,6 +85,7 @@ void DialogController::Show(const std::string& message) {
             if (dialog == nullptr || dialog->closing_) {
                 return;
             }
+            dialog->CoverWindowsBehind();
             dialog->window->Show();
             dialog->groupStatus.clear();
             for (auto& handle : dialog->canvasGroups) {
@@ -92,6 +96,22 @@ void DialogController::Show(const std::string& message) {
                 }
             }
         });
+}
+
+void DialogController::CoverWindowsBehind() {
+    // As wide as the widest window it opens over, so that none shows beside the question.
+    float width = MinimumWidth;
+    for (const engine::ui::Window* other :
+         engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows()) {
+        if (other != window) {
+            width = std::max(width, other->GetComponent<engine::ui::RectTransform>()->rect().width);
+        }
+    }
+    auto* panel = window->GetComponent<engine::ui::RectTransform>();
+    panel->sizeDelta.x = width;
+    if (auto* row = messageText->transform().parent()) {
+        row->gameObject().GetComponent<engine::ui::RectTransform>()->sizeDelta.x = width - 40;
+    }
 }
 
 void DialogController::Confirm() {

@@ -24,6 +24,7 @@ namespace vm {
 class DialogController final : public engine::Component {
 public:
     static constexpr float ShowDelaySeconds = 0.1f;
+    static constexpr float MinimumWidth = 720;
     static constexpr float DestroyDelaySeconds = 1.0f;
 
     // A new dialog under `parent`; the caller sets confirmClick and cancelClick, then Show.
@@ -51,6 +52,9 @@ public:
     bool Remember() const;
 
 private:
+    // Widens the panel to the widest window open behind it.
+    void CoverWindowsBehind();
+
     bool closing_ = false;
 };
 

@@ -24,8 +24,8 @@ DisclaimerController& DisclaimerController::Build(engine::ui::RectTransform& par
     self.text = &Line(panel, "Text", "", 30, theme.fontBody, theme, 600);
     self.text->wrap = true;
     self.text->alignment = engine::TextAlign::Left;
-    auto& accept = AddButton(panel, "Accept", Locale::YES(), {0.5f, 1}, {-100, -24}, theme);
-    auto& decline = AddButton(panel, "Decline", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    auto& accept = AddButton(panel, "Accept", Locale::YES, {0.5f, 1}, {-100, -24}, theme);
+    auto& decline = AddButton(panel, "Decline", Locale::NO, {0.5f, 1}, {100, -24}, theme);
     self.acceptLabel = &ButtonLabel(accept);
     self.declineLabel = &ButtonLabel(decline);
     accept.onClick.Add([&self] { self.Accept(); });

@@ -62,7 +62,7 @@ DropsController& DropsController::Build(engine::ui::RectTransform& parent,
     auto& grid = engine::ui::CreateElement("SlotsGrid", &panel);
     grid.Place({0.5f, 0}, {PanelWidth - 40, 0}, {0, 20});
     self.slotsGrid = &grid;
-    self.allButton = &AddButton(panel, "All", Locale::All(), {0.5f, 1}, {0, -20}, theme);
+    self.allButton = &AddButton(panel, "All", Locale::All, {0.5f, 1}, {0, -20}, theme);
     self.allLabel = &ButtonLabel(*self.allButton);
     self.allButton->onClick.Add([&self] { self.PickAll(); });
     self.window->onConfirm = [&self] {

@@ -1,5 +1,6 @@
 #include "ui/GameScenes.h"
 
+#include "battle/BattleScene.h"
 #include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -9,7 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Global.h"
 #include "services/AdManager.h"
+#include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
+#include "services/LogManager.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/SaveFailedNotice.h"
@@ -27,14 +30,16 @@ engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
 }
 
 void RegisterGameScenes(engine::Engine& engine,
-                        const std::shared_ptr<const engine::ui::Theme>& theme,
-                        std::function<void(engine::Engine&)> battleScene) {
+                        const std::shared_ptr<const engine::ui::Theme>& theme) {
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
                     [theme](engine::Engine& e) {
+                        // The analytics service starts with the start scene.
+                        AnalyticsInit::Start();
                         auto& canvas = SceneCanvas(e);
                         StartSceneController::Build(canvas, *theme);
                         LocalServicesDriver::Build(canvas, *theme);
+                        canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
                         SaveFailedNotice::Build(canvas, *theme);
                     });
@@ -43,12 +48,15 @@ void RegisterGameScenes(engine::Engine& engine,
                         auto& canvas = SceneCanvas(e);
                         CharacterSceneController::Build(canvas, *theme, &AdManager::Instance());
                         LocalServicesDriver::Build(canvas, *theme);
+                        canvas.gameObject().AddComponent<BannerAds>();
                         DebugTools::Build(canvas);
                         SaveFailedNotice::Build(canvas, *theme);
                     });
-    scenes.Register("BattleScene", static_cast<int>(Global::Scene::BattleScene),
-                    [theme, battleScene = std::move(battleScene)](engine::Engine& e) {
-                        battleScene(e);
+    scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
+                    [theme](engine::Engine& e) {
+                        BattleSceneOptions options;
+                        options.theme = theme.get();
+                        BuildActiveBattleScene(e, options);
                         // Over the HUD, so that a failed save is seen whatever is open.
                         engine::GameObject* gui = e.Find("GUI");
                         auto* canvas =

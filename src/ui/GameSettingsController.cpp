@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "engine/Audio.h"
 #include "engine/AudioMixer.h"
 #include "engine/GameObject.h"
@@ -127,7 +128,7 @@ GameSettingsController& GameSettingsController::Build(RectTransform& parent, con
     });
     // Esc closes the window too; the button says so for the pointer.
     auto& close =
-        AddButton(panel, "Close", Locale::OK(), {0.5f, 1}, {withQuit ? 100.0f : 0.0f, -24}, theme);
+        AddButton(panel, "Close", Locale::OK, {0.5f, 1}, {withQuit ? 100.0f : 0.0f, -24}, theme);
     self.closeLabel = &ButtonLabel(close);
     close.onClick.Add([&self] { self.Hide(); });
     if (withQuit) {
@@ -139,17 +140,18 @@ GameSettingsController& GameSettingsController::Build(RectTransform& parent, con
             }
         });
     }
-    self.languageListener_ =
-        GameManager::Instance().OnLanguageChanged.Add([&self] { self.UpdateLocale(); });
-    self.UpdateLocale();
+    // Enter takes the settings as they stand, as OK does.
+    self.window->onConfirm = [&self] {
+        self.Hide();
+    };
+    engine::Handle<GameSettingsController> handle(self);
+    LocaleBinding::Bind(holder.gameObject(), [handle] {
+        if (GameSettingsController* settings = handle.Get()) {
+            settings->UpdateLocale();
+        }
+    });
     self.window->Hide();
     return self;
-}
-
-GameSettingsController::~GameSettingsController() {
-    if (languageListener_) {
-        GameManager::Instance().OnLanguageChanged.Remove(*languageListener_);
-    }
 }
 
 engine::AudioMixer& GameSettingsController::Mixer() {

@@ -33,7 +33,6 @@ public:
     // With `withQuit` the window carries the Quit button (the battle scene's).
     static GameSettingsController& Build(engine::ui::RectTransform& parent,
                                          const engine::ui::Theme& theme, bool withQuit);
-    ~GameSettingsController() override;
 
     engine::ui::Window* window = nullptr;
     engine::ui::Slider* musicSlider = nullptr;
@@ -66,7 +65,6 @@ private:
     engine::AudioMixer& Mixer();
     // Controls set from the settings raise no change of their own.
     bool filling_ = false;
-    std::optional<engine::Event<>::Token> languageListener_;
 };
 
 } // namespace vm

@@ -7,6 +7,7 @@
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
+#include "foundation/AudioController.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
 #include "ui/EquipSlot.h"
@@ -43,6 +45,8 @@ struct EquipPlace {
     const char* name;
     UIItemType type;
     int column, row;
+    // The kind whose glyph the empty slot shows, so that it says what it takes.
+    UIItemSubType shows;
 };
 
 } // namespace
@@ -60,12 +64,17 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
 
     // The nine slots on the left: the body's pieces, then the two quick-use slots.
     const float step = SlotSize + SlotGap;
+    using Kind = UIItemSubType;
     const EquipPlace places[] = {
-        {"Shoulders", UIItemType::Shoulders, 0, 0}, {"Helm", UIItemType::Helm, 1, 0},
-        {"Gloves", UIItemType::Gloves, 2, 0},       {"Weapon", UIItemType::Weapon, 0, 1},
-        {"Chest", UIItemType::Chest, 1, 1},         {"Pants", UIItemType::Pants, 2, 1},
-        {"Boots", UIItemType::Boots, 1, 2},         {"Item1", UIItemType::Consumable, 0, 3},
-        {"Item2", UIItemType::Consumable, 2, 3},
+        {"Shoulders", UIItemType::Shoulders, 0, 0, Kind::LightShoulders},
+        {"Helm", UIItemType::Helm, 1, 0, Kind::LightHelm},
+        {"Gloves", UIItemType::Gloves, 2, 0, Kind::LightGloves},
+        {"Weapon", UIItemType::Weapon, 0, 1, Kind::SingleHandSword},
+        {"Chest", UIItemType::Chest, 1, 1, Kind::LightChest},
+        {"Pants", UIItemType::Pants, 2, 1, Kind::LightPants},
+        {"Boots", UIItemType::Boots, 1, 2, Kind::LightBoots},
+        {"Item1", UIItemType::Consumable, 0, 3, Kind::Potion},
+        {"Item2", UIItemType::Consumable, 2, 3, Kind::Potion},
     };
     std::vector<engine::GameObject*> equipObjects;
     for (const EquipPlace& p : places) {
@@ -74,7 +83,10 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         o.GetComponent<engine::ui::RectTransform>()->Place(
             {0, 0}, {SlotSize, SlotSize},
             {32 + static_cast<float>(p.column) * step, 32 + static_cast<float>(p.row) * step});
-        o.GetComponent<engine::ui::UIEquipSlot>()->equipType = static_cast<int>(p.type);
+        auto* kit = o.GetComponent<engine::ui::UIEquipSlot>();
+        kit->equipType = static_cast<int>(p.type);
+        kit->emptyGlyph = ItemGlyph(p.shows, p.name);
+        kit->emptyGlyphColor = {theme.dim.r, theme.dim.g, theme.dim.b, 0.8f};
         o.AddComponent<EquipSlot>();
         equipObjects.push_back(&o);
     }
@@ -90,9 +102,10 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         cell.Place({0, 0}, {150, 36},
                    {static_cast<float>(column) * 160, static_cast<float>(row) * 40});
         if (captionKey != nullptr) {
-            auto& caption = engine::ui::AddLabel(cell, "Caption",
-                                                 Locale::GetValueByKey(captionKey).value_or(name),
-                                                 theme.fontBody, theme);
+            auto& caption = engine::ui::AddLabel(cell, "Caption", "", theme.fontBody, theme);
+            LocaleBinding::BindText(caption, [key = std::string(captionKey), name] {
+                return Locale::GetValueByKey(key).value_or(name);
+            });
             caption.color = theme.dim;
             caption.alignment = engine::TextAlign::Left;
         }
@@ -120,6 +133,8 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
     self.goldLabel->alignment = engine::TextAlign::Left;
     self.goldLabel->color = theme.accent;
     self.audioSource = holder.gameObject().AddComponent<engine::AudioSource>();
+    // The equip sound is one of the game's effects: the effect volume's slider sets it.
+    self.audioSource->outputGroup = AudioController::EffectGroup;
 
     engine::Handle<EquipSlot>* fields[] = {&self.shoulderSlot, &self.helmSlot,  &self.glovesSlot,
                                            &self.weaponSlot,   &self.chestSlot, &self.pantsSlot,
@@ -131,11 +146,8 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
         self.Selectable(*slot);
         engine::Handle<InventoryController> window(self);
         slot->onOpenItem = [window](BaseSlot& tapped) {
-            InventoryController* w = window.Get();
-            if (w != nullptr && w->onOpenItem) {
-                w->onOpenItem(tapped);
-            } else if (w != nullptr) {
-                UseItemController::OpenFrom(tapped);
+            if (InventoryController* w = window.Get()) {
+                w->OpenItem(tapped);
             }
         };
     }

@@ -1,12 +1,86 @@
 #include "ui/ItemSlot.h"
 
 #include "data/ItemData.h"
+#include "data/Locale.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Slots.h"
+#include "foundation/Looks.h"
 
 #include <string>
 
 namespace vm {
+
+const char* ItemKindKey(UIItemSubType kind) {
+    switch (kind) {
+    case UIItemSubType::SingleHandSword:
+        return "SingleHandSword";
+    case UIItemSubType::TwoHandSword:
+        return "TwoHandSword";
+    case UIItemSubType::Bow:
+        return "Bow";
+    case UIItemSubType::Dagger:
+        return "Dagger";
+    case UIItemSubType::Spear:
+        return "Spear";
+    case UIItemSubType::Mace:
+        return "Mace";
+    case UIItemSubType::Staff:
+        return "Staff";
+    case UIItemSubType::DualSword:
+        return "DualSword";
+    case UIItemSubType::LightHelm:
+        return "LightHelm";
+    case UIItemSubType::LightShoulders:
+        return "LightShoulders";
+    case UIItemSubType::LightChest:
+        return "LightChest";
+    case UIItemSubType::LightGloves:
+        return "LightGloves";
+    case UIItemSubType::LightPants:
+        return "LightPants";
+    case UIItemSubType::LightBoots:
+        return "LightBoots";
+    case UIItemSubType::Potion:
+        return "Potion";
+    case UIItemSubType::Scroll:
+        return "Scroll";
+    case UIItemSubType::SpellBook:
+        return "SpellBook";
+    case UIItemSubType::Map:
+        return "Map";
+    case UIItemSubType::MagicStone:
+        return "MagicStone";
+    case UIItemSubType::Loot:
+        return "Loot";
+    case UIItemSubType::Unknown:
+        break;
+    }
+    return "";
+}
+
+std::string ItemGlyph(UIItemSubType kind, const std::string& name) {
+    const std::string key = ItemKindKey(kind);
+    if (!key.empty()) {
+        if (const LookEntry* look = Looks::Find(ItemGlyphPath + key)) {
+            return look->look.text;
+        }
+    }
+    // A kind with no glyph of its own: the name's first character.
+    return name.empty() ? std::string() : name.substr(0, name[0] & 0x80 ? 3 : 1);
+}
+
+std::string GradeName(int grade) {
+    static constexpr const char* names[][3] = {{"Common", "普通", "普通"},
+                                               {"Uncommon", "优秀", "優秀"},
+                                               {"Rare", "稀有", "稀有"},
+                                               {"Epic", "史诗", "史詩"},
+                                               {"Legendary", "传说", "傳說"}};
+    if (grade < 0 || grade >= static_cast<int>(std::size(names))) {
+        return {};
+    }
+    const auto& n = names[grade];
+    return Locale::Choose(n[0], n[1], n[2]);
+}
 
 std::shared_ptr<engine::ui::SlotItem> MakeSlotItem(const std::shared_ptr<ItemData>& item) {
     if (item == nullptr || item->IsEmpty()) {
@@ -16,8 +90,9 @@ std::shared_ptr<engine::ui::SlotItem> MakeSlotItem(const std::shared_ptr<ItemDat
     shown->id = std::to_string(item->configData->ID);
     shown->icon = item->Icon;
     const std::string& name = item->Name();
-    // The first character of the name stands in for an icon that is not drawn yet.
-    shown->glyph = name.empty() ? std::string() : name.substr(0, name[0] & 0x80 ? 3 : 1);
+    shown->glyph = ItemGlyph(item->ItemSubType(), name);
+    // A hover tells what the glyph stands for: the name, in its grade's colour, and the grade.
+    shown->tooltip = name + "\n" + GradeName(static_cast<int>(item->grade()));
     shown->quantity = item->Qty();
     shown->stackable = item->Stackable();
     shown->itemType = static_cast<int>(item->ItemType());

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine::ui {
 class Image;
@@ -15,6 +16,16 @@ struct SlotItem;
 namespace vm {
 
 class ItemData;
+enum class UIItemSubType;
+
+// The looks that give each kind of item its glyph ("Item/Glyph/Bow"), and the kind's key.
+inline constexpr const char* ItemGlyphPath = "Item/Glyph/";
+const char* ItemKindKey(UIItemSubType kind);
+// The glyph that shows what an item is at a glance; a kind without one shows the name's first
+// character.
+std::string ItemGlyph(UIItemSubType kind, const std::string& name);
+// The grade's name in the language shown now.
+std::string GradeName(int grade);
 
 // What a kit slot shows of an item (icon, quantity, grade, the decompose mark); the item itself
 // rides along as the payload. None for none and for an item of which nothing is left.

@@ -20,12 +20,12 @@ LevelController& LevelController::Build(engine::ui::RectTransform& parent,
     auto& panel = Panel(holder, "Difficulty", {560, 320}, theme);
     auto& self = holder.gameObject().AddComponent<LevelController>();
     self.difficultyWindow = panel.gameObject().GetComponent<engine::ui::Window>();
-    self.titleLabel = &Line(panel, "Title", Locale::DungeonLevel(), 24, theme.fontBody, theme);
+    self.titleLabel = &Line(panel, "Title", Locale::DungeonLevel, 24, theme.fontBody, theme);
     self.difficultyLabel = &Line(panel, "Floor", "", 90, 56, theme);
     auto& previous = AddButton(panel, "Previous", "<  -10", {0, 0}, {40, 100}, theme);
     auto& next = AddButton(panel, "Next", "+10  >", {1, 0}, {-40, 100}, theme);
-    auto& confirm = AddButton(panel, "Confirm", Locale::START(), {0.5f, 1}, {-100, -24}, theme);
-    auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -24}, theme);
+    auto& confirm = AddButton(panel, "Confirm", Locale::START, {0.5f, 1}, {-100, -24}, theme);
+    auto& cancel = AddButton(panel, "Cancel", Locale::NO, {0.5f, 1}, {100, -24}, theme);
     self.confirmLabel = &ButtonLabel(confirm);
     self.cancelLabel = &ButtonLabel(cancel);
     previous.onClick.Add([&self] { self.PreviousLevel(); });

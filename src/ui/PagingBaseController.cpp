@@ -118,7 +118,7 @@ void PagingBaseController::FinishBuild(engine::ui::RectTransform& panel,
                                        engine::GameObject* dataObject, bool withBank,
                                        const std::function<void()>& hide) {
     const engine::ui::Theme& look = *theme;
-    window_parts::AddButton(panel, "Close", Locale::OK(), {1, 1}, {-120, -24}, look)
+    window_parts::AddButton(panel, "Close", Locale::OK, {1, 1}, {-120, -24}, look)
         .onClick.Add(hide);
     playerDataObject = dataObject;
     Start();
@@ -184,7 +184,9 @@ void PagingBaseController::CollectSlots(engine::GameObject* container,
     engine::Handle<PagingBaseController> self(this);
     for (ItemSlot* s : container->GetComponentsInChildren<ItemSlot>(true)) {
         slots.emplace_back(s);
-        engine::ui::UIItemSlot* kit = s->slot.Get();
+        // Asked of the object, not of the slot: a window built hidden collects its slots
+        // before they wake and learn their kit slot.
+        auto* kit = s->GetComponent<engine::ui::UIItemSlot>();
         if (kit == nullptr) {
             continue;
         }
@@ -198,13 +200,18 @@ void PagingBaseController::CollectSlots(engine::GameObject* container,
         kit->onUnassign.Add(written);
         Selectable(*s);
         s->onOpenItem = [self](BaseSlot& tapped) {
-            PagingBaseController* window = self.Get();
-            if (window != nullptr && window->onOpenItem) {
-                window->onOpenItem(tapped);
-            } else if (window != nullptr) {
-                UseItemController::OpenFrom(tapped);
+            if (PagingBaseController* window = self.Get()) {
+                window->OpenItem(tapped);
             }
         };
+    }
+}
+
+void PagingBaseController::OpenItem(BaseSlot& slot) {
+    if (onOpenItem) {
+        onOpenItem(slot);
+    } else {
+        UseItemController::OpenFrom(slot);
     }
 }
 
@@ -517,9 +524,7 @@ void PagingBaseController::Update() {
     }
     if (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
         engine::Input::GetKeyDown(engine::KeyCode::KeypadEnter)) {
-        if (onOpenItem) {
-            onOpenItem(*slot);
-        }
+        OpenItem(*slot);
     } else if (engine::Input::GetKeyDown(engine::KeyCode::Delete)) {
         DropSelected();
     }

@@ -59,7 +59,8 @@ public:
     // Opens the shop's purchase window when a page cannot be paid (the shop row); bound by the
     // scene.
     std::function<void(int)> onNotEnoughForPurchase;
-    // Opens the item window on a slot; bound by the scene.
+    // Opens the item window on a slot in the scene's own way; none opens the scene's item
+    // window (UseItemController).
     std::function<void(BaseSlot&)> onOpenItem;
 
     void Start() override;
@@ -85,6 +86,8 @@ public:
     void Select(BaseSlot* slot) { selected_ = slot; }
     // Asks, then drops the selected slot's item (when the item may be dropped).
     void DropSelected();
+    // The item window on `slot` (a tap on it, or Enter while it is selected).
+    void OpenItem(BaseSlot& slot);
 
 protected:
     static constexpr float SlotSize = 96;

@@ -20,6 +20,7 @@
 #include "foundation/AudioManager.h"
 #include "services/LogManager.h"
 #include "ui/ChangeSkillController.h"
+#include "ui/TooltipController.h"
 #include "ui/WindowParts.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ constexpr float OfferSpacing = 48;
 
 namespace skill_learning {
 
-engine::GameObject& Slot(engine::ui::RectTransform& row, engine::GameObject& tooltip,
+engine::GameObject& Slot(engine::ui::RectTransform& row, TooltipController& tooltip,
                          std::function<void()> pick) {
     engine::GameObject& o =
         row.gameObject().engine().templates().Instantiate("UI/SpellSlot", &row.transform());
@@ -57,15 +58,17 @@ engine::GameObject& Slot(engine::ui::RectTransform& row, engine::GameObject& too
     return o;
 }
 
-engine::GameObject& Tooltip(engine::ui::RectTransform& panel, const engine::ui::Theme& theme) {
-    auto& tip = engine::ui::CreateElement("SkillTooltip", &panel);
-    tip.Place({0.5f, 0}, {560, 150}, {0, -160});
-    tip.gameObject().AddComponent<engine::ui::Image>().color = theme.panel;
-    engine::ui::Label& text = engine::ui::AddLabel(tip, "Text", "", theme.fontSmall, theme);
-    text.wrap = true;
-    text.alignment = engine::TextAlign::Left;
-    tip.gameObject().SetActive(false);
-    return tip.gameObject();
+TooltipController& Tooltip(engine::ui::RectTransform& panel, const engine::ui::Theme& theme) {
+    // Beside the window, on the screen's left, so that the held slot stays in view.
+    engine::Transform* up = panel.transform().parent();
+    auto* screen =
+        up != nullptr ? up->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
+    TooltipController& tip = TooltipController::Build(screen != nullptr ? *screen : panel, theme);
+    if (tip.window != nullptr) {
+        tip.window->GetComponent<engine::ui::RectTransform>()->Place({0, 0.5f}, {640, 520},
+                                                                     {24, 0});
+    }
+    return tip;
 }
 
 void Show(engine::GameObject& slot, const std::shared_ptr<SkillData>& skill) {
@@ -114,7 +117,7 @@ PickSkillController& PickSkillController::Build(engine::ui::RectTransform& paren
     auto& panel = Panel(holder, "PickSkillPanel", {760, 420}, theme);
     auto& self = holder.gameObject().AddComponent<PickSkillController>();
     self.windows = panel.gameObject().GetComponent<engine::ui::Window>();
-    engine::GameObject& tooltip = skill_learning::Tooltip(panel, theme);
+    TooltipController& tooltip = skill_learning::Tooltip(panel, theme);
     auto& row = engine::ui::CreateElement("Offers", &panel);
     row.Place({0.5f, 0}, {OfferCount * OfferSize + (OfferCount - 1) * OfferSpacing, OfferSize},
               {0, 50});
@@ -128,8 +131,8 @@ PickSkillController& PickSkillController::Build(engine::ui::RectTransform& paren
     }
     self.skillNameLabel = &Line(panel, "SkillName", "", 180, theme.fontTitle, theme);
     self.hintsLabel = &Line(panel, "Hints", "", 240, theme.fontSmall, theme);
-    auto& confirm = AddButton(panel, "Confirm", Locale::OK(), {0.5f, 1}, {-100, -30}, theme);
-    auto& cancel = AddButton(panel, "Cancel", Locale::NO(), {0.5f, 1}, {100, -30}, theme);
+    auto& confirm = AddButton(panel, "Confirm", Locale::OK, {0.5f, 1}, {-100, -30}, theme);
+    auto& cancel = AddButton(panel, "Cancel", Locale::NO, {0.5f, 1}, {100, -30}, theme);
     confirm.onClick.Add([&self] { self.Confirm(); });
     cancel.onClick.Add([&self] { self.Cancel(); });
     self.windows->onConfirm = [&self] {

@@ -20,6 +20,7 @@ namespace vm {
 class ItemData;
 class RoguelikeAbilityController;
 class SkillData;
+class TooltipController;
 class UISpellSlot;
 
 // The window that offers a spell book's skills: its prepared skills, then one advert skill for
@@ -75,11 +76,11 @@ namespace skill_learning {
 void RegisterTemplates(const engine::ui::Theme& theme);
 
 // A spell slot of the learning windows: the battle's slot (a long press shows the skill in
-// `tooltip`) with its selection mark, a click running `pick`.
-engine::GameObject& Slot(engine::ui::RectTransform& row, engine::GameObject& tooltip,
+// `tooltip`) with its selection mark, a click running `pick`. The tooltip must outlive it.
+engine::GameObject& Slot(engine::ui::RectTransform& row, TooltipController& tooltip,
                          std::function<void()> pick);
-// The panel that a long press on a slot fills.
-engine::GameObject& Tooltip(engine::ui::RectTransform& panel, const engine::ui::Theme& theme);
+// The skill tooltip of the battle's spell slots, beside the window's panel.
+TooltipController& Tooltip(engine::ui::RectTransform& panel, const engine::ui::Theme& theme);
 // Assigns the skill (none empties the slot) and hides the selection mark.
 void Show(engine::GameObject& slot, const std::shared_ptr<SkillData>& skill);
 // Only `selected` shows its selection mark.

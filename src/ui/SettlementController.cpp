@@ -32,7 +32,8 @@ SettlementController& SettlementController::Build(engine::ui::RectTransform& par
                                                   const engine::ui::Theme& theme) {
     using namespace window_parts;
     auto& holder = Holder(parent, "Settlement");
-    auto& panel = Panel(holder, "SettlementPanel", {560, 340}, theme);
+    // As wide as the death window it may open over, so that nothing of it shows beside.
+    auto& panel = Panel(holder, "SettlementPanel", {640, 340}, theme);
     auto& self = holder.gameObject().AddComponent<SettlementController>();
     self.window = panel.gameObject().GetComponent<engine::ui::Window>();
     self.goldText = &Line(panel, "Gold", "", 70, theme.fontTitle, theme);
@@ -42,7 +43,7 @@ SettlementController& SettlementController::Build(engine::ui::RectTransform& par
            theme);
     Marker(panel, "GemIcon", engine::ui::ImageShape::DiamondFrame, "◆", {0.45f, 0.8f, 0.95f, 1},
            140, theme);
-    auto& ok = AddButton(panel, "OK", Locale::OK(), {0.5f, 1}, {0, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::OK, {0.5f, 1}, {0, -24}, theme);
     self.confirmButtonText = &ButtonLabel(ok);
     ok.onClick.Add([&self] { self.Next(); });
     self.window->onConfirm = [&self] {

@@ -14,6 +14,7 @@
 #include "foundation/Extensions.h"
 #include "foundation/Global.h"
 #include "ui/IAPWindowController.h"
+#include "ui/ItemSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,12 +114,30 @@ std::string ShopItemCellController::Suffix(const ShopItemConfigData& row, int ow
     return "";
 }
 
+std::string ShopItemCellController::Glyph(const ShopItemConfigData& row) {
+    // A row that sells an item shows that item's kind, as every slot does.
+    const DataManager* database = GameManager::Instance().dataManager.get();
+    if (row.ItemId != 0 && database != nullptr) {
+        try {
+            if (auto config = database->FindItemConfigData(row.ItemId)) {
+                return ItemGlyph(config->ItemSubType(), row.Name());
+            }
+        } catch (const std::exception&) {
+            // An id the tables lack: the row's own name below.
+        }
+    }
+    return FirstCharacter(row.Name());
+}
+
 void ShopItemCellController::ReloadData() {
     if (!item) {
         return;
     }
     const int owned = Owned();
-    description->text = item->Name() + Suffix(*item, owned);
+    // A mastery's rank is a bare number: a space keeps it off the name ("Iron Skin 2").
+    const std::string suffix = Suffix(*item, owned);
+    const bool rank = item->Type == ShopType::MASTERIES && !suffix.empty();
+    description->text = item->Name() + (rank ? " " : "") + suffix;
 
     if (item->IconPath.empty()) {
         icon->sprite.clear();
@@ -126,7 +145,7 @@ void ShopItemCellController::ReloadData() {
         iconText->text = item->IconText;
     } else {
         icon->sprite = item->IconPath;
-        icon->glyph = FirstCharacter(item->Name());
+        icon->glyph = Glyph(*item);
         iconText->text.clear();
     }
     icon->gameObject().SetActive(!item->IconPath.empty() || item->IconText.empty());

@@ -50,6 +50,8 @@ public:
     // row's purchases.
     int Owned() const;
     // The name's suffix for that many owned.
+    // The glyph of the row: the kind of the item it sells, or the first character of its name.
+    static std::string Glyph(const ShopItemConfigData& row);
     static std::string Suffix(const ShopItemConfigData& row, int owned);
 
 private:

@@ -29,7 +29,8 @@ engine::GameObject& ShopTutorial::Create(engine::ui::RectTransform& parent,
                                          const engine::ui::Theme& theme,
                                          const std::function<void()>& openShop) {
     using namespace window_parts;
-    auto& panel = Panel(parent, ObjectName, {720, 320}, theme);
+    // Wide enough to cover the row of jobs it opens over.
+    auto& panel = Panel(parent, ObjectName, {900, 360}, theme);
     auto& message = Line(panel, "Message", Message(), 30, theme.fontBody, theme, 170);
     message.wrap = true;
     engine::Handle<engine::GameObject> self(panel.gameObject());
@@ -39,9 +40,9 @@ engine::GameObject& ShopTutorial::Create(engine::ui::RectTransform& parent,
             o->engine().Destroy(*o);
         }
     };
-    auto& ok = AddButton(panel, "OK", Locale::OK(), {0.5f, 1}, {-100, -24}, theme);
+    auto& ok = AddButton(panel, "OK", Locale::OK, {0.5f, 1}, {-100, -24}, theme);
     ok.onClick.Add(close);
-    auto& shop = AddButton(panel, "Shop", Locale::Temporary(), {0.5f, 1}, {100, -24}, theme);
+    auto& shop = AddButton(panel, "Shop", Locale::Temporary, {0.5f, 1}, {100, -24}, theme);
     shop.onClick.Add([close, openShop] {
         close();
         if (openShop) {

@@ -8,6 +8,7 @@
 #include "data/Request.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Promise.h"
 #include "engine/Resources.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "foundation/BuildMeta.h"
 #include "services/AdManager.h"
 #include "services/IAPManager.h"
@@ -62,6 +64,7 @@ StartSceneController& StartSceneController::Build(RectTransform& canvas,
     title.Place({0.5f, 0.3f}, {1200, 140});
     auto& titleLabel = engine::ui::AddLabel(title, "Text", "VANDERMOOT", 96, theme);
     titleLabel.bold = true;
+    self.titleObject = engine::Handle<engine::GameObject>(title.gameObject());
 
     auto& actions = engine::ui::CreateElement("Actions", &root);
     actions.Place({0.5f, 0.62f}, {600, 260});
@@ -152,6 +155,26 @@ void StartSceneController::Update() {
     if (loadPackagedAfterFrame_ >= 0 && engine::Time::frameCount() > loadPackagedAfterFrame_) {
         loadPackagedAfterFrame_ = -1;
         LoadPackaged();
+    }
+    FollowWindows();
+}
+
+void StartSceneController::FollowWindows() {
+    auto& ui = engine::ui::UiSystem::Of(gameObject().engine());
+    const bool windowOpen = !ui.OpenWindows().empty();
+    if (engine::GameObject* title = titleObject.Get()) {
+        title->SetActive(!windowOpen);
+    }
+    if (engine::GameObject* actions = actionContainer.Get()) {
+        actions->SetActive(!windowOpen && !loading_ && !refused_);
+    }
+    const auto& events = ui.events();
+    const bool enter = (engine::Input::GetKeyDown(engine::KeyCode::Return) &&
+                        !events.KeyConsumed(engine::KeyCode::Return)) ||
+                       (engine::Input::GetKeyDown(engine::KeyCode::KeypadEnter) &&
+                        !events.KeyConsumed(engine::KeyCode::KeypadEnter));
+    if (enter && !windowOpen && !loading_) {
+        StartGame();
     }
 }
 

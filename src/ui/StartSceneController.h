@@ -40,6 +40,8 @@ public:
     engine::ui::ProgressBar* loadingBar = nullptr;
     std::shared_ptr<engine::AsyncOperation> async;
     engine::Handle<engine::GameObject> actionContainer;
+    // The game's name over the buttons; it makes way for a window opened over it.
+    engine::Handle<engine::GameObject> titleObject;
     engine::ui::Label* startLabel = nullptr;
     engine::ui::Label* teamLabel = nullptr;
     engine::ui::Label* settingsLabel = nullptr;
@@ -79,6 +81,9 @@ public:
 private:
     void FillLabels();
     void LoadPackaged();
+    // The title and the buttons stand back while a window is open over them; with none open,
+    // Enter is START.
+    void FollowWindows();
 
     bool loading_ = false;
     bool refused_ = false;

@@ -2,6 +2,7 @@
 
 #include "data/DataManager.h"
 #include "data/Locale.h"
+#include "data/LocaleBinding.h"
 #include "data/PlayerData.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -31,9 +32,10 @@ engine::ui::Label& StatRow(engine::ui::RectTransform& panel, const std::string& 
     const float width = SheetWidth / 2 - 40;
     auto& caption = engine::ui::CreateElement(name + "Caption", &panel);
     caption.Place({0, 0}, {width * 0.6f, theme.fontBody * 1.5f}, {x, y});
-    auto& captionLabel =
-        engine::ui::AddLabel(caption, "Text", Locale::GetValueByKey("Extra" + name).value_or(name),
-                             theme.fontBody, theme);
+    auto& captionLabel = engine::ui::AddLabel(caption, "Text", "", theme.fontBody, theme);
+    LocaleBinding::BindText(captionLabel, [key = "Extra" + name, name] {
+        return Locale::GetValueByKey(key).value_or(name);
+    });
     captionLabel.color = theme.dim;
     captionLabel.alignment = engine::TextAlign::Left;
     auto& value = engine::ui::CreateElement(name, &panel);
@@ -75,6 +77,14 @@ StatsDetailController& StatsDetailController::Build(engine::ui::RectTransform& p
     self.labels[extra] =
         &Line(panel, LabelNames[extra], "", y, theme.fontSmall, theme, SheetHeight - y - 16);
     self.labels[extra]->wrap = true;
+    // The job and the attribute lines are words of the texts: an open sheet follows the language.
+    engine::Handle<StatsDetailController> handle(self);
+    LocaleBinding::Bind(holder.gameObject(), [handle] {
+        StatsDetailController* sheet = handle.Get();
+        if (sheet != nullptr && sheet->window->IsOpen()) {
+            sheet->ReloadDetails();
+        }
+    });
     self.window->Hide();
     Instance = &self;
     return self;

@@ -17,10 +17,10 @@ TeamInfoController& TeamInfoController::Build(engine::ui::RectTransform& parent,
     auto& panel = Panel(holder, "TeamWindow", {800, 520}, theme, {true, true});
     auto& self = holder.gameObject().AddComponent<TeamInfoController>();
     self.teamWindow = panel.gameObject().GetComponent<engine::ui::Window>();
-    Line(panel, "Title", Locale::Members(), 24, theme.fontTitle, theme);
+    Line(panel, "Title", Locale::Members, 24, theme.fontTitle, theme);
     self.teamDetailLabel = &Line(panel, "Detail", "", 100, theme.fontBody, theme, 300);
     self.teamDetailLabel->wrap = true;
-    auto& close = AddButton(panel, "Close", Locale::OK(), {0.5f, 1}, {0, -24}, theme);
+    auto& close = AddButton(panel, "Close", Locale::OK, {0.5f, 1}, {0, -24}, theme);
     close.onClick.Add([&self] { self.Hide(); });
     self.teamWindow->onConfirm = [&self] {
         self.Hide();

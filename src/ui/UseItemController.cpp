@@ -74,6 +74,8 @@ std::shared_ptr<engine::ui::SlotItem> SlotItemOf(const std::shared_ptr<ItemData>
     auto shown = std::make_shared<engine::ui::SlotItem>();
     shown->id = item->ID();
     shown->icon = item->Icon;
+    // The window shows the item as its slots do: the glyph of its kind in its grade's frame.
+    shown->glyph = ItemGlyph(item->ItemSubType(), item->Name());
     shown->quantity = item->Qty();
     shown->stackable = item->Stackable();
     shown->itemType = static_cast<int>(item->ItemType());
@@ -177,7 +179,7 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     }
     self.SetLabels();
     self.window->Hide();
-    // The game's own bindings; tests put stand-ins in their place.
+    // The game's own bindings; tests put their doubles in their place.
     self.equip = [](BaseSlot& slot) {
         if (InventoryController* inventory = InventoryController::Instance) {
             inventory->Equip(slot);

@@ -1,5 +1,7 @@
 #include "ui/WindowParts.h"
 
+#include "data/LocaleBinding.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
@@ -13,9 +15,20 @@ using engine::Vector2;
 using engine::ui::RectTransform;
 using engine::ui::Theme;
 
+namespace {
+
+// Marks a window's holder: the window it holds brings it in front of the other windows.
+class HolderMark final : public engine::Component {
+public:
+    HolderMark() { SkipFrameHooks(); }
+};
+
+} // namespace
+
 RectTransform& Holder(RectTransform& parent, const std::string& name) {
     RectTransform& holder = engine::ui::CreateElement(name, &parent);
     holder.Stretch();
+    holder.gameObject().AddComponent<HolderMark>();
     return holder;
 }
 
@@ -28,6 +41,17 @@ RectTransform& Panel(RectTransform& parent, const std::string& name, Vector2 siz
     auto& window = panel.gameObject().AddComponent<engine::ui::Window>();
     window.modal = options.modal;
     window.closeOnEscape = options.closeOnEscape;
+    if (parent.GetComponent<HolderMark>() != nullptr) {
+        // The window opened last is the one in front, whichever of the scene's windows was
+        // built first: an item window over the inventory it came from, the settlement over the
+        // death window.
+        engine::Handle<engine::GameObject> holder(parent.gameObject());
+        window.onShow.Add([holder] {
+            if (engine::GameObject* h = holder.Get()) {
+                h->transform().SetAsLastSibling();
+            }
+        });
+    }
     return panel;
 }
 
@@ -36,6 +60,20 @@ engine::ui::Label& Line(RectTransform& panel, const std::string& name, const std
     RectTransform& row = engine::ui::CreateElement(name, &panel);
     row.Place({0.5f, 0}, {panel.sizeDelta.x - 40, height > 0 ? height : fontSize * 1.6f}, {0, y});
     return engine::ui::AddLabel(row, "Text", text, fontSize, theme);
+}
+
+engine::ui::Label& Line(RectTransform& panel, const std::string& name, LocaleText text, float y,
+                        float fontSize, const Theme& theme, float height) {
+    engine::ui::Label& label = Line(panel, name, std::string(), y, fontSize, theme, height);
+    LocaleBinding::BindText(label, text);
+    return label;
+}
+
+engine::ui::Button& AddButton(RectTransform& panel, const std::string& name, LocaleText text,
+                              Vector2 anchor, Vector2 offset, const Theme& theme) {
+    engine::ui::Button& button = AddButton(panel, name, std::string(), anchor, offset, theme);
+    LocaleBinding::BindText(ButtonLabel(button), text);
+    return button;
 }
 
 engine::ui::Button& AddButton(RectTransform& panel, const std::string& name,

@@ -15,8 +15,12 @@ class Window;
 
 namespace vm::window_parts {
 
+// A text of Locale by its key (`Locale::OK`): a label made from one follows the language.
+using LocaleText = std::string (*)();
+
 // The pieces every game window is made of. A window's controller sits on a holder that stays
-// active, so that it can open the panel that a hidden (inactive) panel cannot open itself.
+// active, so that it can open the panel that a hidden (inactive) panel cannot open itself. A
+// panel shown brings its holder in front of the holders beside it.
 engine::ui::RectTransform& Holder(engine::ui::RectTransform& parent, const std::string& name);
 
 struct PanelOptions {
@@ -34,12 +38,17 @@ engine::ui::RectTransform& Panel(engine::ui::RectTransform& parent, const std::s
 engine::ui::Label& Line(engine::ui::RectTransform& panel, const std::string& name,
                         const std::string& text, float y, float fontSize,
                         const engine::ui::Theme& theme, float height = 0);
+engine::ui::Label& Line(engine::ui::RectTransform& panel, const std::string& name, LocaleText text,
+                        float y, float fontSize, const engine::ui::Theme& theme, float height = 0);
 
 // A button of the panel anchored at `anchor` (0-1 of the panel), moved by `offset`; the label
 // shows `text` and can be changed later through the returned button's "Text" child.
 engine::ui::Button& AddButton(engine::ui::RectTransform& panel, const std::string& name,
                               const std::string& text, engine::Vector2 anchor,
                               engine::Vector2 offset, const engine::ui::Theme& theme);
+engine::ui::Button& AddButton(engine::ui::RectTransform& panel, const std::string& name,
+                              LocaleText text, engine::Vector2 anchor, engine::Vector2 offset,
+                              const engine::ui::Theme& theme);
 
 // The label of a button made by AddButton.
 engine::ui::Label& ButtonLabel(engine::ui::Button& button);

@@ -1,5 +1,6 @@
 #include "dungeon/MapSeams.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,6 @@ namespace {
 
 using combat_test::CombatScene;
 using combat_test::InstantClips;
-
-class StandInHud : public engine::Component, public vm::IBattleHUD {
-public:
-    int dieMenus = 0;
-    int hidden = 0;
-    void ShowDieMenu() override { ++dieMenus; }
-    void HideDieMenu() override { ++hidden; }
-};
 
 class CountingAI : public engine::Component, public vm::IEnemyAI {
 public:
@@ -92,7 +85,7 @@ TEST_F(CharacterRoot, AKillRewardsThePlayerUnlessTheLevelIsBeingRebuilt) {
 }
 
 TEST_F(CharacterRoot, ThePlayersDeathSavesThenOpensTheMenuAndARevivalRestores) {
-    auto& hud = engine().CreateObject("GUI").AddComponent<StandInHud>();
+    auto& hud = engine().CreateObject("GUI").AddComponent<testing_support::RecordingHud>();
     engine::GameObject& player = PutPlayer(0, 0);
     auto& ability = Part<vm::RoguelikeAbilityController>(player);
     // Reviving a living character does nothing.
@@ -108,7 +101,7 @@ TEST_F(CharacterRoot, ThePlayersDeathSavesThenOpensTheMenuAndARevivalRestores) {
     auto revival = Root(player).Revive();
     EXPECT_FALSE(Root(player).IsDead());
     EXPECT_EQ(ability.HP(), ability.MaxHP());
-    EXPECT_EQ(hud.hidden, 1);
+    EXPECT_EQ(hud.dieMenusHidden, 1);
     ASSERT_TRUE(RunUntilSettled(revival, 1.0f));
     EXPECT_EQ(Part<InstantClips>(player).revivals, 1);
 }

@@ -27,6 +27,8 @@ TEST(CommandLine, ABadValueIsNamedAndNothingStarts) {
         {"--framez 3", "unknown option '--framez'"},
         {"--job KNIGHT", "--job needs FIGHTER, MAGE or ARCHER, not 'KNIGHT'"},
         {"--job", "--job needs a value"},
+        {"--seed abc", "--seed needs a whole number, not 'abc'"},
+        {"--seed -1", "'-1'"},
     };
     for (const auto& c : cases) {
         auto run = testing_support::RunTool("vandermoot", c.args);

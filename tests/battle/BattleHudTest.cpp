@@ -15,6 +15,7 @@
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
 #include "support/CombatFixture.h"
+#include "ui/TooltipController.h"
 
 #include <cmath>
 #include <fstream>
@@ -34,10 +35,7 @@ using vm::BattleUIController;
 using vm::UISlotRefresher;
 
 engine::ui::Theme PackagedTheme() {
-    std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/ui.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return engine::ui::Theme::Parse(text.str());
+    return testing_support::ShippedTheme();
 }
 
 class BattleHud : public CombatScene {
@@ -135,9 +133,9 @@ TEST_F(BattleHud, AClickFiresOnlyAUsableSpellAndNeverAfterALongPressShowedItsToo
 
     selected.clear();
     Send(Slot(0), PointerEventKind::LongPress);
-    EXPECT_TRUE(Slot(0).toolTip->activeSelf());
+    EXPECT_TRUE(Slot(0).toolTip->window->IsOpen());
     Send(Slot(0), PointerEventKind::LongPressEnd);
-    EXPECT_FALSE(Slot(0).toolTip->activeSelf());
+    EXPECT_FALSE(Slot(0).toolTip->window->IsOpen());
     EXPECT_TRUE(selected.empty());
     Send(Slot(0), PointerEventKind::Click);
     EXPECT_EQ(selected.size(), 1u) << "the next click after the long press is a click";
@@ -363,11 +361,20 @@ TEST_F(BattleHud, TheSkillTitleNamesOnlyTheSkillsOfEnemiesBossesAndSummonsThatAs
 }
 
 TEST_F(BattleHud, SettingsDisableTheBattleControlsAndQuittingAsksFirst) {
+    // The scene's settings window, as the scene hands it over.
+    engine::ui::RectTransform& panel = engine::ui::CreateElement("Settings", nullptr);
+    auto& window = panel.gameObject().AddComponent<engine::ui::Window>();
+    int opened = 0;
+    hud->UseSettingsWindow(window, [&window, &opened] {
+        ++opened;
+        window.Show();
+    });
     int wentToTown = 0;
     hud->goTown = [&wentToTown]() {
         ++wentToTown;
     };
     hud->ShowSettings();
+    EXPECT_EQ(opened, 1) << "the scene's window opens with its controls filled";
     EXPECT_TRUE(hud->settingsWindow->IsOpen());
     EXPECT_FALSE(hud->battleGroup->interactable);
     EXPECT_FALSE(hud->battleGroup->blocksRaycasts);

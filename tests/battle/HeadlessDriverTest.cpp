@@ -59,7 +59,7 @@ protected:
     HeadlessDriver Make(float limit = 30) {
         vm::BattleSceneOptions scene;
         scene.database = &db;
-        scene.animated = false;
+        scene.theme = &testing_support::ShippedTheme();
         HeadlessDriver::Options options;
         options.settleLimitSeconds = limit;
         return HeadlessDriver(engine(), scene, options);

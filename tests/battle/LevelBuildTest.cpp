@@ -14,6 +14,7 @@
 #include "foundation/Looks.h"
 #include "foundation/PoolManager.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 #include "support/LevelScene.h"
 
 #include <algorithm>
@@ -361,22 +362,7 @@ TEST_F(LevelBuild, TheRegistryStandsMapObjectsAndEffectsOnTheirTiles) {
     EXPECT_EQ(pool->CountUsedItems(), 1);
 }
 
-// The HUD as the level build sets it up: what it was handed, in order.
-class RecordingHud : public engine::Component,
-                     public vm::IPlayerSetupHUD,
-                     public vm::IBattleHUD,
-                     public vm::IPlayerControls {
-public:
-    std::vector<std::string> calls;
-    engine::Handle<engine::GameObject> barsOf;
-    void BindPlayerBars(engine::GameObject& player) override {
-        barsOf = &player;
-        calls.emplace_back("bars");
-    }
-    void ReloadSpellSlots(engine::GameObject&) override { calls.emplace_back("slots"); }
-    void RefreshStatus() override { calls.emplace_back("status"); }
-    void ShowPlayerUI() override { calls.emplace_back("show"); }
-};
+using testing_support::RecordingHud;
 
 struct TutorialCase {
     const char* name;
@@ -400,10 +386,13 @@ TEST_P(LeaveDungeonTutorial, FollowsTheFirstStepOnTheSecondFloorOnce) {
     run.dungeonLevel = c.dungeonLevel;
     dm->GenerateLevel(run, true);
     EXPECT_EQ(hud.barsOf.Get(), dm->player());
-    // Other parts refresh the status icons too; the set-up's own calls come in this order.
+    // Other parts refresh the status icons too, and the first step's turn switches the
+    // controls; the set-up's own calls come in this order.
     std::vector<std::string> setup;
     std::copy_if(hud.calls.begin(), hud.calls.end(), std::back_inserter(setup),
-                 [](const std::string& call) { return call != "status"; });
+                 [](const std::string& call) {
+                     return call == "bars" || call == "show" || call == "slots";
+                 });
     EXPECT_EQ(setup, (std::vector<std::string>{"bars", "show", "slots"}));
     EXPECT_NE(std::find(hud.calls.begin(), hud.calls.end(), "status"), hud.calls.end());
     EXPECT_EQ(hud.gameObject().transform().Find("Hints"), nullptr) << "not before the step";

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 #include "support/LevelEndStandIns.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/SettlementController.h"
@@ -29,7 +30,7 @@ using combat_test::CombatScene;
 using nlohmann::json;
 using vm::DungeonManager;
 
-using testing_support::HintRecorder;
+using testing_support::RecordingHud;
 using testing_support::SmallInventory;
 
 // A body on the floor with loot.
@@ -80,7 +81,7 @@ public:
         inventory = &hero.AddComponent<SmallInventory>();
         items = &Part<combat_test::StandInItems>(hero);
         engine::GameObject& gui = engine().CreateObject("GUI");
-        hud = &gui.AddComponent<HintRecorder>();
+        hud = &gui.AddComponent<RecordingHud>();
     }
     ~LevelEnd() override {
         vm::GameManager::ResetInstance();
@@ -112,7 +113,7 @@ public:
     DungeonManager* dm = nullptr;
     SmallInventory* inventory = nullptr;
     combat_test::StandInItems* items = nullptr;
-    HintRecorder* hud = nullptr;
+    RecordingHud* hud = nullptr;
 
 private:
     int language_ = vm::Locale::Language();

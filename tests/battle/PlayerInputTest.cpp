@@ -2,6 +2,7 @@
 #include "battle/DungeonManager.h"
 #include "dungeon/PathNode.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ using vm::DungeonManager;
 using Dir = DungeonManager::MoveDirection;
 
 // The pad as the keys hold it.
-class HeldPad : public engine::Component, public vm::IDirectionPad {
-public:
-    std::set<Dir> held;
-    bool IsHeld(Dir direction) const override { return held.count(direction) > 0; }
-};
+using HeldPad = testing_support::RecordingHud;
 
 // The manager, noting every tile the player attacks or interacts with.
 class NotingManager : public DungeonManager {

@@ -8,6 +8,7 @@
 #include "dungeon/PathNode.h"
 #include "engine/Input.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,22 +43,8 @@ public:
     }
 };
 
-// What the HUD is told.
-class RecordingHud : public engine::Component, public vm::IPlayerControls {
-public:
-    std::vector<std::string> bossNames;
-    int slotEffectsCleared = 0;
-    void ShowBossName(const std::string& name) override { bossNames.push_back(name); }
-    void ClearSkillSlotEffect() override { ++slotEffectsCleared; }
-};
-
-// The pad's icons as they are set.
-class RecordingPad : public engine::Component, public vm::IDirectionPad {
-public:
-    std::map<Dir, ActionType> icons;
-    bool IsHeld(Dir) const override { return false; }
-    void SetActionType(Dir direction, ActionType type) override { icons[direction] = type; }
-};
+// What the HUD and its pad are told.
+using testing_support::RecordingHud;
 
 class NextLevelWindow : public engine::Component, public vm::INextLevelWindow {
 public:
@@ -278,7 +265,7 @@ TEST_F(PlayerKeys, DirectionKeysStepInThePadsOrder) {
 
 TEST_F(PlayerKeys, ThePadShowsWhatAStepInEachDirectionWouldDo) {
     using Type = vm::IDirectionPad::ActionType;
-    auto& pad = engine::Find("GUI")->AddComponent<RecordingPad>();
+    RecordingHud& pad = *hud;
     // In the corner: five directions lead off the grid.
     Part<vm::RoguelikeMovementController>(*player).SetIndex({0, 0}, false, 1, 0);
     auto& rat = Part<vm::MapObject>(PutEnemy(1, 0, 10100));

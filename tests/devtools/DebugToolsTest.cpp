@@ -16,6 +16,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/UiFixture.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 #include "support/LevelEndStandIns.h"
 #include "ui/LoadingSceneController.h"
 
@@ -199,7 +200,7 @@ TEST_F(DevMenuTaps, ATapCountSetOnTheTemplateMovesTheOpeningTap) {
 // --- the commands ------------------------------------------------------------------------------
 
 using Pockets = testing_support::SmallInventory;
-using testing_support::HintRecorder;
+using testing_support::RecordingHud;
 
 constexpr int Weapon = 50901;
 constexpr const char* ExtraKeys[] = {"ExtraStr", "ExtraInt",  "ExtraDex",
@@ -273,7 +274,7 @@ public:
         hero = &PutPlayer(1, 1);
         dm->SetPlayer(hero);
         pockets = &hero->AddComponent<Pockets>();
-        hud = &engine().CreateObject("GUI").AddComponent<HintRecorder>();
+        hud = &engine().CreateObject("GUI").AddComponent<RecordingHud>();
 
         tools = &engine().CreateObject("DebugTools").AddComponent<DebugTools>();
         DebugTools::showDebugUI = true;
@@ -318,7 +319,7 @@ public:
     vm::DungeonManager* dm = nullptr;
     engine::GameObject* hero = nullptr;
     Pockets* pockets = nullptr;
-    HintRecorder* hud = nullptr;
+    RecordingHud* hud = nullptr;
     DebugTools* tools = nullptr;
 
 private:

@@ -202,6 +202,18 @@ TEST_F(ShippedLooks, BossesAreLargerThanEnemiesAndWearACrown) {
     EXPECT_EQ(boss->parts[0].name, "Crown");
     EXPECT_NE(enemy->look.fillColor, player->look.fillColor);
     EXPECT_NE(enemy->look.text, player->look.text); // not by colour alone
+    // The player's @ is a part of its own, drawn over every effect and mark.
+    ASSERT_EQ(player->parts.size(), 1u);
+    EXPECT_EQ(player->parts[0].look.text, "@");
+    EXPECT_EQ(player->parts[0].look.sortingLayer, Looks::SortingLayer("Overlay"));
+    for (const auto& path : Looks::Paths()) {
+        const auto* entry = Looks::Find(path);
+        EXPECT_TRUE(entry->look.sortingLayer < player->parts[0].look.sortingLayer ||
+                    (entry->look.sortingLayer == player->parts[0].look.sortingLayer &&
+                     entry->look.sortingOrder < player->parts[0].look.sortingOrder) ||
+                    entry == player)
+            << path << " is drawn over the @";
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/FontLibrary.h"
 
+#include <SDL2/SDL_ttf.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -60,3 +61,34 @@ TEST(FontLookup, Utf8IsDecodedAndBadBytesDoNotOverrun) {
 }
 
 } // namespace
+
+// Every character of a line is drawn by a font that has it: a line in Chinese that carries a
+// mark only the Latin font draws ("∙", the attribute lines' bullet) borrows it from there.
+TEST(FontLibrary, ALineBorrowsTheCharactersItsFontLacks) {
+    ASSERT_EQ(TTF_Init(), 0);
+    {
+        platform::FontLibrary fonts;
+        ASSERT_TRUE(fonts.Has(platform::FontFace::Latin));
+        ASSERT_TRUE(fonts.Has(platform::FontFace::Chinese));
+        using F = platform::FontFace;
+        struct Case {
+            std::string text;
+            std::vector<std::pair<F, std::string>> pieces;
+        };
+        const Case cases[] = {
+            {"\u2219 Str +5", {{F::Latin, "\u2219 Str +5"}}},
+            {"\u2219 \u529b\u91cf +5", {{F::Latin, "\u2219"}, {F::Chinese, " \u529b\u91cf +5"}}},
+            {"\u529b\u91cf \u2219\u2219",
+             {{F::Chinese, "\u529b\u91cf "}, {F::Latin, "\u2219\u2219"}}},
+            {"\u6df1\u6df5", {{F::Chinese, "\u6df1\u6df5"}}},
+        };
+        for (const auto& c : cases) {
+            std::vector<std::pair<F, std::string>> got;
+            for (auto& piece : fonts.Pieces(c.text, false)) {
+                got.emplace_back(piece.face, piece.text);
+            }
+            EXPECT_EQ(got, c.pieces) << c.text;
+        }
+    }
+    TTF_Quit();
+}

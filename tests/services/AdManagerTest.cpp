@@ -1,9 +1,11 @@
 // Rewarded adverts: loading, showing, and the reward crossing from the service's worker thread
-// to the polling main thread exactly once.
+// to the polling main thread exactly once; and the bottom banner.
 
 #include "services/AdManager.h"
 
+#include "engine/GameObject.h"
 #include "services/AdUtils.h"
+#include "services/BannerAds.h"
 #include "services/LocalAdvertService.h"
 #include "support/Harness.h"
 
@@ -185,6 +187,53 @@ TEST(AdManager, TheRewardFromTheWorkerThreadIsTakenExactlyOnce) {
 TEST(AdManager, NoTestDeviceIsRegisteredByDefault) {
     Adverts ads;
     EXPECT_TRUE(ads.service->TestDevices().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The bottom banner as a scene's banner component drives it: requested and shown when the
+// component starts, hidden with its object, and every event of the banner a debug line.
+TEST(BannerAds, TheSceneBannerRequestsShowsHidesAndWritesItsEvents) {
+    struct Case {
+        const char* name;
+        bool failLoads;
+        bool loaded;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an advert that loads", false, true, "Banner advert loaded"},
+        {"no fill", true, false, "Banner advert failed to load: No fill"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::EngineFixture fx;
+        LocalAdvertService::Settings settings = LocalAdvertService::DefaultSettings();
+        settings.failLoads = c.failLoads;
+        auto local = std::make_unique<LocalAdvertService>(settings);
+        LocalAdvertService& service = *local;
+        AdManager::ResetInstance(std::move(local));
+        EXPECT_TRUE(service.banner().made) << "the manager makes its banner";
+        EXPECT_EQ(service.banner().unitId, vm::AdUtils::BannerAdUnitId);
+
+        engine::GameObject& scene = fx.engine().CreateObject("GUI");
+        scene.AddComponent<vm::BannerAds>();
+        fx.clock().Step();
+        EXPECT_TRUE(service.banner().loading) << "the component asks for an advert";
+        EXPECT_TRUE(service.banner().shown);
+        service.Update(service.settings().loadSeconds);
+        EXPECT_EQ(service.banner().loaded, c.loaded);
+        EXPECT_TRUE(fx.log().Contains(c.line)) << fx.log().Dump();
+
+        service.ClickBanner();
+        EXPECT_EQ(fx.log().Contains("Banner advert opening"), c.loaded);
+        EXPECT_EQ(fx.log().Contains("Banner advert closed"), c.loaded);
+
+        scene.SetActive(false);
+        EXPECT_FALSE(service.banner().shown) << "its scene object disabled hides it";
+    }
+    AdManager::ResetInstance(std::make_unique<LocalAdvertService>());
 }
 
 } // namespace

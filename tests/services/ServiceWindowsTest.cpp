@@ -190,3 +190,49 @@ TEST(ServiceWindows, EveryLabelOfAnOpenWindowFollowsTheLanguage) {
 }
 
 } // namespace
+
+namespace {
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+// Wide and narrow windows: the banner stands in the bottom-right corner, and never over the
+// bottom centre, where the battle's spell slots are.
+TEST(ServiceWindows, TheBannerStripKeepsTheBottomCentreFreeAtEverySize) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{1920, 1080}, {1280, 720},  {2560, 1080},
+                          {1024, 768},  {1600, 1200}, {1080, 1920}};
+    ui_test::UiFixture f;
+    vm::LocalAdvertService service;
+    vm::LocalBannerStrip& strip = vm::LocalBannerStrip::Build(*f.canvas, service, {});
+    f.Step();
+    EXPECT_FALSE(strip.strip->gameObject().activeSelf()) << "nothing before a banner is made";
+    service.CreateBanner("banner", nullptr);
+    service.LoadBanner();
+    service.ShowBanner();
+    service.Update(service.settings().loadSeconds);
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        f.ui.SetScreen(size.w, size.h);
+        strip.Refresh();
+        f.ui.Layout();
+        const engine::Vector2 screen = f.ui.referenceSize();
+        // The bottom centre: the spell slots' row and what stands above it.
+        const engine::ui::Rect kept{screen.x / 2 - vm::LocalBannerStrip::KeptHalfWidth,
+                                    screen.y - 200, 2 * vm::LocalBannerStrip::KeptHalfWidth, 200};
+        ASSERT_TRUE(strip.strip->gameObject().activeSelf());
+        const engine::ui::Rect r = strip.strip->rect();
+        EXPECT_FALSE(Overlap(r, kept));
+        EXPECT_GE(r.x, 0);
+        EXPECT_LE(r.xMax(), screen.x + 0.01f);
+        EXPECT_NEAR(r.yMax(), screen.y - vm::LocalBannerStrip::Margin, 0.01f) << "at the bottom";
+    }
+    service.HideBanner();
+    strip.Refresh();
+    EXPECT_FALSE(strip.strip->gameObject().activeSelf());
+}
+
+} // namespace

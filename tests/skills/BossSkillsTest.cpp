@@ -41,6 +41,23 @@ public:
     engine::GameObject* EffectAnchor() const override { return effectPoint.Get(); }
     int LeftWeapon() const override { return left; }
     int RightWeapon() const override { return right; }
+    bool IsDualWeapon() const override { return left > 0 && right > 0; }
+    // A boss holds its weapons from the start and plays no walk, hit or death of its own here.
+    engine::Promise<void> ShowWeapon() override { return engine::Promise<void>::Resolved(); }
+    void Walk(float /*speed*/) override {}
+    void StopMove() override {}
+    engine::Promise<void> GetHit() override { return engine::Promise<void>::Resolved(); }
+    engine::Promise<void> Death() override { return engine::Promise<void>::Resolved(); }
+    engine::Promise<void> Revive() override { return engine::Promise<void>::Resolved(); }
+    void PlayEffect(const std::string& /*path*/) override {}
+    engine::Promise<void> Attack() override {
+        Play("AttackTrigger");
+        return engine::Promise<void>::Resolved();
+    }
+    engine::Promise<void> Interact() override {
+        Play("ActionTrigger");
+        return engine::Promise<void>::Resolved();
+    }
     void Play(const std::string& trigger) override {
         played.push_back(trigger);
         pending_ = trigger;

@@ -94,6 +94,13 @@ nlohmann::json SummonDatabase() {
                            {{"Range", 3}, {"Factor3", {20001}}, {"Factor4", {kTriggerRow}}}));
     // A wall whose block has no template.
     skills.push_back(skill(23909, "IceWall", 2, {{"Range", 3}, {"Factor3", {10260}}}));
+    // Traps that take no tile, as the falling cinders of the floors.
+    skills.push_back(skill(23910, "Trap", 1,
+                           {{"Range", 3},
+                            {"Factor2", {100, 200}},
+                            {"Factor3", {1, 2}},
+                            {"Factor4", {kTriggerRow}},
+                            {"EffectAnimation", "FX/HitSlash"}}));
     auto enemy = [](int id, const std::string& prefab, const json& extra) {
         json r = {{"ID", id},
                   {"Prefab", prefab},
@@ -555,7 +562,9 @@ TEST_F(SummonSkills, TrapsGoBehindTheTargetOnTwoArms) {
         const char* what;
         vm::GridIndex caster, target;
         int savedLevel; // Factor3 entries per arm: 1 at level 0, 2 at level 1
+        // The walls ('#') stand before the cast as well.
         std::vector<std::string> after;
+        int skill = 23907;
     };
     // clang-format off
     const Case cases[] = {
@@ -572,20 +581,41 @@ TEST_F(SummonSkills, TrapsGoBehindTheTargetOnTwoArms) {
         // A node the creation refuses (a rat behind the target) is skipped.
         {"far side taken",       {0, 2}, {2, 2}, 0,
             {".......", "....T..", "C.RR...", "....T..", "......."}},
+        // A target against a wall: no trap in the wall, the others stand, nothing is an error.
+        {"wall on an arm",       {0, 2}, {2, 2}, 0,
+            {".......", "....#..", "C.RT...", "....T..", "......."}},
+        {"wall on the far side", {0, 2}, {2, 2}, 0,
+            {".......", "....T..", "C.R#...", "....T..", "......."}},
+        // An arm goes on past a wall in its way.
+        {"wall inside an arm",   {0, 2}, {2, 2}, 1,
+            {".....T.", "....#..", "C.RT...", "....T..", ".....T."}},
+        {"down against walls",   {3, 4}, {3, 3}, 1,
+            {"...C...", "...R...", "...T...", "..#.T..", "#######"}},
+        {"wall, trap takes no tile", {3, 4}, {3, 3}, 0,
+            {"...C...", "...R...", "...G...", "..#.G..", "#######"}, 23910},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Build({".......", ".......", ".......", ".......", "......."});
+        std::vector<std::string> ground;
+        for (std::string row : c.after) {
+            std::replace_if(
+                row.begin(), row.end(), [](char cell) { return cell != '#'; }, '.');
+            ground.push_back(row);
+        }
+        Build(ground);
         groups->mapObjects.clear();
         engine::GameObject& rat = PutEnemy(c.target.x, c.target.y, 10100);
-        engine::GameObject* behind =
-            std::string(c.what) == "far side taken" ? &PutEnemy(3, 2, 10100) : nullptr;
+        const bool farSideTaken = std::string(c.what) == "far side taken";
+        engine::GameObject* behind = farSideTaken ? &PutEnemy(3, 2, 10100) : nullptr;
         engine::GameObject& caster = PutEnemy(c.caster.x, c.caster.y, 10100);
         Part<InstantClips>(caster).clips["CastTrigger"] = {"Hit"};
-        auto skill = Learn(caster, 23907, c.savedLevel);
+        auto skill = Learn(caster, c.skill, c.savedLevel);
+        LogCapture log;
         UseOn(caster, skill, Node(c.target.x, c.target.y));
         EXPECT_EQ(Picture(7, 5, &caster), c.after);
+        // Only the creation's own line for the taken node.
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), farSideTaken ? 1u : 0u) << log.Dump();
         // floor(Factor2 / 100 x MagAtk 40 + level x 10), on the live trap and after a reload.
         const int expected = c.savedLevel == 0 ? 40 : 90;
         for (engine::GameObject* trap : groups->mapObjects) {

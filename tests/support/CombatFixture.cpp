@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace combat_test {
@@ -219,11 +220,26 @@ nlohmann::json CombatDatabaseJson() {
     return document;
 }
 
-CombatScene::CombatScene() : db(testing_support::BuildDatabase(CombatDatabaseJson())) {
+namespace {
+
+// The game's looks with every effect staying where it was put: the skills' tests look at which
+// effects a skill shows and where, after the skill is over; how long an effect shows is the
+// looks' own (and is tested on the game's scene).
+std::string LooksThatStay() {
     std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/looks.json");
     std::stringstream text;
     text << in.rdbuf();
-    vm::Looks::Load(text.str());
+    nlohmann::ordered_json looks = nlohmann::ordered_json::parse(text.str());
+    for (auto& [path, entry] : looks["looks"].items()) {
+        entry.erase("releaseIn");
+    }
+    return looks.dump();
+}
+
+} // namespace
+
+CombatScene::CombatScene() : db(testing_support::BuildDatabase(CombatDatabaseJson())) {
+    vm::Looks::Load(LooksThatStay());
     for (const char* name : {"NormalAttack", "BowAttack", "HeavyAttack", "ElectroShoot",
                              "GeneralBuff", "InteractAction"}) {
         skillClasses.Register<TestStrike>(name);

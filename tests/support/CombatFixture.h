@@ -52,8 +52,20 @@ public:
     int left = 0;
     int right = 0;
 
+    engine::GameObject* EffectAnchor() const override { return nullptr; }
     int LeftWeapon() const override { return left; }
     int RightWeapon() const override { return right; }
+    bool IsDualWeapon() const override { return LeftWeapon() > 0 && RightWeapon() > 0; }
+    // Nothing to draw: the weapons are in hand at once.
+    engine::Promise<void> ShowWeapon() override { return engine::Promise<void>::Resolved(); }
+    engine::Promise<void> Attack() override {
+        Play("AttackTrigger");
+        return engine::Promise<void>::Resolved();
+    }
+    engine::Promise<void> Interact() override {
+        Play("ActionTrigger");
+        return engine::Promise<void>::Resolved();
+    }
     void Play(const std::string& trigger) override;
     engine::Promise<void> GetHit() override;
     engine::Promise<void> Death() override;

@@ -2,10 +2,24 @@
 
 #include "engine/Resources.h"
 #include "engine/Services.h"
+#include "engine/ui/Theme.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 
 namespace testing_support {
+
+const engine::ui::Theme& ShippedTheme() {
+    static const engine::ui::Theme theme = [] {
+        std::ifstream in(std::string(VM_SOURCE_DIR) + "/content/ui.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        return engine::ui::Theme::Parse(text.str());
+    }();
+    return theme;
+}
 
 LogCapture::LogCapture() : previousEnabled_(engine::Debug::IsEnabled()) {
     previous_ = engine::Debug::SetSink([this](engine::LogLevel level, std::string_view message) {

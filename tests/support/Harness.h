@@ -14,7 +14,14 @@
 #include <string>
 #include <vector>
 
+namespace engine::ui {
+class Theme;
+}
+
 namespace testing_support {
+
+// The look the game ships (content/ui.json), read once.
+const engine::ui::Theme& ShippedTheme();
 
 // Collects what is logged while it lives (and keeps it off the terminal).
 class LogCapture {

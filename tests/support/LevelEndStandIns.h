@@ -28,13 +28,4 @@ public:
     }
 };
 
-// The HUD's hint queue.
-class HintRecorder : public engine::Component, public vm::IBattleHUD {
-public:
-    std::vector<std::string> hints;
-    int dieMenusHidden = 0;
-    void ShowHints(const std::string& text) override { hints.push_back(text); }
-    void HideDieMenu() override { ++dieMenusHidden; }
-};
-
 } // namespace testing_support

@@ -11,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/Looks.h"
 #include "skills/SkillClasses.h"
-#include "support/CombatFixture.h"
 
 #include <fstream>
 #include <memory>
@@ -27,16 +26,6 @@ PackagedLevelScene::PackagedLevelScene(const vm::DataManager& db, std::uint64_t 
     std::stringstream text;
     text << in.rdbuf();
     vm::Looks::Load(text.str());
-    for (const auto& row : database.Skill) {
-        if (!skillClasses.Has(row.Class)) {
-            skillClasses.Register<combat_test::TestStrike>(row.Class);
-        }
-    }
-    for (const auto& row : database.Status) {
-        if (!statusClasses.Has(row.Class)) {
-            statusClasses.Register<combat_test::CountingStatus>(row.Class);
-        }
-    }
     engine::Templates& templates = engine().templates();
     vm::RegisterCharacterTemplates(
         templates, vm::CharacterParts{&database, &skillClasses, &statusClasses, true});

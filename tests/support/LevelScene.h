@@ -1,9 +1,9 @@
 #pragma once
 
 // The battle scene's level build over the packaged content: the real character, map and
-// mini-map templates, the level grid, the character container and the mini-map panel under a
-// DungeonManager, for tests and benchmarks that build real generated levels. Skill and status
-// classes the content names but that are not written yet stand in as plain ones.
+// mini-map templates with the game's skill and status classes, the level grid, the character
+// container and the mini-map panel under a DungeonManager, for tests and benchmarks that build
+// real generated levels.
 
 #include "battle/DungeonManager.h"
 #include "data/DataManager.h"

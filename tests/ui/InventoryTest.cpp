@@ -16,6 +16,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/UiSystem.h"
 #include "support/CombatFixture.h"
+#include "support/HudDouble.h"
 #include "ui/BankController.h"
 #include "ui/DialogController.h"
 #include "ui/EquipSlot.h"
@@ -67,13 +68,6 @@ public:
     vm::PlayerData* playerData() const override { return data; }
 };
 
-// The HUD's hint line.
-class Hints : public engine::Component, public vm::IBattleHUD {
-public:
-    std::vector<std::string> shown;
-    void ShowHints(const std::string& text) override { shown.push_back(text); }
-};
-
 // A player with a carried inventory whose record is the saved persistent player, a screen
 // canvas, and the inventory window over them.
 class Inventory : public combat_test::CombatScene {
@@ -108,7 +102,7 @@ protected:
         ui.SetScreen(1920, 1080);
         canvas = &engine::ui::CreateElement("GUI", nullptr);
         canvas->gameObject().AddComponent<engine::ui::Canvas>();
-        hints = &canvas->gameObject().AddComponent<Hints>();
+        hints = &canvas->gameObject().AddComponent<testing_support::RecordingHud>();
         auto& holder = engine().CreateObject("PlayerData");
         auto& play = holder.AddComponent<PlayData>();
         play.object = player;
@@ -204,7 +198,7 @@ public:
     engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(engine());
     engine::ui::Theme theme;
     engine::ui::RectTransform* canvas = nullptr;
-    Hints* hints = nullptr;
+    testing_support::RecordingHud* hints = nullptr;
     vm::InventoryController* window = nullptr;
     int actionsFinished = 0;
 
@@ -363,7 +357,7 @@ TEST_F(Inventory, EquippingRefusesWhenTheReplacedPieceFindsNoRoomAndKeepsBothAcr
     EXPECT_FALSE(window->Equip(lootSlot));
     EXPECT_EQ(Describe(lootSlot.Item()), std::to_string(Bow)) << "the bow stays where it was";
     EXPECT_EQ(Describe(Equipment("weapon")), std::to_string(Sword));
-    EXPECT_EQ(hints->shown, std::vector<std::string>{"Inventory is full"});
+    EXPECT_EQ(hints->hints, std::vector<std::string>{"Inventory is full"});
     EXPECT_EQ(actionsFinished, 0);
 
     // From the page the replaced piece takes the slot the new one leaves.
@@ -387,7 +381,7 @@ TEST_F(Inventory, UnequippingIntoAFullPageKeepsThePieceEvenWhenAnotherPageHasRoo
     window->Show();
     EXPECT_FALSE(window->Unequip(*window->helmSlot));
     EXPECT_EQ(Describe(Equipment("helm")), std::to_string(Helm));
-    EXPECT_EQ(hints->shown, std::vector<std::string>{"Inventory is full"});
+    EXPECT_EQ(hints->hints, std::vector<std::string>{"Inventory is full"});
 }
 
 TEST_F(Inventory, ItemsThatArriveWhileTheWindowIsOpenAreNeverOverwritten) {

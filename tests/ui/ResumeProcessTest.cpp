@@ -184,6 +184,7 @@ TEST(TownProcess, DISABLED_AnswersTheSavedRun) {
         vm::BattleSceneOptions scene;
         scene.database = game.dataManager.get();
         scene.purchases = &game;
+        scene.theme = &testing_support::ShippedTheme();
         vm::HeadlessDriver driver(fx.engine(), scene);
         const auto entered = driver.Load(*game.dungeonData, false);
         EXPECT_TRUE(entered.settled) << entered.error;

@@ -28,7 +28,9 @@
 #include "ui/LoadingSceneController.h"
 #include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
+#include "ui/TeamInfoController.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -352,6 +354,49 @@ TEST_F(Scenes, StartAsksForTheDisclaimerOnceThenLoadsBehindTheBar) {
     Restart();
     EXPECT_TRUE(gm->disclaimerAccepted()) << "asked once";
     engine::Resources::ClearMemory();
+}
+
+// The start screen is built before the settings are read, in the built-in language; what it
+// shows follows the profile's language once they are, and every later change of it.
+TEST_F(Scenes, TheStartScreenAndItsWindowsFollowTheLanguage) {
+    Locale::SetLanguage(Locale::ChineseTraditional);
+    gm = &GameManager::ResetInstance();
+    gm->dataManager = std::make_shared<vm::DataManager>(
+        testing_support::BuildDatabase(testing_support::MinimalDatabaseJson()));
+    auto& start = vm::StartSceneController::Build(*canvas, theme);
+    auto labelOf = [](engine::ui::Window& window, const char* child) {
+        return window.transform()
+            .Find(child)
+            ->gameObject()
+            .GetComponentInChildren<engine::ui::Label>(true);
+    };
+    engine::ui::Window& team = *start.teamInfo->teamWindow;
+    engine::ui::Window& settings = *start.settings->window;
+    struct Row {
+        const char* what;
+        std::function<const engine::ui::Label*()> label;
+        std::string (*text)();
+    };
+    const std::vector<Row> rows = {
+        {"START", [&] { return start.startLabel; }, Locale::START},
+        {"TEAM's title", [&] { return labelOf(team, "Title"); }, Locale::Members},
+        {"TEAM's OK", [&] { return labelOf(team, "Close"); }, Locale::OK},
+        {"settings' music", [&] { return start.settings->musicLabel; }, Locale::Music},
+        {"settings' OK", [&] { return labelOf(settings, "Close"); }, Locale::OK},
+    };
+    // The device says English and nothing is saved: English once the start screen has started.
+    Frames(1);
+    for (int language : {Locale::English, Locale::ChineseSimplified, Locale::ChineseTraditional}) {
+        gm->SetLanguage(language);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + " in " + std::to_string(language));
+            ASSERT_NE(row.label(), nullptr);
+            EXPECT_EQ(row.label()->text, row.text());
+        }
+    }
+    EXPECT_EQ(Locale::Language(), Locale::ChineseTraditional);
+    gm->SetLanguage(Locale::English);
+    EXPECT_EQ(labelOf(team, "Title")->text, "Members");
 }
 
 TEST_F(Scenes, ADatabaseThatCannotBeReadIsNamedAndStartIsOfferedAgain) {

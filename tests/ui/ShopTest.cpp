@@ -207,11 +207,9 @@ TEST_P(Shop, ACellShowsItsCountPricesAndButtons) {
         {70302, 1, "Row 70302 <color=white>(1/3)</color>", true, true, "200", "5"},
         {70302, 3, "Row 70302 <color=green>(Full)</color>", false, false, "200", "5"},
         {70303, 0, "Row 70303", true, false, "300", "0"},
-        // A mastery shows its next rank; two bought, 300 risen by 25 % twice.
-        {70303, 2,
-         "Row 70303"
-         "3",
-         true, false, "450", "0"},
+        // A mastery shows its next rank apart from its name; two bought, 300 risen by 25 %
+        // twice.
+        {70303, 2, "Row 70303 3", true, false, "450", "0"},
         {70304, 0, "Row 70304", true, false, "12.5K", "0"},
         {70305, 0, "Row 70305", false, true, "0", "9,999"},
     };

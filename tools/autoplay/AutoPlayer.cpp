@@ -207,12 +207,14 @@ const std::set<int>& MetRows(const Progress& p, vm::RuleTable table) {
 
 AutoPlayer::AutoPlayer(engine::Engine& engine, PlayOptions options)
     : engine_(engine), options_(std::move(options)),
+      theme_(std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load())),
       driver_(
           engine,
-          [] {
+          [this] {
               vm::BattleSceneOptions scene;
               scene.database = Game().dataManager.get();
               scene.purchases = &Game();
+              scene.theme = theme_.get();
               return scene;
           }(),
           HeadlessDriver::Options{.settleLimitSeconds = options_.settleLimitSeconds,
@@ -690,33 +692,6 @@ void AutoPlayer::AnswerSkillPick() {
     booksRead_ += 1;
 }
 
-void AutoPlayer::BuildLearningWindows() {
-    // The headless scene stands in for the HUD and builds no windows; the books are read in the
-    // game's own pick and change windows, put under the scene's GUI as the game's scene does.
-    vm::BattleScene* scene = vm::BattleScene::Current();
-    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
-    auto* root = gui != nullptr ? gui->GetComponent<engine::ui::RectTransform>() : nullptr;
-    if (root == nullptr || gui->transform().Find(vm::PickSkillController::ObjectName) != nullptr) {
-        return;
-    }
-    if (!theme_) {
-        theme_ = std::make_unique<engine::ui::Theme>(engine::ui::Theme::Load());
-    }
-    vm::PickSkillController::Build(*root, *theme_);
-    vm::ChangeSkillController::Build(*root, *theme_);
-    // The inventory window, as the battle scene wires it: a piece put on ends the turn.
-    vm::DungeonManager& m = driver_.manager();
-    vm::InventoryController& window =
-        vm::InventoryController::Build(*root, *theme_, &m.gameObject());
-    engine::Handle<vm::DungeonManager> manager(m);
-    window.onInventoryActionFinished.Add([manager] {
-        if (vm::DungeonManager* dm = manager.Get()) {
-            dm->InventoryActionFinished();
-        }
-    });
-    inventory_ = window;
-}
-
 bool AutoPlayer::WearBest(const HeadlessDriver::State& state) {
     // The carried piece that makes the player strongest in its slot, put on through the
     // inventory window as a player drags it there.
@@ -725,7 +700,11 @@ bool AutoPlayer::WearBest(const HeadlessDriver::State& state) {
     engine::GameObject* hero = m.player();
     auto* carried =
         hero != nullptr ? hero->GetComponent<vm::RoguelikeInventoryController>() : nullptr;
-    vm::InventoryController* window = inventory_.Get();
+    // The scene's own inventory window, the one `i` opens.
+    vm::BattleScene* scene = vm::BattleScene::Current();
+    engine::GameObject* gui = scene != nullptr ? scene->hudRoot() : nullptr;
+    vm::InventoryController* window =
+        gui != nullptr ? gui->GetComponentInChildren<vm::InventoryController>(true) : nullptr;
     if (carried == nullptr || window == nullptr || !game.dungeonData ||
         !game.dungeonData->playerData) {
         return false;
@@ -977,6 +956,7 @@ bool AutoPlayer::TakeTurn() {
         // The death window's way home: the run is settled as failed.
         progress_.floors += 1;
         m.GoTown();
+        driver_.ConfirmSettlement();
         floorDone_ = true;
         return true;
     }
@@ -985,6 +965,7 @@ bool AutoPlayer::TakeTurn() {
         progress_.floors += 1;
         progress_.recalled += 1;
         m.SafelyBackToTown();
+        driver_.ConfirmSettlement();
         floorDone_ = true;
         return true;
     }
@@ -1119,6 +1100,7 @@ void AutoPlayer::LeaveFloor(bool toTown) {
         // The next-level window's town button, once the way home has played.
         m.ExitDungeon();
         m.SafelyBackToTown();
+        driver_.ConfirmSettlement();
     } else {
         // The next-level window's next button: the turn's gold and the loot left are taken, the
         // carried run-only items decomposed.
@@ -1135,10 +1117,6 @@ void AutoPlayer::PlayFloor(bool enteredFresh) {
     }
     const HeadlessDriver::Result loaded = driver_.Load(game.dungeonData, enteredFresh);
     inBattle_ = true;
-    // The item window's handlers, as the scene with its windows installs them: the headless
-    // scene has no windows, and the player uses its items through the same handlers.
-    vm::InstallItemHandlers(&driver_.manager());
-    BuildLearningWindows();
     progress_.deepest = std::max(progress_.deepest, game.dungeonData->dungeonLevel);
     if (!loaded.error.empty() && !loaded.settled) {
         progress_.stalls += loaded.stalled ? 1 : 0;

@@ -141,7 +141,6 @@ private:
     bool UseItems(const vm::HeadlessDriver::State& state,
                   const vm::HeadlessDriver::Character* nearest);
     void AnswerSkillPick();
-    void BuildLearningWindows();
     bool WearBest(const vm::HeadlessDriver::State& state);
     bool NeedsHome(const vm::HeadlessDriver::State& state) const;
     bool WantsHome(const vm::HeadlessDriver::State& state) const;
@@ -196,6 +195,8 @@ private:
     PlayOptions options_;
     Progress progress_;
     Marks marks_;
+    // The look of the battle scene the driver builds; made before it.
+    std::unique_ptr<engine::ui::Theme> theme_;
     vm::HeadlessDriver driver_;
     int floorTurns_ = 0;
     int skillTurn_ = 0;
@@ -212,8 +213,6 @@ private:
     std::optional<vm::GridIndex> chasing_;
     // Pieces put on this floor, or refused: each is tried once a floor.
     std::set<const vm::ItemData*> wearTried_;
-    // The inventory window the pieces are put on through, built with the learning windows.
-    engine::Handle<vm::InventoryController> inventory_;
     // Spell books read: the menu place a full menu gives up turns with them.
     int booksRead_ = 0;
     // A recall read this floor: its portal is charging or open.
@@ -221,8 +220,6 @@ private:
     // HP lost and tonics drunk on this floor, for the verbose account of each floor.
     long long floorHpLost_ = 0;
     int floorTonics_ = 0;
-    // The look of the learning windows the headless scene is given.
-    std::unique_ptr<engine::ui::Theme> theme_;
 };
 
 } // namespace autoplay

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/ui/Theme.h"
 #include "foundation/Looks.h"
 #include "platform/SqliteSaveStore.h"
 
@@ -120,9 +121,11 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         vm::Looks::LoadFromResources();
         engine::Animator::LoadClipTable("clips");
+        const engine::ui::Theme theme = engine::ui::Theme::Load();
         vm::BattleSceneOptions scene;
         scene.database = game.dataManager.get();
         scene.purchases = &game;
+        scene.theme = &theme;
         vm::HeadlessDriver driver(engine, scene);
         nlohmann::json results = nlohmann::json::array();
         bool stalled = false;

@@ -5,12 +5,11 @@
 #include "BossFightScene.h"
 
 #include "GalleryLevel.h"
-#include "actors/CharacterTemplates.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAttackController.h"
+#include "actors/RoguelikeCameraController.h"
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeUIController.h"
-#include "battle/BattleStandIns.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/SkillData.h"
@@ -58,18 +57,8 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
     level_ = std::make_unique<GalleryLevel>();
     level_->LoadContent();
     const vm::DataManager& db = *level_->database;
-    engine::Animator::LoadClipTable("clips");
-    const vm::CharacterParts characterParts = level_->characterParts();
-    vm::RegisterMapTemplates(engine.templates());
-    vm::RegisterCharacterTemplates(engine.templates(), characterParts);
-    vm::RegisterBreakableTemplates(engine.templates(), characterParts);
-    vm::RegisterProjectileTemplates(engine.templates());
-    vm::RegisterBossSkillTemplates(engine.templates());
-    vm::standin::RegisterStandInTemplates(engine.templates(), db, characterParts);
-    vm::Looks::RegisterTemplates(engine.templates());
-
     engine::GameObject* hero = &level_->BuildFloor(
-        engine, {.level = level, .job = vm::DataManager::Job::MAGE, .cameraSize = 6});
+        engine, theme, {.level = level, .job = vm::DataManager::Job::MAGE, .cameraSize = 6});
     vm::DungeonManager& dm = *level_->dungeonManager;
     vm::RoguelikeMapController& map = *level_->map;
     engine::GameObject& cameraObject = *level_->camera;
@@ -126,15 +115,14 @@ void BossFightScene::Build(engine::Engine& engine, const engine::ui::Theme& them
     }
     cast(TrapSkill, bossNode);
 
-    level_->AttachPresentation(theme, *hero);
+    // The picture looks at the middle of the fight, not at the hero alone.
+    if (auto* follow = cameraObject.GetComponent<vm::RoguelikeCameraController>()) {
+        follow->cameraTarget = nullptr;
+    }
     const engine::Vector3 middle =
         (hero->transform().position() + boss->transform().position()) * 0.5f;
     cameraObject.transform().SetPosition(middle + engine::Vector3{0, 12, 0});
-    vm::BattleUIController& hud = vm::BattleUIController::Attach({.theme = &theme,
-                                                                  .dungeonManager = &dm,
-                                                                  .player = hero,
-                                                                  .camera = &cameraObject,
-                                                                  .dungeonLevel = level});
+    vm::BattleUIController& hud = *level_->hud;
     hud.ReloadSpellSlots();
     hud.RefreshStatus();
     if (auto row = db.GetLevelConfigDataByLevel(level_->run.dungeonLevel)) {

@@ -1,12 +1,15 @@
 #include "GalleryLevel.h"
 
-#include "actors/CharacterPresentation.h"
+#include "battle/BattleScene.h"
+#include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DatabaseLoader.h"
+#include "data/GameManager.h"
 #include "data/Locale.h"
 #include "dungeon/LevelPreparation.h"
 #include "dungeon/RoguelikeMapController.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -22,55 +25,41 @@ namespace gallery {
 void GalleryLevel::LoadContent() {
     engine::Services::SetCipher(std::make_unique<platform::OpenSslCipher>());
     database = vm::DatabaseLoader::LoadPackaged();
+    vm::GameManager::Instance().dataManager = database;
     engine::Random::Seed(7);
     vm::Locale::SetLanguage(10);
     vm::Looks::LoadFromResources();
+    engine::Animator::LoadClipTable("clips");
 }
 
-vm::CharacterParts GalleryLevel::characterParts() const {
-    return vm::CharacterParts{database.get(), &skills, &statuses, true};
-}
-
-engine::GameObject& GalleryLevel::BuildFloor(engine::Engine& engine, const Floor& floor) {
+engine::GameObject& GalleryLevel::BuildFloor(engine::Engine& engine, const engine::ui::Theme& theme,
+                                             const Floor& floor) {
     const vm::DataManager& db = *database;
-    camera = &engine.CreateObject("Camera");
-    camera->tag = "MainCamera";
-    camera->AddComponent<engine::Camera>().orthographicSize = floor.cameraSize;
-    engine::GameObject& grid = engine.CreateObject(vm::RoguelikeMapController::ObjectName);
-    map = &grid.AddComponent<vm::RoguelikeMapController>();
-    engine::GameObject& dungeon = engine.CreateObject(vm::DungeonManager::ObjectName);
-    dungeonManager = &dungeon.AddComponent<vm::DungeonManager>();
-    dungeonManager->database = &db;
-    dungeonManager->mapController = map;
-
     run.playerData = std::make_shared<vm::CharacterDynamicData>();
     run.playerData->Job = floor.job;
     run.playerData->ResetPlayerData(db);
     run.playerData->InitPlayerData(db);
     vm::PrepareLevel(run, db, floor.level, 2);
-    if (!floor.withMapObjects) {
-        run.objectData.clear();
-    }
-    dungeonManager->GenerateLevel(run, false);
-    engine::GameObject* hero = dungeonManager->player();
-    if (hero == nullptr) {
-        throw std::runtime_error("the level build placed no player");
-    }
-    return *hero;
-}
 
-void GalleryLevel::AttachPresentation(const engine::ui::Theme& theme,
-                                      engine::GameObject& hero) const {
-    const vm::DungeonManager& dm = *dungeonManager;
-    for (const auto* group : {&dm.enemies, &dm.mapObjects, &dm.summons}) {
-        for (const auto& member : *group) {
-            if (engine::GameObject* o = member.Get()) {
-                vm::AttachCharacterPresentation(*o, theme, database.get(),
-                                                vm::Global::InventroyPageSlot);
-            }
-        }
+    vm::BattleSceneOptions options;
+    options.database = &db;
+    options.purchases = &vm::GameManager::Instance();
+    options.theme = &theme;
+    vm::RegisterBattleTemplates(engine, options);
+    scene = &vm::BuildBattleScene(engine, options, run, false);
+    for (int frame = 0; frame < 3 && !scene->built(); ++frame) {
+        engine.Tick(1.0f / 60.0f);
     }
-    vm::AttachCharacterPresentation(hero, theme, database.get(), vm::Global::InventroyPageSlot);
+    dungeonManager = scene->dungeonManager();
+    map = scene->map();
+    hud = scene->hud();
+    engine::GameObject* hero = scene->player();
+    if (hero == nullptr || dungeonManager == nullptr || scene->camera() == nullptr) {
+        throw std::runtime_error("the battle scene placed no player");
+    }
+    camera = &scene->camera()->gameObject();
+    scene->camera()->orthographicSize = floor.cameraSize;
+    return *hero;
 }
 
 } // namespace gallery

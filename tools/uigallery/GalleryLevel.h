@@ -1,9 +1,7 @@
 #pragma once
 
-#include "actors/CharacterTemplates.h"
 #include "data/DataManager.h"
 #include "dungeon/DungeonData.h"
-#include "skills/SkillClasses.h"
 
 #include <memory>
 
@@ -15,6 +13,8 @@ namespace engine::ui {
 class Theme;
 }
 namespace vm {
+class BattleScene;
+class BattleUIController;
 class DungeonManager;
 class RoguelikeMapController;
 } // namespace vm
@@ -22,34 +22,28 @@ class RoguelikeMapController;
 namespace gallery {
 
 // A floor of the packaged content as the gallery's battle pictures build it: the content, the
-// classes its characters are made with, the run the floor is built for, and the camera, grid
-// and battle-scene controller it stands on.
+// run the floor is built for, and the battle scene the game's own builder makes for it.
 struct GalleryLevel {
     std::shared_ptr<vm::DataManager> database;
-    vm::ClassRegistry<vm::ISkill> skills = vm::SkillClassRegistry();
-    vm::ClassRegistry<vm::IStatus> statuses = vm::StatusClassRegistry();
     vm::DungeonData run;
+    vm::BattleScene* scene = nullptr;
     engine::GameObject* camera = nullptr;
     vm::RoguelikeMapController* map = nullptr;
     vm::DungeonManager* dungeonManager = nullptr;
+    vm::BattleUIController* hud = nullptr;
 
     // The packaged content, with the seed, language and looks every picture is made with.
     void LoadContent();
-    vm::CharacterParts characterParts() const;
 
     struct Floor {
         int level = 0; // 0-based, as the run counts its levels
         vm::DataManager::Job job = vm::DataManager::Job::FIGHTER;
         float cameraSize = 7;
-        // Without them, the level is built without its map objects.
-        bool withMapObjects = true;
     };
-    // The camera, the grid and the battle-scene controller, and the floor built on them by the
-    // level build for a new hero; the hero it placed.
-    engine::GameObject& BuildFloor(engine::Engine& engine, const Floor& floor);
-
-    // The bars and sounds of every character of the floor and of the hero.
-    void AttachPresentation(const engine::ui::Theme& theme, engine::GameObject& hero) const;
+    // The battle scene of a new hero's run on the floor, built as the game builds it, and its
+    // first frame played (the level built, the HUD bound); the hero it placed.
+    engine::GameObject& BuildFloor(engine::Engine& engine, const engine::ui::Theme& theme,
+                                   const Floor& floor);
 };
 
 } // namespace gallery

@@ -1,6 +1,6 @@
-// The --hud picture: a real level of the packaged content built by the battle scene's level
-// build, its characters with their bars, the HUD attached, and a moment of a fight staged on it
-// (a spell cooling down, a status on the player, damage numbers, a hint, a boss title).
+// The --hud picture: a real level of the packaged content in the battle scene as the game
+// builds it (its characters with their bars, the HUD), and a moment of a fight staged on it (a
+// spell cooling down, a status on the player, damage numbers, a hint, a boss title).
 
 #include "HudScene.h"
 
@@ -38,36 +38,12 @@ void HudScene::Build(engine::Engine& engine, const engine::ui::Theme& theme, int
     level_ = std::make_unique<GalleryLevel>();
     level_->LoadContent();
     const vm::DataManager& db = *level_->database;
-    // The plain attack and the first status class stand in for the families that have no
-    // classes yet: the picture is of the HUD, not of the skills.
-    for (const std::string& name : level_->skills.Unregistered()) {
-        level_->skills.Register(name,
-                                [] { return vm::SkillClassRegistry().Create("NormalAttack"); });
-    }
-    for (const std::string& name : level_->statuses.Unregistered()) {
-        level_->statuses.Register(name, [] { return vm::StatusClassRegistry().Create("Stun"); });
-    }
-    vm::RegisterCharacterTemplates(engine.templates(), level_->characterParts());
-    vm::RegisterBreakableTemplates(engine.templates(), level_->characterParts());
-    vm::RegisterMapTemplates(engine.templates());
-    vm::Looks::RegisterTemplates(engine.templates());
-
-    // The map objects' templates come with another part of the battle scene.
-    engine::GameObject* player =
-        &level_->BuildFloor(engine, {.level = level, .cameraSize = 7, .withMapObjects = false});
+    engine::GameObject* player = &level_->BuildFloor(engine, theme, {.level = level});
     levelBuilt_ = std::chrono::steady_clock::now();
     vm::DungeonManager& dm = *level_->dungeonManager;
     engine::Debug::Log("gallery: level " + std::to_string(level) + " of the map type " +
                        level_->run.MapType + ", " + std::to_string(dm.enemies.size()) + " enemies");
-    level_->AttachPresentation(theme, *player);
-    engine::GameObject& cameraObject = *level_->camera;
-    cameraObject.transform().SetPosition(player->transform().position() +
-                                         engine::Vector3{0, 12, 0});
-    hud_ = &vm::BattleUIController::Attach({.theme = &theme,
-                                            .dungeonManager = &dm,
-                                            .player = player,
-                                            .camera = &cameraObject,
-                                            .dungeonLevel = level});
+    hud_ = level_->hud;
 
     // A moment of the fight: the second spell cooling down, the player hurt and poisoned, an
     // enemy hit, a critical and an elemental number, a hint and the boss's name.

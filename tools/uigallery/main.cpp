@@ -30,6 +30,7 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
+#include "foundation/Looks.h"
 #include "platform/SdlPlatform.h"
 
 #include <chrono>
@@ -413,6 +414,8 @@ int main(int argc, char** argv) {
     try {
         engine::Resources::SetRoot(vm::build::AssetDir);
         Theme theme = Theme::Load();
+        // The looks of the game: the items' glyphs among them.
+        vm::Looks::LoadFromResources();
         platform::SdlPlatform screen(window);
         engine::Engine engine;
         gallery::HudScene hudScene;

@@ -88,14 +88,25 @@ void EventSystem::Process(UiSystem& ui, InputState& input, float unscaledDelta) 
     Vector2 position = ui.ToReference(input.mousePosition());
     UiSystem::Hit hit = ui.HitTest(position);
 
-    // Hover: enter and exit only change what is under the pointer, never a press.
-    IPointerHandler* wasHovered = HandlerFor(hovered_.Get(), PointerEventKind::Enter);
+    // Hover: enter and exit only change what is under the pointer, never a press. The exit goes
+    // to whatever had the enter, also when its group has gone quiet since (a menu hidden under
+    // the pointer), so that nothing stays lit as if the pointer were still on it.
     IPointerHandler* nowHovered = HandlerFor(hit.object, PointerEventKind::Enter);
-    if (wasHovered != nowHovered) {
-        PointerEvent exit = Make(PointerEventKind::Exit, position);
-        Send(HandlerFor(hovered_.Get(), PointerEventKind::Exit), exit);
+    auto* nowComponent = dynamic_cast<Component*>(nowHovered);
+    GameObject* nowEntered = nowComponent != nullptr ? &nowComponent->gameObject() : nullptr;
+    if (entered_.Get() != nowEntered) {
+        if (GameObject* was = entered_.Get()) {
+            for (IPointerHandler* h : was->GetComponents<IPointerHandler>()) {
+                if (h->AcceptsPointer(PointerEventKind::Exit)) {
+                    PointerEvent exit = Make(PointerEventKind::Exit, position);
+                    Send(h, exit);
+                    break;
+                }
+            }
+        }
         PointerEvent enter = Make(PointerEventKind::Enter, position);
         Send(nowHovered, enter);
+        entered_ = nowEntered;
     }
     hovered_ = hit.object;
     if (Vector2 wheel = input.mouseScrollDelta(); wheel.x != 0 || wheel.y != 0) {

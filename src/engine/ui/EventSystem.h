@@ -3,6 +3,7 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ui/Geometry.h"
 #include "engine/ui/PointerEvents.h"
 
 #include <optional>
@@ -26,6 +27,18 @@ struct DragImage {
     Vector2 position; // reference pixels: the centre
 };
 
+// A few lines beside what the pointer rests on (an item's name and grade): a desktop's hover
+// stands for a long press.
+struct HoverTip {
+    std::string text;
+    Rect beside; // reference pixels: what it tells about
+    Color panel = {0.08f, 0.09f, 0.11f, 0.96f};
+    Color frame = Color::white();
+    Color text_ = Color::white();
+    float fontSize = 20;
+    Handle<GameObject> owner;
+};
+
 // The pointer and the keys as the interface sees them: which element is under the pointer,
 // presses, clicks, long presses, drags and drops, and the keys the top window takes.
 class EventSystem {
@@ -47,6 +60,13 @@ public:
     GameObject* dragged() const { return dragging_ ? dragSource_.Get() : nullptr; }
     // Set by whoever starts a drag; cleared when it ends.
     std::optional<DragImage> dragImage;
+    // Shown while its owner has the pointer; a drag or a press takes it away.
+    std::optional<HoverTip> hoverTip;
+    void HideTip(const GameObject& owner) {
+        if (hoverTip && hoverTip->owner == &owner) {
+            hoverTip.reset();
+        }
+    }
 
     // One frame: `position` in reference pixels.
     void Process(UiSystem& ui, InputState& input, float unscaledDelta);
@@ -61,6 +81,7 @@ private:
 
     bool overUi_ = false;
     Handle<GameObject> hovered_;
+    Handle<GameObject> entered_; // the object whose handler had the last enter
     Handle<GameObject> pressed_; // what was hit when the button went down
     Handle<GameObject> dragSource_;
     Vector2 pressPosition_;

@@ -66,6 +66,9 @@ public:
     bool wrap = false;
     bool outline = false;
     Color outlineColor = Color::black();
+    // A panel drawn behind the text itself (not the whole rectangle), so that a text over a
+    // busy picture stays readable; clear draws none, and an empty text shows none either.
+    Color backing = Color::clear();
 
     // The text broken into lines that fit `width` (when wrapping), as rich text whose <size>
     // spans are multiplied by `scale` (reference to window pixels); kept while nothing of that

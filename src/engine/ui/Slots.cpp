@@ -5,6 +5,8 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine::ui {
@@ -33,6 +35,7 @@ bool UIItemSlot::Assign(std::shared_ptr<SlotItem> item) {
 void UIItemSlot::Unassign() {
     item_.reset();
     Show();
+    UiSystem::Of(gameObject().engine()).events().HideTip(gameObject());
     onUnassign();
 }
 
@@ -86,8 +89,8 @@ void UIItemSlot::RefreshQty() {
 void UIItemSlot::Show() {
     if (Image* i = icon.Get()) {
         i->sprite = item_ ? item_->icon : std::string();
-        i->glyph = item_ ? item_->glyph : std::string();
-        i->glyphColor = item_ ? item_->iconColor : Color::white();
+        i->glyph = item_ ? item_->glyph : emptyGlyph;
+        i->glyphColor = item_ ? item_->iconColor : emptyGlyphColor;
         i->tint = Color::white();
     }
     if (theme != nullptr) {
@@ -103,6 +106,9 @@ void UIItemSlot::Show() {
 
 bool UIItemSlot::AcceptsPointer(PointerEventKind kind) const {
     switch (kind) {
+    case PointerEventKind::Enter:
+    case PointerEventKind::Exit:
+        return true;
     case PointerEventKind::BeginDrag:
     case PointerEventKind::Drag:
     case PointerEventKind::EndDrag:
@@ -113,9 +119,56 @@ bool UIItemSlot::AcceptsPointer(PointerEventKind kind) const {
     }
 }
 
+void UIItemSlot::ShowTip() {
+    EventSystem& events = UiSystem::Of(gameObject().engine()).events();
+    if (item_ == nullptr || item_->tooltip.empty()) {
+        events.HideTip(gameObject());
+        return;
+    }
+    HoverTip tip;
+    tip.text = item_->tooltip;
+    if (theme != nullptr && item_->grade >= 0 && item_->grade < Theme::GradeCount) {
+        const Mark& grade = theme->grades[static_cast<std::size_t>(item_->grade)];
+        const std::size_t cut = tip.text.find('\n');
+        const std::string title = tip.text.substr(0, cut);
+        const std::string rest =
+            cut == std::string::npos ? std::string() : tip.text.substr(cut + 1);
+        auto hex = [](float v) {
+            const int n = static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            const char* digits = "0123456789ABCDEF";
+            return std::string{digits[n / 16], digits[n % 16]};
+        };
+        tip.text = "<color=#" + hex(grade.color.r) + hex(grade.color.g) + hex(grade.color.b) + ">" +
+                   title + "</color>";
+        if (!rest.empty()) {
+            tip.text += "\n" + grade.glyph + " " + rest;
+        }
+    }
+    tip.beside = GetComponent<RectTransform>()->rect();
+    if (theme != nullptr) {
+        tip.panel = theme->panel;
+        tip.frame = theme->frame;
+        tip.text_ = theme->text;
+        tip.fontSize = theme->fontSmall;
+    }
+    tip.owner = &gameObject();
+    events.hoverTip = std::move(tip);
+}
+
+void UIItemSlot::OnDisable() {
+    UiSystem::Of(gameObject().engine()).events().HideTip(gameObject());
+}
+
 void UIItemSlot::OnPointer(PointerEvent& event) {
     switch (event.kind) {
+    case PointerEventKind::Enter:
+        ShowTip();
+        break;
+    case PointerEventKind::Exit:
+        UiSystem::Of(gameObject().engine()).events().HideTip(gameObject());
+        break;
     case PointerEventKind::BeginDrag: {
+        UiSystem::Of(gameObject().engine()).events().HideTip(gameObject());
         if (item_ == nullptr) {
             return;
         }

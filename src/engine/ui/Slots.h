@@ -27,6 +27,9 @@ struct SlotItem {
     int itemType = 0;
     int grade = 0; // 0 to 4
     int label = 0; // the player's mark
+    // What a hover shows beside the slot: a title (drawn in the grade's colour) and, after a
+    // line break, a line that the grade's glyph leads; empty shows nothing.
+    std::string tooltip;
     std::shared_ptr<void> payload;
 };
 
@@ -61,6 +64,9 @@ public:
 class UIItemSlot : public UISlotBase {
 public:
     bool dragAndDropEnabled = true;
+    // What the empty slot shows of what it takes (an equipment slot's kind), dimmed.
+    std::string emptyGlyph;
+    Color emptyGlyphColor{1, 1, 1, 0.3f};
     Handle<Label> quantityLabel;
     Handle<Image> gradeFrame;
     Handle<Label> gradeMark;
@@ -95,9 +101,11 @@ public:
 
     bool AcceptsPointer(PointerEventKind kind) const override;
     void OnPointer(PointerEvent& event) override;
+    void OnDisable() override;
 
 protected:
     void Show();
+    void ShowTip();
 
 private:
     std::shared_ptr<SlotItem> item_;

@@ -4,6 +4,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Window.h"
 
 #include <algorithm>
@@ -233,6 +234,78 @@ void AddImage(DrawList& out, const Shape& image, Rect rect, const Rect& clip, fl
 
 } // namespace
 
+Vector2 UiSystem::TextExtent(std::string_view text, float fontSize, bool bold) const {
+    // Its widest line across, its lines' height down.
+    float width = 0;
+    int lines = 0;
+    const std::string plain = StripRichText(text);
+    for (std::size_t start = 0; start <= plain.size();) {
+        std::size_t end = plain.find('\n', start);
+        if (end == std::string::npos) {
+            end = plain.size();
+        }
+        width =
+            std::max(width, textMeasurer().Width(std::string_view(plain).substr(start, end - start),
+                                                 fontSize, bold));
+        ++lines;
+        start = end + 1;
+    }
+    return {width, static_cast<float>(lines) * textMeasurer().LineHeight(fontSize)};
+}
+
+void UiSystem::AddBacking(DrawList& out, const Label& label, const std::string& wrapped,
+                          const Rect& rect, const Rect& clip, float alpha) const {
+    // The text's own extent, laid as the text is (centred on the rectangle's height, aligned
+    // along it).
+    const Vector2 extent = TextExtent(wrapped, label.fontSize, label.bold);
+    const float width = extent.x, height = extent.y;
+    const float padX = label.fontSize * 0.35f, padY = label.fontSize * 0.12f;
+    const float w = std::min(width + 2 * padX, rect.width + 2 * padX);
+    const float x = label.alignment == TextAlign::Left    ? rect.x - padX
+                    : label.alignment == TextAlign::Right ? rect.xMax() + padX - w
+                                                          : rect.x + (rect.width - w) / 2;
+    const float y = rect.y + rect.height / 2 - height / 2 - padY;
+    DrawCommand cmd;
+    cmd.rect = Scaled({x, y, w, height + 2 * padY}, scale_);
+    cmd.clip = clip;
+    cmd.color = WithAlpha(label.backing, alpha * label.tint.a);
+    out.commands.push_back(std::move(cmd));
+}
+
+void UiSystem::AddHoverTip(DrawList& out, const HoverTip& tip) const {
+    const float pad = tip.fontSize * 0.5f;
+    const Vector2 size = TextExtent(tip.text, tip.fontSize, false) + Vector2{2 * pad, 2 * pad};
+    const Vector2 screen = referenceSize();
+    // Right of what it tells about, or left where the screen ends; never off the screen.
+    float x = tip.beside.xMax() + 8;
+    if (x + size.x > screen.x) {
+        x = tip.beside.x - 8 - size.x;
+    }
+    x = std::clamp(x, 0.0f, std::max(0.0f, screen.x - size.x));
+    const float y = std::clamp(tip.beside.y, 0.0f, std::max(0.0f, screen.y - size.y));
+    const Rect box{x, y, size.x, size.y};
+    const Rect all = Scaled({0, 0, screen.x, screen.y}, scale_);
+    DrawCommand back;
+    back.rect = Scaled(box, scale_);
+    back.clip = all;
+    back.color = tip.panel;
+    out.commands.push_back(back);
+    DrawCommand frame = back;
+    frame.color = tip.frame;
+    frame.shape = ImageShape::Frame;
+    frame.lineWidth = std::max(1.0f, scale_);
+    out.commands.push_back(frame);
+    DrawCommand text;
+    text.kind = DrawCommand::Kind::Text;
+    text.rect = Scaled(box.Inset(pad), scale_);
+    text.clip = all;
+    text.color = tip.text_;
+    text.text = tip.text;
+    text.fontSize = tip.fontSize * scale_;
+    text.align = TextAlign::Left;
+    out.commands.push_back(std::move(text));
+}
+
 void UiSystem::BuildDrawList(DrawList& out) {
     Layout();
     out.Clear();
@@ -257,12 +330,16 @@ void UiSystem::BuildDrawList(DrawList& out) {
                 if (color.a <= 0 || label->text.empty()) {
                     continue;
                 }
+                const std::string& wrapped = label->Wrapped(textMeasurer(), rect.width, scale_);
+                if (label->backing.a > 0) {
+                    AddBacking(out, *label, wrapped, rect, clip, alpha);
+                }
                 DrawCommand cmd;
                 cmd.kind = DrawCommand::Kind::Text;
                 cmd.rect = Scaled(rect, scale_);
                 cmd.clip = clip;
                 cmd.color = color;
-                cmd.text = label->Wrapped(textMeasurer(), rect.width, scale_);
+                cmd.text = wrapped;
                 cmd.fontSize = label->fontSize * scale_;
                 cmd.bold = label->bold;
                 cmd.align = label->alignment;
@@ -271,6 +348,9 @@ void UiSystem::BuildDrawList(DrawList& out) {
                 out.commands.push_back(std::move(cmd));
             }
         }
+    }
+    if (events_.hoverTip && !events_.hoverTip->owner.IsNone() && events_.dragged() == nullptr) {
+        AddHoverTip(out, *events_.hoverTip);
     }
     if (events_.dragImage && events_.dragged() != nullptr) {
         const DragImage& d = *events_.dragImage;

@@ -10,11 +10,13 @@
 #include "engine/ui/TextMeasurer.h"
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace engine::ui {
 
 class RectTransform;
+class Label;
 class Window;
 
 // The interface of one engine: its canvases, their layout at the window's size, the pointer and
@@ -67,6 +69,11 @@ public:
 
 private:
     friend class Canvas;
+    void AddBacking(DrawList& out, const Label& label, const std::string& wrapped, const Rect& rect,
+                    const Rect& clip, float alpha) const;
+    void AddHoverTip(DrawList& out, const HoverTip& tip) const;
+    // The size of a text (rich text allowed) at a font size, in reference pixels.
+    Vector2 TextExtent(std::string_view text, float fontSize, bool bold) const;
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
 

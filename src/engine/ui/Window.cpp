@@ -1,6 +1,7 @@
 #include "engine/ui/Window.h"
 
 #include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine::ui {
@@ -11,7 +12,15 @@ void Window::Awake() {
 
 void Window::Show() {
     GameObject& object = gameObject();
-    object.transform().SetAsLastSibling();
+    // In front of everything of its canvas, not only of its siblings: a window opened later is
+    // drawn over one opened before and takes the keys first, wherever each was built.
+    for (Transform* t = &object.transform(); t != nullptr && t->parent() != nullptr;
+         t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>() != nullptr) {
+            break;
+        }
+        t->SetAsLastSibling();
+    }
     open_ = true;
     object.SetActive(true);
     CanvasGroup* group = GetComponent<CanvasGroup>();

@@ -7,7 +7,8 @@
 
 namespace engine::ui {
 
-// A panel that opens and closes. An open window comes in front of its siblings; the top open
+// A panel that opens and closes. An open window comes in front of everything else of its
+// canvas (its holders are raised with it); the top open
 // window takes Esc (it closes) and Enter (its confirm action) before the game. A modal window
 // lets no pointer event reach what lies behind it. With fadeSeconds and a CanvasGroup, it fades
 // in and out (taking no input while it fades out).
