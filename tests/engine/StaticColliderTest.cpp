@@ -174,7 +174,8 @@ TEST_F(StaticLevel, ARayMeetsWhatLookingAtEveryColliderWouldMeet) {
     };
     for (const auto& ray : rays) {
         auto hit = engine::Physics::Raycast(ray.origin, ray.dir, ray.length);
-        EXPECT_EQ(hit ? hit->gameObject().name.str() : "", Expected(ray.origin, ray.dir, ray.length))
+        EXPECT_EQ(hit ? hit->gameObject().name.str() : "",
+                  Expected(ray.origin, ray.dir, ray.length))
             << ray.what;
     }
 }
