@@ -19,11 +19,13 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
+#include "engine/ui/Theme.h"
 #include "foundation/Global.h"
 #include "foundation/Looks.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -92,6 +94,7 @@ public:
         vm::BattleSceneOptions scene;
         scene.database = game.dataManager.get();
         scene.purchases = &game;
+        scene.theme = &theme_;
         driver_ = std::make_unique<Driver>(*engine_, scene);
         loaded_ = driver_->Load(game.dungeonData, true).settled;
     }
@@ -146,7 +149,7 @@ public:
     void Played(const Driver::Result& result) {
         turns_ += result.turnEnded ? 1 : 0;
         refused_ = !result.turnEnded;
-        frames_ += static_cast<long long>(result.seconds * 60.0f + 0.5f);
+        frames_ += std::lround(result.seconds * 60.0f);
         stalled_ = stalled_ || result.stalled;
     }
     int turns() const { return turns_; }
@@ -154,6 +157,8 @@ public:
     bool stalled() const { return stalled_; }
 
 private:
+    // Before the driver, which builds the scene's interface with it.
+    engine::ui::Theme theme_ = engine::ui::Theme::Load();
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<Driver> driver_;
     bool loaded_ = false;

@@ -407,7 +407,8 @@ void Animator::RunIKPass() {
     }
     const std::size_t count = ikReceivers_.size();
     for (std::size_t i = 0; i < count && i < ikReceivers_.size(); ++i) {
-        const auto [component, receiver] = ikReceivers_[i];
+        Component* component = ikReceivers_[i].component;
+        IAnimatorIK* receiver = ikReceivers_[i].receiver;
         if (component->isActiveAndEnabled()) {
             Engine::SafeCall(*component, "OnAnimatorIK",
                              [receiver, this] { receiver->OnAnimatorIK(*this); });

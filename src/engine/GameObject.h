@@ -67,7 +67,12 @@ T* ComponentAs(Component* c) {
 class ObjectName {
 public:
     ObjectName(const ObjectName&) = delete;
-    ObjectName& operator=(const ObjectName& other) { return *this = other.str(); }
+    ObjectName& operator=(const ObjectName& other) {
+        if (this != &other) {
+            *this = other.str();
+        }
+        return *this;
+    }
     ObjectName& operator=(std::string value);
     ObjectName& operator=(std::string_view value) { return *this = std::string(value); }
     ObjectName& operator=(const char* value) { return *this = std::string(value); }

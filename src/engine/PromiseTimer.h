@@ -35,7 +35,9 @@ public:
     // the timer the component named.
     PromiseTimer(const PromiseTimer& other) : waits_(other.waits_) {}
     PromiseTimer& operator=(const PromiseTimer& other) {
-        waits_ = other.waits_;
+        if (this != &other) {
+            waits_ = other.waits_;
+        }
         WakeOwner();
         return *this;
     }
