@@ -34,26 +34,10 @@
 namespace {
 
 using Driver = vm::HeadlessDriver;
-using Dir = Driver::MoveDirection;
 
 constexpr std::uint64_t Seed = 21;
 // Turns after which a stretch starts over on a fresh copy of the floor.
 constexpr int StretchTurns = 60;
-
-int Distance(vm::GridIndex a, vm::GridIndex b) {
-    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
-Dir DirectionOf(vm::GridIndex from, vm::GridIndex to) {
-    const int dx = (to.x > from.x) - (to.x < from.x);
-    const int dy = (to.y > from.y) - (to.y < from.y);
-    static constexpr Dir byOffset[3][3] = {
-        {Dir::DOWN_LEFT, Dir::LEFT, Dir::UP_LEFT},
-        {Dir::DOWN, Dir::NONE, Dir::UP},
-        {Dir::DOWN_RIGHT, Dir::RIGHT, Dir::UP_RIGHT},
-    };
-    return byOffset[dx + 1][dy + 1];
-}
 
 // The profile the runs start from: a fresh one in memory, the packaged database.
 void StartProfile() {
@@ -127,11 +111,11 @@ public:
             }
         }
         std::stable_sort(living.begin(), living.end(), [&](const auto& a, const auto& b) {
-            return Distance(state.player, a.tile) < Distance(state.player, b.tile);
+            return Driver::Distance(state.player, a.tile) < Driver::Distance(state.player, b.tile);
         });
         vm::RoguelikeMapController* grid = driver_->manager().mapController.Get();
         for (const auto& enemy : living) {
-            if (Distance(state.player, enemy.tile) <= 1) {
+            if (Driver::Distance(state.player, enemy.tile) <= 1) {
                 return Driver::Action::Attack(enemy.tile);
             }
             const vm::GridIndex next =
@@ -139,7 +123,7 @@ public:
                     ? grid->FindPath(state.player, enemy.tile, engine::DiagonalMode::Diagonal)
                     : state.player;
             if (next != state.player && next.x >= 0) {
-                return Driver::Action::Step(DirectionOf(state.player, next));
+                return Driver::Action::Step(Driver::DirectionToward(state.player, next));
             }
         }
         return std::nullopt;
