@@ -2,7 +2,7 @@
 // the HUD attached and its interface laid out and turned into draw commands ("Ui"), and the
 // same frame drawn offscreen by SDL's software renderer ("Frame").
 #include "LargestLevel.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"

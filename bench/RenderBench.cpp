@@ -4,7 +4,7 @@
 // triangles); "Frame" adds an engine frame and the drawing itself, where the software renderer
 // fills every pixel on the CPU (a GPU does that part in the game).
 #include "LargestLevel.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "engine/Camera.h"

@@ -2,7 +2,7 @@
 // opens on the start screen, which loads the database and the saves; --level or --job go
 // straight into a new run's battle instead.
 #include "BuildSettings.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
 #include "data/GameManager.h"

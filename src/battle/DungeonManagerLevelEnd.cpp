@@ -2,7 +2,6 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
 #include "data/CarriedInventory.h"

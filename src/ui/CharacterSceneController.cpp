@@ -2,7 +2,7 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeInventoryController.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"

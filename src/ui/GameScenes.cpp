@@ -1,6 +1,6 @@
 #include "ui/GameScenes.h"
 
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

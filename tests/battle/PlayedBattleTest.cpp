@@ -9,7 +9,7 @@
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeUIController.h"
 #include "battle/BattleHudParts.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"

@@ -1,7 +1,7 @@
 #include "support/GameScreen.h"
 
 #include "actors/CharacterSounds.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/DatabaseLoader.h"

@@ -4,7 +4,7 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"

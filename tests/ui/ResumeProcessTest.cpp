@@ -4,7 +4,7 @@
 // The town's processes are this test binary itself, started again on its town stage, so that
 // each one begins as the game does: nothing in memory, everything read from the save file.
 
-#include "battle/HeadlessDriver.h"
+#include "ui/HeadlessDriver.h"
 #include "data/DatabaseLoader.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"

@@ -6,7 +6,7 @@
 #include "actors/MonsterAIs.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeInventoryController.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
 #include "data/EnemyConfigData.h"

@@ -7,7 +7,7 @@
 // and checks the game at every turn. Everything it decides comes from the seeded random source and
 // the state of the game, so that the same seed plays the same run.
 
-#include "battle/HeadlessDriver.h"
+#include "ui/HeadlessDriver.h"
 #include "data/DataManager.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "AutoPlayer.h"
 #include "KillSwitch.h"
 #include "WatchedStore.h"
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"

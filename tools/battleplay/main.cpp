@@ -3,7 +3,7 @@
 // afterwards, so that tests can check a run across processes and scripts can play a level.
 
 #include "../support/ToolSupport.h"
-#include "battle/HeadlessDriver.h"
+#include "ui/HeadlessDriver.h"
 #include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"

@@ -1,6 +1,6 @@
 #include "GalleryLevel.h"
 
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
