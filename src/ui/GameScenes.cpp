@@ -7,6 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/AudioController.h"
 #include "foundation/Global.h"
 #include "services/AdManager.h"
 #include "services/BannerAds.h"
@@ -21,7 +22,18 @@
 
 namespace vm {
 
+namespace {
+
+// Every scene puts the saved volumes on the mixer's music and effect groups before anything in
+// it plays, so a sound meant for the effect volume never falls through to the master.
+void SceneAudio(engine::Engine& engine) {
+    engine.CreateObject("Audio").AddComponent<AudioController>();
+}
+
+} // namespace
+
 engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
+    SceneAudio(engine);
     engine::GameObject& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     camera.AddComponent<engine::Camera>().backgroundColor = {0.07f, 0.08f, 0.09f, 1};
@@ -56,6 +68,7 @@ void RegisterGameScenes(engine::Engine& engine,
                     });
     scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
                     [theme](engine::Engine& e) {
+                        SceneAudio(e);
                         BattleSceneOptions options;
                         options.theme = theme.get();
                         BuildActiveBattleScene(e, options);
