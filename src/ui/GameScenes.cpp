@@ -1,6 +1,5 @@
 #include "ui/GameScenes.h"
 
-#include "battle/BattleScene.h"
 #include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -14,7 +13,9 @@
 #include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
 #include "services/LogManager.h"
+#include "ui/BattleScene.h"
 #include "ui/CharacterSceneController.h"
+#include "ui/GameSceneChanges.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
@@ -43,6 +44,7 @@ engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
 
 void RegisterGameScenes(engine::Engine& engine,
                         const std::shared_ptr<const engine::ui::Theme>& theme) {
+    RegisterSceneChanges();
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
                     [theme](engine::Engine& e) {
