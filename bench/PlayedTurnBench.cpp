@@ -8,7 +8,6 @@
 // `PlayAction` is the turn: under callgrind, `--toggle-collect='*PlayAction*'` counts only it.
 
 #include "LargestLevel.h"
-#include "battle/HeadlessDriver.h"
 #include "data/DataManager.h"
 #include "data/GameManager.h"
 #include "dungeon/RoguelikeMapController.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Theme.h"
 #include "foundation/Global.h"
 #include "foundation/Looks.h"
+#include "ui/HeadlessDriver.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

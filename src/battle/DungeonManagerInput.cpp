@@ -20,7 +20,6 @@
 #include "engine/ui/Window.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
-#include "ui/DropsController.h"
 
 #include <map>
 
@@ -64,7 +63,7 @@ void DungeonManager::ReadKeys() {
                      ui->events().KeyConsumed(engine::KeyCode::KeypadEnter);
     }
     // The loot window takes the number keys while it is open.
-    const DropsController* loot = dropsController.Get();
+    const ILootWindow* loot = dropsController.Get();
     const bool lootOpen = loot != nullptr && loot->IsOpen();
     if (IsGridShown()) {
         for (const auto& binding : BattleKeys::Directions) {
