@@ -35,6 +35,7 @@
 #include "engine/ui/Window.h"
 #include "foundation/AudioController.h"
 #include "foundation/Global.h"
+#include "foundation/KeyTable.h"
 #include "foundation/Looks.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
@@ -142,14 +143,14 @@ void BattleScene::Update() {
             return;
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::C)) {
+    if (engine::Input::GetKeyDown(Keys::CharacterSheet)) {
         if (sheet->window->IsOpen()) {
             sheet->Hide();
         } else {
             sheet->Show();
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::M)) {
+    if (engine::Input::GetKeyDown(Keys::MiniMap)) {
         GameManager& game = GameManager::Instance();
         game.SetMiniMapOn(!game.miniMapOn());
         if (DungeonManager* manager = dungeonManager(); manager != nullptr && manager->miniMap) {
