@@ -79,7 +79,7 @@ public:
     }
     void Save() override {
         try {
-            GameManager::Instance().Save();
+            GameManager::Instance().SaveAtDeath();
         } catch (const std::exception& e) {
             // The run stays as it was last saved; the death menu still opens.
             engine::Debug::LogError(std::string("The run could not be saved: ") + e.what());
