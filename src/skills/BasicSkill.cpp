@@ -258,13 +258,12 @@ SkillResult BasicSkill::CalculateDmg(engine::GameObject& obj, const DamageAction
 SkillResult BasicSkill::Damage(ICharacter& user, ICharacter& target, bool crit, float ratio,
                                int atk, int factor, int def, int penetrationPct, int penetration,
                                int increasePct, bool physical) {
-    CombatRules::DamageInput input;
-    input.atk = atk;
-    input.factor = factor;
-    input.def = def;
-    input.penetrationPct = penetrationPct;
-    input.penetration = penetration;
-    input.increasePct = increasePct;
+    const CombatRules::DamageInput input{.atk = atk,
+                                         .factor = factor,
+                                         .def = def,
+                                         .penetrationPct = penetrationPct,
+                                         .penetration = penetration,
+                                         .increasePct = increasePct};
     const int dmg = CombatRules::RollDamage(input, ratio, engine::Random::Source());
     engine::Debug::Log(engine::Format(physical
                                           ? "<color=red>Phy dmg</color> : {0}, critRatio: {1}"

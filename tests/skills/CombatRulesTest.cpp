@@ -92,14 +92,7 @@ struct DamageCase {
 
 Rules::DamageInput Blow(int atk, int factor, int def, int penetrationPct = 0, int penetration = 0,
                         int increasePct = 0) {
-    Rules::DamageInput input;
-    input.atk = atk;
-    input.factor = factor;
-    input.def = def;
-    input.penetrationPct = penetrationPct;
-    input.penetration = penetration;
-    input.increasePct = increasePct;
-    return input;
+    return {atk, factor, def, penetrationPct, penetration, increasePct};
 }
 
 TEST(CombatRules, DamageIsTheAttackThroughWhatIsLeftOfTheDefence) {
