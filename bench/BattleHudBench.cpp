@@ -2,7 +2,6 @@
 // the HUD attached and its interface laid out and turned into draw commands ("Ui"), and the
 // same frame drawn offscreen by SDL's software renderer ("Frame").
 #include "LargestLevel.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
@@ -17,6 +16,7 @@
 #include "foundation/Looks.h"
 #include "platform/SdlPlatform.h"
 #include "support/Harness.h"
+#include "ui/BattleScene.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

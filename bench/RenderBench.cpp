@@ -4,7 +4,6 @@
 // triangles); "Frame" adds an engine frame and the drawing itself, where the software renderer
 // fills every pixel on the CPU (a GPU does that part in the game).
 #include "LargestLevel.h"
-#include "battle/BattleScene.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
 #include "engine/Camera.h"
@@ -15,6 +14,7 @@
 #include "foundation/Looks.h"
 #include "platform/SdlPlatform.h"
 #include "support/Harness.h"
+#include "ui/BattleScene.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

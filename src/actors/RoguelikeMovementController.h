@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/MoveDirection.h"
 #include "dungeon/GridIndex.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -23,17 +24,7 @@ class RoguelikeMapController;
 // CHARACTER attacks the tile, ITEM interacts with it.
 class RoguelikeMovementController : public engine::Component {
 public:
-    enum class MoveDirection {
-        NONE = 0,
-        UP = 1,
-        UP_LEFT = 2,
-        UP_RIGHT = 3,
-        LEFT = 4,
-        RIGHT = 5,
-        DOWN = 6,
-        DOWN_LEFT = 7,
-        DOWN_RIGHT = 8,
-    };
+    using MoveDirection = vm::MoveDirection;
 
     engine::Handle<RoguelikeCharacterController> characterController;
     engine::Handle<MapObjectInterpolateController> interpolateController;

@@ -2,7 +2,6 @@
 // opens on the start screen, which loads the database and the saves; --level or --job go
 // straight into a new run's battle instead.
 #include "BuildSettings.h"
-#include "battle/BattleScene.h"
 #include "data/DataManager.h"
 #include "data/DatabaseLoader.h"
 #include "data/GameManager.h"
@@ -22,6 +21,7 @@
 #include "platform/SdlPlatform.h"
 #include "platform/SqliteSaveStore.h"
 #include "platform/TerminalLog.h"
+#include "ui/BattleScene.h"
 #include "ui/GameScenes.h"
 #include "ui/StartSceneController.h"
 

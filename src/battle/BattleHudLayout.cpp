@@ -8,6 +8,7 @@
 #include "battle/BattleHudParts.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
+#include "battle/TooltipController.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"
 #include "engine/Engine.h"
@@ -23,7 +24,6 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/Window.h"
 #include "foundation/KeyTable.h"
-#include "ui/TooltipController.h"
 
 #include <stdexcept>
 

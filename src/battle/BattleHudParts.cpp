@@ -1,6 +1,8 @@
 #include "battle/BattleHudParts.h"
 
 #include "actors/RoguelikeAbilityController.h"
+#include "battle/TooltipController.h"
+#include "data/DataUtils.h"
 #include "data/Locale.h"
 #include "data/SkillData.h"
 #include "data/StatusData.h"
@@ -13,7 +15,6 @@
 #include "foundation/Utils.h"
 #include "skills/IStatus.h"
 #include "skills/RoguelikeStatusController.h"
-#include "ui/TooltipController.h"
 
 #include <algorithm>
 
@@ -95,7 +96,7 @@ void ActionButtonController::OnPointer(engine::ui::PointerEvent& event) {
 std::string StatusInfoController::Describe(const IStatus& status) {
     const StatusData& data = *status.data();
     std::string text = data.configData->Description();
-    text += Utils::FormatExtraDisplay(data.appliedExtraStats(), true);
+    text += DataUtils::FormatExtraDisplay(data.appliedExtraStats(), true);
     text += "\n";
     text += Locale::Turns();
     text += ": ";

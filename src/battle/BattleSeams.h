@@ -5,7 +5,7 @@
 // while the player may act. The HUD implements every method; a scene without one (a test's
 // level) simply skips that part.
 
-#include "actors/RoguelikeMovementController.h"
+#include "actors/MoveDirection.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 
@@ -13,6 +13,8 @@
 #include <string>
 
 namespace vm {
+
+class PathNode;
 
 // The part T of the HUD's object "GUI", or none (no HUD in the scene, or none of that kind).
 template <class T>
@@ -54,6 +56,33 @@ public:
     virtual void Show(bool showTown, std::function<void()> endTurnHandler) = 0;
 };
 
+// The loot window over the player's tile: it lists the tile's drops and is open while there
+// are any.
+class ILootWindow {
+public:
+    virtual ~ILootWindow() = default;
+    virtual void SetPathNode(PathNode& tile) = 0;
+    virtual bool HasDrops() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsOpen() const = 0;
+};
+
+// The overlay of a safe return to town: it plays, then calls the turn loop's safe return.
+class IExitWindow {
+public:
+    virtual ~IExitWindow() = default;
+    virtual void ExitDungeon() = 0;
+};
+
+// The settlement window at the end of a run: the gold before and after, and what comes next
+// once the player confirms.
+class ISettlementWindow {
+public:
+    virtual ~ISettlementWindow() = default;
+    virtual void Show(int orginalGold, int gold, int gem, std::function<void()> nextAction) = 0;
+};
+
 // The direction pad: which of its buttons are held down this frame (keys or pointer), and what
 // a step in each direction would do, shown on its button.
 class IDirectionPad {
@@ -61,9 +90,8 @@ public:
     enum class ActionType { NO_ACTION = 0, MOVE = 1, ATTACK = 2, INTERACT = 3 };
 
     virtual ~IDirectionPad() = default;
-    virtual bool IsHeld(RoguelikeMovementController::MoveDirection direction) const = 0;
-    virtual void SetActionType(RoguelikeMovementController::MoveDirection direction,
-                               ActionType type) = 0;
+    virtual bool IsHeld(MoveDirection direction) const = 0;
+    virtual void SetActionType(MoveDirection direction, ActionType type) = 0;
 };
 
 // The inventory window's equipment slots.

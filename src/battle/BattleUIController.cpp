@@ -7,6 +7,7 @@
 #include "actors/UIUnitFrame_Bar.h"
 #include "battle/BattleHudParts.h"
 #include "battle/DungeonManager.h"
+#include "battle/SlotItems.h"
 #include "data/ItemData.h"
 #include "data/SkillData.h"
 #include "dungeon/MapObject.h"
@@ -26,7 +27,6 @@
 #include "foundation/PoolManager.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
-#include "ui/ItemSlot.h"
 
 #include <algorithm>
 

@@ -314,6 +314,14 @@ void DungeonManager::AddSummon(engine::GameObject* obj) {
     }
 }
 
+void DungeonManager::LeaveTurnGroups(engine::GameObject& obj) {
+    for (Group* group : {&mapObjects, &enemies, &summons}) {
+        std::erase_if(*group, [&](const engine::Handle<engine::GameObject>& member) {
+            return member.Get() == &obj;
+        });
+    }
+}
+
 engine::GameObject* DungeonManager::FindSummon(std::string_view name) const {
     for (const auto& member : summons) {
         engine::GameObject* object = member.Get();

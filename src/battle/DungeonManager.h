@@ -2,6 +2,7 @@
 
 #include "actors/AISeams.h"
 #include "actors/RoguelikeMovementController.h"
+#include "battle/IPlayData.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/MapHandler.h"
 #include "dungeon/MapObject.h"
@@ -11,8 +12,7 @@
 #include "engine/Object.h"
 #include "engine/Promise.h"
 #include "engine/PromiseTimer.h"
-#include "skills/SummonSkills.h"
-#include "ui/IPlayData.h"
+#include "skills/IBattleGroups.h"
 
 #include <array>
 #include <chrono>
@@ -29,10 +29,10 @@ class GameObject;
 
 namespace vm {
 
-class DropsController;
-class ExitController;
 class ItemData;
-class SettlementController;
+class IExitWindow;
+class ILootWindow;
+class ISettlementWindow;
 
 struct CharacterDynamicData;
 struct DungeonData;
@@ -198,6 +198,7 @@ public:
     void AddSummon(engine::GameObject* obj) override;
     // The first living summon of that name, or none.
     engine::GameObject* FindSummon(std::string_view name) const override;
+    void LeaveTurnGroups(engine::GameObject& obj) override;
     int GetNumberOfAliveEnemies(MapObject::RoguelikeObjectType type) const override;
     engine::GameObject* GetPlayer() const override { return player(); }
 
@@ -205,10 +206,10 @@ public:
 
     // --- the end of a level (DungeonManagerLevelEnd.cpp) ---------------------------------
     // The overlay of a safe return and the end-of-run window, set by the scene.
-    engine::Handle<ExitController> exitController;
-    engine::Handle<SettlementController> settlementWindow;
+    engine::Handle<IExitWindow> exitController;
+    engine::Handle<ISettlementWindow> settlementWindow;
     // The loot window of the player's tile, refilled at the start of every player turn.
-    engine::Handle<DropsController> dropsController;
+    engine::Handle<ILootWindow> dropsController;
     // Every character that joins the level's groups (placed, summoned or cloned), for the
     // scene to dress it with its bars and sounds; none in a scene without presentation.
     std::function<void(engine::GameObject&)> onMemberAdded;

@@ -20,7 +20,6 @@
 #include "foundation/KeyTable.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
-#include "ui/DropsController.h"
 
 #include <algorithm>
 #include <map>
@@ -104,7 +103,7 @@ void DungeonManager::ReadKeys() {
                         [&](engine::KeyCode key) { return ui->events().KeyConsumed(key); });
     }
     // The loot window takes the number keys while it is open.
-    const DropsController* loot = dropsController.Get();
+    const ILootWindow* loot = dropsController.Get();
     const bool lootOpen = loot != nullptr && loot->IsOpen();
     if (IsGridShown()) {
         for (const auto& binding : Keys::Steps) {

@@ -2,7 +2,6 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
 #include "data/CarriedInventory.h"
@@ -19,9 +18,6 @@
 #include "engine/Log.h"
 #include "foundation/Utils.h"
 #include "services/LogManager.h"
-#include "ui/DropsController.h"
-#include "ui/ExitController.h"
-#include "ui/SettlementController.h"
 
 #include <chrono>
 
@@ -50,7 +46,7 @@ void DungeonManager::SetTownObject(engine::GameObject* object) {
 }
 
 void DungeonManager::CheckNearLoot() {
-    DropsController* loot = dropsController.Get();
+    ILootWindow* loot = dropsController.Get();
     engine::GameObject* hero = player();
     auto* movement = hero != nullptr ? hero->GetComponent<RoguelikeMovementController>() : nullptr;
     PathNode* tile = movement != nullptr ? movement->currentNode() : nullptr;
@@ -60,7 +56,7 @@ void DungeonManager::CheckNearLoot() {
     if (tile != nullptr) {
         loot->SetPathNode(*tile);
     }
-    if (tile == nullptr || loot->drops.empty()) {
+    if (tile == nullptr || !loot->HasDrops()) {
         loot->Hide();
     } else {
         loot->Show();
@@ -124,7 +120,7 @@ void DungeonManager::CompleteLevel() {
 
 void DungeonManager::GoToNextLevel() {
     LogAnalytics(false);
-    SetNextBattleEntry(true);
+    Utils::SetNextBattleEntry(true);
     Utils::GoBattleScene(Level() + 1, true);
 }
 

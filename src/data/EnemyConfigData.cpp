@@ -1,6 +1,7 @@
 #include "data/EnemyConfigData.h"
 
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "engine/Format.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
@@ -113,7 +114,7 @@ std::shared_ptr<ItemDynamicData> EnemyConfigData::CreateItemFromDrop(const DataM
     record->Grade = grade;
     record->Qty = 1;
     if (row->ItemSubType() == UIItemSubType::SpellBook) {
-        auto book = Utils::CreateBook(row.get(), books.numberOfSkillToPick);
+        auto book = DataUtils::CreateBook(row.get(), books.numberOfSkillToPick);
         record->PreparedSkillList = std::move(book->PreparedSkillList);
         record->AdSkillList = std::move(book->AdSkillList);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ConfigRecords.h"
+#include "data/DataUtils.h"
 #include "data/SavedRecords.h"
 #include "foundation/WeightedRandomizer.h"
 
@@ -92,7 +93,7 @@ struct EnemyConfigData {
     ItemGradeConfig::ItemGrade RandomItemGrade(const DataManager& database) const;
     // One item of the table: a grade (White unless equipable), grade-scaled core stats and a
     // grade-decided number of extra attributes. A spell book also gets its prepared and advert
-    // skills drawn from its list, as Utils::CreateBook draws them, or it could never be read.
+    // skills drawn from its list, as DataUtils::CreateBook draws them, or it could never be read.
     std::shared_ptr<ItemDynamicData> CreateItemFromDrop(const DataManager& database,
                                                         const DropRate& drop,
                                                         BookSkills books = {}) const;

@@ -3,6 +3,7 @@
 #include "data/CarriedInventory.h"
 #include "data/CharacterDynamicData.h"
 #include "data/DataManager.h"
+#include "data/DungeonAnalytics.h"
 #include "data/GameData.h"
 #include "data/GameSettings.h"
 #include "data/ItemData.h"
@@ -10,7 +11,6 @@
 #include "dungeon/DungeonData.h"
 #include "engine/Event.h"
 #include "foundation/Global.h"
-#include "services/DungeonAnalytics.h"
 
 #include <array>
 #include <functional>

@@ -1,3 +1,4 @@
+#include "data/DataUtils.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "engine/Log.h"
@@ -74,7 +75,7 @@ bool GameManager::Purchase(const ShopItemConfigData& item, PaymentType type) {
         auto row = database.FindItemConfigData(item.ItemId);
         // A bought spell book is prepared as a found one, or it could never be read.
         auto record = row && row->ItemSubType() == UIItemSubType::SpellBook
-                          ? Utils::CreateBook(row.get(), numberOfSkillToPick())
+                          ? DataUtils::CreateBook(row.get(), numberOfSkillToPick())
                           : nullptr;
         bought = std::make_shared<ItemData>(database, std::move(row), std::move(record));
         carried = carriedInventoryLookup_ ? carriedInventoryLookup_() : nullptr;

@@ -1,6 +1,7 @@
 #include "data/ItemData.h"
 
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "engine/Math.h"
 #include "foundation/Global.h"
 #include "foundation/Utils.h"
@@ -154,7 +155,7 @@ void ItemData::RefreshSkill() {
     int prepared = dynamicData->PreparedSkillList
                        ? static_cast<int>(dynamicData->PreparedSkillList->size())
                        : 0;
-    auto book = Utils::CreateBook(configData.get(), prepared);
+    auto book = DataUtils::CreateBook(configData.get(), prepared);
     dynamicData->PreparedSkillList = book ? book->PreparedSkillList : std::nullopt;
     dynamicData->AdSkillList = book ? book->AdSkillList : std::nullopt;
     dynamicData->NumberOfAmended += 1;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/CharacterDynamicData.h"
+#include "data/DungeonAnalytics.h"
 #include "dungeon/Array2D.h"
 #include "dungeon/DungeonMapData.h"
 #include "dungeon/GridIndex.h"
-#include "services/DungeonAnalytics.h"
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>

@@ -1,6 +1,7 @@
 #include "dungeon/LevelPreparation.h"
 
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "dungeon/DungeonGenerator.h"
 #include "dungeon/LevelConfigData.h"
 #include "dungeon/LevelRows.h"
@@ -94,7 +95,7 @@ public:
             }
         }
 
-        auto book = Utils::CreateBook(row_.PickBook().get(), numberOfSkillToPick);
+        auto book = DataUtils::CreateBook(row_.PickBook().get(), numberOfSkillToPick);
         if (book && !result.enemies.empty()) {
             const int holder = engine::Random::Range(0, static_cast<int>(result.enemies.size()));
             result.enemies[static_cast<std::size_t>(holder)]->Drops.push_back(std::move(book));

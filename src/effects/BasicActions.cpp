@@ -1,12 +1,12 @@
 #include "effects/BasicActions.h"
 
-#include "battle/DungeonManager.h"
 #include "effects/ExplodeObject.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "skills/IBattleGroups.h"
 
 #include <algorithm>
 
@@ -15,16 +15,9 @@ namespace vm {
 namespace {
 
 void LeaveTurnGroups(engine::GameObject& object) {
-    engine::GameObject* holder = engine::Find(DungeonManager::ObjectName);
-    auto* manager = holder != nullptr ? holder->GetComponent<DungeonManager>() : nullptr;
-    if (manager == nullptr) {
-        return;
-    }
-    for (DungeonManager::Group* group :
-         {&manager->mapObjects, &manager->enemies, &manager->summons}) {
-        std::erase_if(*group, [&](const engine::Handle<engine::GameObject>& member) {
-            return member.Get() == &object;
-        });
+    engine::GameObject* holder = engine::Find("DungeonManager");
+    if (auto* groups = holder != nullptr ? holder->GetComponent<IBattleGroups>() : nullptr) {
+        groups->LeaveTurnGroups(object);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "engine/Math.h"
 #include "foundation/Global.h"
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,10 +17,7 @@ class IRandomSource;
 
 namespace vm {
 
-struct ExtraStats;
-struct ItemConfigData;
-struct ItemDynamicData;
-enum class UIItemSubType;
+class ISceneChanges;
 
 // Game-wide helpers.
 class Utils {
@@ -35,6 +31,10 @@ public:
 
     // --- Scene changes and objects from templates (UtilsScenes.cpp) --------------------------
 
+    // The scene changes below forward to these (the game's, registered at start-up); asking
+    // for a change before then throws std::logic_error.
+    static void SetSceneChanges(ISceneChanges* changes);
+
     // Every change of scene but the first goes through the loading scene: it is told the scene
     // and the message to show, and loaded by a plain load.
     static void LoadScene(Global::Scene scene, const std::string& message);
@@ -43,6 +43,8 @@ public:
     // Into the battle scene for the 0-based level, preparing it first when asked (a resumed
     // run enters its saved level); the loading scene shows "Level 3" for level 2.
     static void GoBattleScene(int level, bool needToPrepare);
+    // How the next load of the battle scene enters its level: fresh or resumed.
+    static void SetNextBattleEntry(bool enteredFresh);
 
     // A new object of the template at a resource path, under `parent` when one is given (its
     // local position kept); an unknown path is a MissingResourceError naming it.
@@ -62,38 +64,6 @@ public:
         object.AddComponent<T>();
         return object;
     }
-
-    // --- Item and attribute texts (UtilsTexts.cpp) --------------------------------------------
-
-    // The rich-text colours of attribute lines.
-    static constexpr std::string_view Red = "#DD2D4A";
-    static constexpr std::string_view Purple = "#BCBEFF";
-    static constexpr std::string_view Green = "#96E072";
-    static constexpr std::string_view Blue = "#4392F1";
-    static constexpr std::string_view Orange = "#F26419";
-    static constexpr std::string_view Gold = "#F6AE2D";
-    // Attributes that hurt their bearer when positive: red when positive, blue when negative.
-    static constexpr std::array<std::string_view, 2> NerfKeys = {"PhyDmgIncreasePct",
-                                                                 "MagDmgIncreasePct"};
-    // Steal attributes: green when positive.
-    static constexpr std::array<std::string_view, 8> GreenClassKeys = {
-        "PhyLifeSteal", "PhyLifeStealPct", "MagLifeSteal", "MagLifeStealPct",
-        "PhyMPSteal",   "PhyMPStealPct",   "MagMPSteal",   "MagMPStealPct"};
-    // HP recovery: gold when positive.
-    static constexpr std::array<std::string_view, 2> GoalClassKeys = {"HPRecover", "HPRecoverPct"};
-
-    // The localised name of an item kind; the empty text for kinds without one.
-    static std::string ItemSubTypeName(UIItemSubType type);
-    // One coloured line per non-zero attribute, in the order of the stat keys:
-    // "<color=#4392F1>∙ Max HP Pct +10%</color>", lines joined by "\n"; with insertFirstNewLine
-    // the text also begins with one. No attribute gives the empty text.
-    static std::string FormatExtraDisplay(const ExtraStats& extra, bool insertFirstNewLine);
-
-    // A new spell-book record of the book row (none for no book): up to numberOfSkillToPick
-    // prepared skills and up to two advert skills, drawn by weight from the book's list, each
-    // skill at most once. A book with an empty list gives a record without lists.
-    static std::shared_ptr<ItemDynamicData> CreateBook(const ItemConfigData* book,
-                                                       int numberOfSkillToPick);
 };
 
 template <>

@@ -1,32 +1,48 @@
-#include "data/GameManager.h"
-#include "data/Locale.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Format.h"
+#include "foundation/ISceneChanges.h"
 #include "foundation/Utils.h"
-#include "ui/LoadingSceneController.h"
+
+#include <stdexcept>
 
 namespace vm {
 
+namespace {
+
+ISceneChanges*& Registered() {
+    static ISceneChanges* changes = nullptr;
+    return changes;
+}
+
+ISceneChanges& Changes() {
+    ISceneChanges* changes = Registered();
+    if (changes == nullptr) {
+        throw std::logic_error("A scene change was asked for before the scene changes were "
+                               "registered (RegisterSceneChanges)");
+    }
+    return *changes;
+}
+
+} // namespace
+
+void Utils::SetSceneChanges(ISceneChanges* changes) {
+    Registered() = changes;
+}
+
 void Utils::LoadScene(Global::Scene scene, const std::string& message) {
-    LoadingSceneController::nextSceneIndex = scene;
-    LoadingSceneController::loadingMessage = message;
-    engine::Engine::Current().scenes().LoadScene("LoadingScene");
+    Changes().LoadScene(scene, message);
 }
 
 void Utils::GoTown(bool keepSave) {
-    if (!keepSave) {
-        GameManager::Instance().LeaveDungeon();
-    }
-    LoadScene(Global::Scene::CharacterScene, "");
+    Changes().GoTown(keepSave);
 }
 
 void Utils::GoBattleScene(int level, bool needToPrepare) {
-    if (needToPrepare) {
-        GameManager::Instance().PrepareLevel(level);
-    }
-    LoadScene(Global::Scene::BattleScene,
-              engine::Format("{0} {1}", Locale::DungeonLevel(), level + 1));
+    Changes().GoBattleScene(level, needToPrepare);
+}
+
+void Utils::SetNextBattleEntry(bool enteredFresh) {
+    Changes().SetNextBattleEntry(enteredFresh);
 }
 
 engine::GameObject& Utils::Instantiate(std::string_view path, engine::Transform* parent) {

@@ -1,6 +1,7 @@
 #include "services/ServiceWindows.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
@@ -12,7 +13,6 @@
 #include "services/IAPManager.h"
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <cmath>

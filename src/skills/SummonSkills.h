@@ -3,6 +3,7 @@
 #include "dungeon/GridIndex.h"
 #include "foundation/WeightedRandomizer.h"
 #include "skills/BasicSkill.h"
+#include "skills/IBattleGroups.h"
 
 #include <functional>
 #include <memory>
@@ -23,22 +24,6 @@ struct SkillConfigData;
 class ISkill;
 class PathNode;
 class RoguelikeMapController;
-
-// The groups of the turn loop as the placing skills fill them (the battle-scene controller on
-// the object "DungeonManager"): whatever a skill puts on the grid acts from then on.
-class IBattleGroups {
-public:
-    virtual ~IBattleGroups() = default;
-    virtual void AddEnemy(engine::GameObject* obj) = 0;
-    virtual void AddMapObject(engine::GameObject* obj) = 0;
-    virtual void AddSummon(engine::GameObject* obj) = 0;
-    // The first living summon of that name, or none.
-    virtual engine::GameObject* FindSummon(std::string_view name) const = 0;
-    // Creates the character on the tile; Enemy and Boss kinds join the enemies, others the
-    // map objects.
-    virtual engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data,
-                                            GridIndex index) = 0;
-};
 
 // What the placing skills share: the scene's parent of characters, the groups, and the ways an
 // enemy row becomes an object on a tile.

@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "ui/ItemSlot.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -2,9 +2,11 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "battle/BattleHudParts.h"
+#include "battle/TooltipController.h"
 #include "data/Locale.h"
 #include "data/SkillConfigData.h"
 #include "data/SkillData.h"
+#include "data/WindowParts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/Controls.h"
@@ -14,8 +16,6 @@
 #include "engine/ui/Window.h"
 #include "services/LogManager.h"
 #include "ui/PickSkillController.h"
-#include "ui/TooltipController.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -2,10 +2,10 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeInventoryController.h"
-#include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"
+#include "data/WindowParts.h"
 #include "dungeon/DungeonData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -22,6 +22,7 @@
 #include "services/AdManager.h"
 #include "services/LogManager.h"
 #include "ui/BankController.h"
+#include "ui/BattleScene.h"
 #include "ui/DialogController.h"
 #include "ui/IAPWindowController.h"
 #include "ui/InventoryController.h"
@@ -31,7 +32,6 @@
 #include "ui/ShopController.h"
 #include "ui/ShopTutorial.h"
 #include "ui/UseItemController.h"
-#include "ui/WindowParts.h"
 
 #include <cmath>
 

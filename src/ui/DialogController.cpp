@@ -1,6 +1,7 @@
 #include "ui/DialogController.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Tween.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 

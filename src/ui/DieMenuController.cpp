@@ -1,6 +1,7 @@
 #include "ui/DieMenuController.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Window.h"
 #include "services/AdManager.h"
 #include "services/LogManager.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -2,6 +2,7 @@
 
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "services/LogManager.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -2,6 +2,7 @@
 
 #include "data/ItemData.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "dungeon/PathNode.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "foundation/KeyTable.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 

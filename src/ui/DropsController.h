@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/BattleSeams.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Theme.h"
@@ -41,7 +42,7 @@ private:
 // The loot window of the player's tile: a slot per item lying there, picked one by one (a
 // click or its number key) or all at once (All, or `a`). Picking neither locks the input nor
 // ends the turn.
-class DropsController final : public engine::Component {
+class DropsController final : public engine::Component, public ILootWindow {
 public:
     static constexpr int MaxKeyedSlots = 9;
 
@@ -58,12 +59,13 @@ public:
     // Bound by the scene: the player's pick (false when it does not fit; the hint is shown).
     std::function<bool(const std::shared_ptr<ItemData>&)> pickItem;
 
-    void SetPathNode(PathNode& tile);
+    void SetPathNode(PathNode& tile) override;
+    bool HasDrops() const override { return !drops.empty(); }
     // Empties the window and lays out these items (the tile's drops, or any list to show).
     void SetDrops(std::vector<std::shared_ptr<ItemData>> items);
-    void Show();
-    void Hide();
-    bool IsOpen() const;
+    void Show() override;
+    void Hide() override;
+    bool IsOpen() const override;
     void PickAll();
     // A tap on a slot.
     void PickSlot(DropSlot& slot);

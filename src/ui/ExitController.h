@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/BattleSeams.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/ui/Theme.h"
@@ -18,7 +19,7 @@ namespace vm {
 
 // The overlay of a safe return: the screen fades to black, the exit message fades in and out,
 // then the run is settled (11 s in all).
-class ExitController final : public engine::Component {
+class ExitController final : public engine::Component, public IExitWindow {
 public:
     static constexpr float ImageFadeSeconds = 2;
     static constexpr float MessageDelaySeconds = 1;
@@ -34,7 +35,7 @@ public:
 
     // Hides the overlay, image and message faded out.
     void Reset();
-    void ExitDungeon();
+    void ExitDungeon() override;
     bool IsRunning() const { return running_; }
 
 private:

@@ -1,6 +1,5 @@
 #include "ui/GameScenes.h"
 
-#include "battle/BattleScene.h"
 #include "devtools/DebugTools.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -8,19 +7,33 @@
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/AudioController.h"
 #include "foundation/Global.h"
 #include "services/AdManager.h"
 #include "services/BannerAds.h"
 #include "services/LocalServicesDriver.h"
 #include "services/LogManager.h"
+#include "ui/BattleScene.h"
 #include "ui/CharacterSceneController.h"
+#include "ui/GameSceneChanges.h"
 #include "ui/LoadingSceneController.h"
 #include "ui/SaveFailedNotice.h"
 #include "ui/StartSceneController.h"
 
 namespace vm {
 
+namespace {
+
+// Every scene puts the saved volumes on the mixer's music and effect groups before anything in
+// it plays, so a sound meant for the effect volume never falls through to the master.
+void SceneAudio(engine::Engine& engine) {
+    engine.CreateObject("Audio").AddComponent<AudioController>();
+}
+
+} // namespace
+
 engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
+    SceneAudio(engine);
     engine::GameObject& camera = engine.CreateObject("Main Camera");
     camera.tag = "MainCamera";
     camera.AddComponent<engine::Camera>().backgroundColor = {0.07f, 0.08f, 0.09f, 1};
@@ -31,6 +44,7 @@ engine::ui::RectTransform& SceneCanvas(engine::Engine& engine) {
 
 void RegisterGameScenes(engine::Engine& engine,
                         const std::shared_ptr<const engine::ui::Theme>& theme) {
+    RegisterSceneChanges();
     auto& scenes = engine.scenes();
     scenes.Register("StartScene", static_cast<int>(Global::Scene::StartScene),
                     [theme](engine::Engine& e) {
@@ -54,6 +68,7 @@ void RegisterGameScenes(engine::Engine& engine,
                     });
     scenes.Register(BattleScene::SceneName, static_cast<int>(Global::Scene::BattleScene),
                     [theme](engine::Engine& e) {
+                        SceneAudio(e);
                         BattleSceneOptions options;
                         options.theme = theme.get();
                         BuildActiveBattleScene(e, options);

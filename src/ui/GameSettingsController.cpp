@@ -3,6 +3,7 @@
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"
+#include "data/WindowParts.h"
 #include "engine/Audio.h"
 #include "engine/AudioMixer.h"
 #include "engine/GameObject.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "foundation/AudioController.h"
-#include "ui/WindowParts.h"
 
 #include <string>
 

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Window.h"
 #include "services/IAPManager.h"
 #include "services/LogManager.h"
-#include "ui/WindowParts.h"
 
 #include <memory>
 

@@ -4,10 +4,12 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAnimationController.h"
 #include "actors/RoguelikeInventoryController.h"
+#include "battle/IPlayData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"
+#include "data/WindowParts.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -28,10 +30,8 @@
 #include "foundation/Extensions.h"
 #include "foundation/KeyTable.h"
 #include "ui/EquipSlot.h"
-#include "ui/IPlayData.h"
 #include "ui/ItemSlot.h"
 #include "ui/UseItemController.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -2,6 +2,7 @@
 
 #include "data/Locale.h"
 #include "data/LocalizedText.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Templates.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "ui/LevelController.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <string>

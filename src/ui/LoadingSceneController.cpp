@@ -1,5 +1,6 @@
 #include "ui/LoadingSceneController.h"
 
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/SceneProgress.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

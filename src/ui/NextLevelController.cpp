@@ -1,11 +1,11 @@
 #include "ui/NextLevelController.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -1,10 +1,12 @@
 #include "ui/PagingBaseController.h"
 
 #include "actors/RoguelikeInventoryController.h"
+#include "battle/IPlayData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
 #include "data/ShopItemConfigData.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -22,11 +24,9 @@
 #include "foundation/KeyTable.h"
 #include "ui/DialogController.h"
 #include "ui/IAPWindowController.h"
-#include "ui/IPlayData.h"
 #include "ui/ItemSlot.h"
 #include "ui/PagingButtonController.h"
 #include "ui/UseItemController.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <exception>

@@ -3,10 +3,12 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "battle/BattleHudParts.h"
 #include "battle/BattleUIController.h"
+#include "battle/TooltipController.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
 #include "data/SkillConfigData.h"
 #include "data/SkillData.h"
+#include "data/WindowParts.h"
 #include "engine/AudioSource.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,9 +21,8 @@
 #include "engine/ui/Window.h"
 #include "foundation/AudioManager.h"
 #include "services/LogManager.h"
+#include "skills/ISkill.h"
 #include "ui/ChangeSkillController.h"
-#include "ui/TooltipController.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <stdexcept>

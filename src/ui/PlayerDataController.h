@@ -1,8 +1,8 @@
 #pragma once
 
+#include "battle/IPlayData.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "ui/IPlayData.h"
 
 #include <memory>
 

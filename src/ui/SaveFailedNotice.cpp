@@ -1,13 +1,13 @@
 #include "ui/SaveFailedNotice.h"
 
 #include "data/GameManager.h"
+#include "data/WindowParts.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

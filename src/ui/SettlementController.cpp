@@ -1,13 +1,13 @@
 #include "ui/SettlementController.h"
 
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 namespace vm {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/BattleSeams.h"
 #include "engine/Component.h"
 #include "engine/ui/Theme.h"
 
@@ -15,7 +16,7 @@ class Window;
 namespace vm {
 
 // The end-of-run window: the gold the run brought home, the gems, and OK.
-class SettlementController final : public engine::Component {
+class SettlementController final : public engine::Component, public ISettlementWindow {
 public:
     static SettlementController& Build(engine::ui::RectTransform& parent,
                                        const engine::ui::Theme& theme);
@@ -26,7 +27,7 @@ public:
     engine::ui::Window* window = nullptr;
     std::function<void()> next;
 
-    void Show(int orginalGold, int gold, int gem, std::function<void()> nextAction);
+    void Show(int orginalGold, int gold, int gem, std::function<void()> nextAction) override;
     // The OK button (and Enter): closes the window and runs the action kept by Show.
     void Next();
 

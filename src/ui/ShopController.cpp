@@ -1,8 +1,10 @@
 #include "ui/ShopController.h"
 
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,7 +18,6 @@
 #include "engine/ui/Window.h"
 #include "foundation/Utils.h"
 #include "ui/ShopItemCellController.h"
-#include "ui/WindowParts.h"
 
 #include <memory>
 #include <vector>
@@ -147,7 +148,7 @@ void ShopItemDetailController::ReloadData() {
     const int purchases = GameManager::Instance().NumberOfPurchased(item->ID);
     const bool mastery = item->Type == ShopItemConfigData::ShopType::MASTERIES;
     extraLabel->text =
-        Utils::FormatExtraDisplay(item->GetCurrentExtraStats(purchases, mastery), false);
+        DataUtils::FormatExtraDisplay(item->GetCurrentExtraStats(purchases, mastery), false);
 }
 
 ShopController& ShopController::Build(RectTransform& parent, const Theme& theme,

@@ -6,6 +6,7 @@
 #include "data/GameManager.h"
 #include "data/Locale.h"
 #include "data/Request.h"
+#include "data/WindowParts.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -29,7 +30,6 @@
 #include "ui/GameSettingsController.h"
 #include "ui/SceneProgress.h"
 #include "ui/TeamInfoController.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

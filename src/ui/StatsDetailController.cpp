@@ -1,9 +1,11 @@
 #include "ui/StatsDetailController.h"
 
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "data/Locale.h"
 #include "data/LocaleBinding.h"
 #include "data/PlayerData.h"
+#include "data/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphics.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "foundation/Utils.h"
-#include "ui/WindowParts.h"
 
 #include <stdexcept>
 
@@ -139,7 +140,7 @@ StatsDetailController::Texts StatsDetailController::SheetTexts(const PlayerData&
         std::to_string(player.GetMagAtk()),
         std::to_string(player.GetMagDef()),
         std::to_string(player.GetDodge()),
-        Utils::FormatExtraDisplay(player.GetExtraStats(), false)};
+        DataUtils::FormatExtraDisplay(player.GetExtraStats(), false)};
     Texts texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         texts[i] = {LabelNames[i], values[i]};

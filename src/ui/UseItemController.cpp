@@ -1,9 +1,11 @@
 #include "ui/UseItemController.h"
 
 #include "battle/DungeonManager.h"
+#include "data/DataUtils.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
+#include "data/WindowParts.h"
 #include "devtools/DebugTools.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
@@ -24,7 +26,6 @@
 #include "ui/EquipSlot.h"
 #include "ui/InventoryController.h"
 #include "ui/ItemSlot.h"
-#include "ui/WindowParts.h"
 
 #include <algorithm>
 #include <string_view>
@@ -260,7 +261,7 @@ bool UseItemController::IsOpen() const {
 void UseItemController::LayoutInfo(const ItemData& item) {
     itemName->text = item.Name();
     levelText->text = engine::Format("Lv {0}", item.configData->Level);
-    typeText->text = Utils::ItemSubTypeName(item.ItemSubType());
+    typeText->text = DataUtils::ItemSubTypeName(item.ItemSubType());
 
     // The line shows what the gold button pays: the decompose value where it decomposes, else
     // the sale price.
@@ -282,7 +283,7 @@ void UseItemController::LayoutInfo(const ItemData& item) {
         }
     }
 
-    const std::string extra = Utils::FormatExtraDisplay(item.ExtraStats(), true);
+    const std::string extra = DataUtils::FormatExtraDisplay(item.ExtraStats(), true);
     if (extra.empty()) {
         extraStats->text.clear();
     } else {

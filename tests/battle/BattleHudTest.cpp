@@ -4,6 +4,7 @@
 #include "actors/UIUnitFrame_Bar.h"
 #include "battle/BattleHudParts.h"
 #include "battle/BattleUIController.h"
+#include "battle/TooltipController.h"
 #include "data/SkillData.h"
 #include "data/StatusData.h"
 #include "engine/GameObject.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
 #include "support/CombatFixture.h"
-#include "ui/TooltipController.h"
 
 #include <cmath>
 #include <fstream>

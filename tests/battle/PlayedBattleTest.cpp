@@ -9,10 +9,10 @@
 #include "actors/RoguelikeMovementController.h"
 #include "actors/RoguelikeUIController.h"
 #include "battle/BattleHudParts.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"
+#include "battle/TooltipController.h"
 #include "data/CharacterDynamicData.h"
 #include "data/EnemyData.h"
 #include "data/GameManager.h"
@@ -32,10 +32,10 @@
 #include "engine/ui/Window.h"
 #include "services/LocalAdvertService.h"
 #include "support/GameScreen.h"
+#include "ui/BattleScene.h"
 #include "ui/InventoryController.h"
 #include "ui/ItemSlot.h"
 #include "ui/LeaveDungeonTutorial.h"
-#include "ui/TooltipController.h"
 #include "ui/UseItemController.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // A run saved by one process and resumed by another: the level comes back as it was saved and
 // the resumed level gives nobody a free turn.
-#include "battle/HeadlessDriver.h"
 #include "dungeon/ToolRun.h"
 #include "platform/TempFolder.h"
+#include "ui/HeadlessDriver.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The packaged content as the stat model and the loot rolls need it.
 
+#include "data/DataUtils.h"
 #include "data/DatabaseLoader.h"
 #include "data/EnemyData.h"
 #include "data/ItemData.h"
@@ -187,7 +188,7 @@ TEST_F(PackagedContent, EveryTemplateAtEveryLevelScalesAndRollsValidLoot) {
     }
     for (const auto& book : db().Items) {
         if (book.ItemSubType() == UIItemSubType::SpellBook) {
-            auto record = vm::Utils::CreateBook(&book, 2);
+            auto record = vm::DataUtils::CreateBook(&book, 2);
             ASSERT_TRUE(record->PreparedSkillList);
             EXPECT_EQ(record->PreparedSkillList->size(), 2u) << book.ID;
         }

@@ -1,4 +1,5 @@
 #include "data/DataManager.h"
+#include "data/DataUtils.h"
 #include "data/EnemyData.h"
 #include "foundation/Utils.h"
 #include "support/Harness.h"
@@ -429,7 +430,7 @@ TEST(SpellBook, PreparedAndAdvertSkillsAreDrawnOnceEach) {
     for (const Case& c : cases) {
         vm::ItemConfigData book = Book(c.skills);
         for (int round = 0; round < 20; ++round) {
-            auto record = vm::Utils::CreateBook(&book, c.pick);
+            auto record = vm::DataUtils::CreateBook(&book, c.pick);
             ASSERT_TRUE(record && record->PreparedSkillList && record->AdSkillList);
             EXPECT_EQ(record->ItemConfigId, 53001);
             EXPECT_EQ(record->Qty, 1);
@@ -444,9 +445,9 @@ TEST(SpellBook, PreparedAndAdvertSkillsAreDrawnOnceEach) {
 }
 
 TEST(SpellBook, NoBookAndABookWithoutSkills) {
-    EXPECT_EQ(vm::Utils::CreateBook(nullptr, 2), nullptr);
+    EXPECT_EQ(vm::DataUtils::CreateBook(nullptr, 2), nullptr);
     vm::ItemConfigData empty = Book({});
-    auto record = vm::Utils::CreateBook(&empty, 2);
+    auto record = vm::DataUtils::CreateBook(&empty, 2);
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->PreparedSkillList.has_value());
     EXPECT_FALSE(record->AdSkillList.has_value());
@@ -460,7 +461,8 @@ TEST(SpellBook, SkillsAreDrawnByTheirWeights) {
     RandomScope random(8);
     int firstIsHeavy = 0;
     for (int i = 0; i < 2000; ++i) {
-        firstIsHeavy += vm::Utils::CreateBook(&book, 1)->PreparedSkillList->front() == 1 ? 1 : 0;
+        firstIsHeavy +=
+            vm::DataUtils::CreateBook(&book, 1)->PreparedSkillList->front() == 1 ? 1 : 0;
     }
     EXPECT_NEAR(firstIsHeavy / 2000.0, 0.9, 0.03);
 }

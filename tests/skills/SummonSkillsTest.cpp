@@ -47,6 +47,11 @@ public:
         enemies.push_back(&object);
         return &object;
     }
+    void LeaveTurnGroups(engine::GameObject& obj) override {
+        for (auto* group : {&enemies, &mapObjects, &summons}) {
+            std::erase(*group, &obj);
+        }
+    }
 };
 
 constexpr int kMinionRow = 10210;

@@ -1,7 +1,6 @@
 #include "support/DesktopGame.h"
 
 #include "actors/RoguelikeMovementController.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/DatabaseLoader.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/Window.h"
 #include "foundation/Looks.h"
 #include "platform/OpenSslCipher.h"
+#include "ui/BattleScene.h"
 #include "ui/GameScenes.h"
 
 #include <algorithm>

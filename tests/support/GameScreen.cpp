@@ -1,7 +1,6 @@
 #include "support/GameScreen.h"
 
 #include "actors/CharacterSounds.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/DatabaseLoader.h"
@@ -30,6 +29,7 @@
 #include "services/LocalAdvertService.h"
 #include "services/LocalStoreService.h"
 #include "services/LogManager.h"
+#include "ui/BattleScene.h"
 #include "ui/CharacterSceneController.h"
 #include "ui/GameScenes.h"
 

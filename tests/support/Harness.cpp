@@ -3,6 +3,7 @@
 #include "engine/Resources.h"
 #include "engine/Services.h"
 #include "engine/ui/Theme.h"
+#include "ui/GameSceneChanges.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -127,6 +128,9 @@ EngineFixture::EngineFixture(std::uint64_t seed)
     : random_(seed), engine_(std::make_unique<engine::Engine>()), clock_(*engine_) {
     engine::Services::Reset();
     engine::Resources::ClearMemory();
+    // The game's own scene changes, as at start-up: a test that ends a level or a run sees
+    // the loading scene asked for, and the run ended or the level prepared.
+    vm::RegisterSceneChanges();
 }
 
 EngineFixture::~EngineFixture() {

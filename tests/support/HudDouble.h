@@ -5,6 +5,7 @@
 // named "GUI", where they look for it.
 
 #include "actors/CombatSeams.h"
+#include "actors/MoveDirection.h"
 #include "battle/BattleSeams.h"
 #include "battle/LevelSeams.h"
 #include "engine/Component.h"
@@ -24,7 +25,7 @@ class RecordingHud : public engine::Component,
                      public vm::IDirectionPad,
                      public vm::IPlayerSetupHUD {
 public:
-    using Dir = vm::RoguelikeMovementController::MoveDirection;
+    using Dir = vm::MoveDirection;
 
     // The calls of the player's set-up and turns, in order: "bars", "slots", "status", "show",
     // "hide", "channeling", "refreshSlots", "enable", "disable", "tutorial".

@@ -1,5 +1,6 @@
 // The battle scene's windows: the texts they form and what their buttons and keys do.
 
+#include "battle/TooltipController.h"
 #include "data/DataManager.h"
 #include "data/ItemData.h"
 #include "data/Locale.h"
@@ -21,7 +22,6 @@
 #include "ui/NextLevelController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
-#include "ui/TooltipController.h"
 
 #include <gtest/gtest.h>
 #include <memory>

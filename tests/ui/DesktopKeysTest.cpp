@@ -4,7 +4,6 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeCharacterController.h"
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "battle/MiniMap.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "support/DesktopGame.h"
+#include "ui/BattleScene.h"
 #include "ui/DieMenuController.h"
 #include "ui/GameSettingsController.h"
 #include "ui/StartSceneController.h"

@@ -3,6 +3,7 @@
 
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeInventoryController.h"
+#include "battle/IPlayData.h"
 #include "data/CharacterDynamicData.h"
 #include "data/GameManager.h"
 #include "data/GameManagerFixture.h"
@@ -20,7 +21,6 @@
 #include "ui/BankController.h"
 #include "ui/DialogController.h"
 #include "ui/EquipSlot.h"
-#include "ui/IPlayData.h"
 #include "ui/InventoryController.h"
 #include "ui/ItemSlot.h"
 #include "ui/PagingButtonController.h"

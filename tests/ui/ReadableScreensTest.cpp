@@ -13,6 +13,7 @@
 #include "battle/DungeonManager.h"
 #include "data/ICharacter.h"
 #include "data/Locale.h"
+#include "engine/Audio.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -255,10 +256,24 @@ TEST(ReadableTown, OnlyOneShopTabIsLitAtATime) {
 
 TEST(ReadableTown, TheGamesSoundsPlayOnTheEffectVolume) {
     DesktopGame game(7);
+    game.game().SetEffectVolume(-12);
     game.EnterTown();
     auto* inventory = game.engine().FindObjectOfType<vm::InventoryController>();
     ASSERT_NE(inventory, nullptr);
     EXPECT_EQ(inventory->audioSource->outputGroup, vm::AudioController::EffectGroup);
+    // The scenes give the mixer that group at the saved loudness, in town and in the fight,
+    // before a sound of theirs plays.
+    auto effectVolume = [] {
+        float decibels = 0;
+        return engine::Audio::Mixer().GetFloat(vm::AudioController::EffectVol, decibels)
+                   ? decibels
+                   : 1.0f;
+    };
+    EXPECT_FLOAT_EQ(effectVolume(), -12);
+    game.EnterBattle(0);
+    EXPECT_TRUE(engine::Audio::Mixer().HasGroup(vm::AudioController::EffectGroup));
+    EXPECT_FLOAT_EQ(effectVolume(), -12);
+    EXPECT_FALSE(game.log().Contains("no mixer group")) << game.log().Dump();
 }
 
 // --- one language at a time, in the fight ------------------------------------------------------

@@ -4,7 +4,6 @@
 // The town's processes are this test binary itself, started again on its town stage, so that
 // each one begins as the game does: nothing in memory, everything read from the save file.
 
-#include "battle/HeadlessDriver.h"
 #include "data/DatabaseLoader.h"
 #include "data/GameManager.h"
 #include "data/Locale.h"
@@ -29,6 +28,7 @@
 #include "services/LogManager.h"
 #include "support/Harness.h"
 #include "ui/CharacterSceneController.h"
+#include "ui/HeadlessDriver.h"
 #include "ui/LoadingSceneController.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 // and checks the game at every turn. Everything it decides comes from the seeded random source and
 // the state of the game, so that the same seed plays the same run.
 
-#include "battle/HeadlessDriver.h"
 #include "data/DataManager.h"
+#include "ui/HeadlessDriver.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -9,7 +9,6 @@
 #include "AutoPlayer.h"
 #include "KillSwitch.h"
 #include "WatchedStore.h"
-#include "battle/BattleScene.h"
 #include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"
@@ -20,6 +19,8 @@
 #include "foundation/Global.h"
 #include "foundation/Looks.h"
 #include "platform/SqliteSaveStore.h"
+#include "ui/BattleScene.h"
+#include "ui/GameSceneChanges.h"
 
 #include <chrono>
 #include <csignal>
@@ -210,6 +211,7 @@ Outcome PlayOnce(const Options& options, const std::filesystem::path& folder, bo
                                    {"LoadingScene", vm::Global::Scene::LoadingScene}}) {
             engine.scenes().Register(name, static_cast<int>(index), [](engine::Engine&) {});
         }
+        vm::RegisterSceneChanges();
         autoplay::PlayOptions play = options.play;
         play.folder = folder;
         autoplay::AutoPlayer autoPlayer(engine, play);

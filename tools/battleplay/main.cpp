@@ -3,7 +3,6 @@
 // afterwards, so that tests can check a run across processes and scripts can play a level.
 
 #include "../support/ToolSupport.h"
-#include "battle/HeadlessDriver.h"
 #include "data/GameManager.h"
 #include "dungeon/LevelBounds.h"
 #include "engine/Animator.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Theme.h"
 #include "foundation/Looks.h"
 #include "platform/SqliteSaveStore.h"
+#include "ui/HeadlessDriver.h"
 
 #include <cstdint>
 #include <iostream>

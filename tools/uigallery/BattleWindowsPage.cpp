@@ -1,6 +1,7 @@
 #include "BattleWindowsPage.h"
 
 #include "../support/ToolSupport.h"
+#include "battle/TooltipController.h"
 #include "data/DataManager.h"
 #include "data/ItemData.h"
 #include "data/PlayerData.h"
@@ -14,7 +15,6 @@
 #include "ui/NextLevelController.h"
 #include "ui/SettlementController.h"
 #include "ui/StatsDetailController.h"
-#include "ui/TooltipController.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "GalleryLevel.h"
 
-#include "battle/BattleScene.h"
 #include "battle/BattleUIController.h"
 #include "battle/DungeonManager.h"
 #include "data/CharacterDynamicData.h"
@@ -17,6 +16,7 @@
 #include "engine/Services.h"
 #include "foundation/Looks.h"
 #include "platform/OpenSslCipher.h"
+#include "ui/BattleScene.h"
 
 #include <stdexcept>
 

@@ -3,6 +3,7 @@
 #include "../support/ToolSupport.h"
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeInventoryController.h"
+#include "battle/IPlayData.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
 #include "data/PlayerData.h"
@@ -10,7 +11,6 @@
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/BankController.h"
-#include "ui/IPlayData.h"
 #include "ui/InventoryController.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/WindowParts.h"
+#include "data/WindowParts.h"
 
 #include "data/LocaleBinding.h"
 #include "engine/Component.h"

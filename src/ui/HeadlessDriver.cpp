@@ -1,4 +1,4 @@
-#include "battle/HeadlessDriver.h"
+#include "ui/HeadlessDriver.h"
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAnimationController.h"

@@ -1,4 +1,4 @@
-#include "services/DungeonAnalytics.h"
+#include "data/DungeonAnalytics.h"
 
 #include "data/JsonFields.h"
 #include "engine/Format.h"

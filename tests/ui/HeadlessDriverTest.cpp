@@ -1,6 +1,6 @@
 // The headless driver over a small level: actions go through the player's input, each turn is
 // run until the input is back, and a turn that never settles is reported as a stall.
-#include "battle/HeadlessDriver.h"
+#include "ui/HeadlessDriver.h"
 
 #include "data/CharacterDynamicData.h"
 #include "data/GameManager.h"

@@ -6,10 +6,10 @@
 // (a turn that does not settle within a limit of game time is reported as a stall), and reads
 // back what stands where.
 
-#include "battle/BattleScene.h"
 #include "battle/DungeonManager.h"
 #include "dungeon/GridIndex.h"
 #include "engine/GameObject.h"
+#include "ui/BattleScene.h"
 
 #include <functional>
 #include <memory>

@@ -1,15 +1,15 @@
+#include "data/DataUtils.h"
 #include "data/ExtraStats.h"
 #include "data/ItemTypes.h"
 #include "data/Locale.h"
-#include "foundation/Utils.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
+using vm::DataUtils;
 using vm::ExtraStats;
 using vm::Locale;
 using vm::UIItemSubType;
-using vm::Utils;
 
 namespace {
 
@@ -45,24 +45,25 @@ TEST_F(UtilsTexts, AttributeLinesAreColouredBySignAndKind) {
         extra.SetVariable(c.key, c.value);
         std::string line = std::string("<color=") + c.colour + ">" + bullet + Label(c.key) + " " +
                            c.number + "</color>";
-        EXPECT_EQ(Utils::FormatExtraDisplay(extra, false), line) << c.key << " " << c.value;
-        EXPECT_EQ(Utils::FormatExtraDisplay(extra, true), "\n" + line) << c.key;
+        EXPECT_EQ(DataUtils::FormatExtraDisplay(extra, false), line) << c.key << " " << c.value;
+        EXPECT_EQ(DataUtils::FormatExtraDisplay(extra, true), "\n" + line) << c.key;
     }
 }
 
 TEST_F(UtilsTexts, LinesFollowTheOrderOfTheStatKeysAndZeroGivesNothing) {
     ExtraStats extra;
-    EXPECT_EQ(Utils::FormatExtraDisplay(extra, true), "");
-    EXPECT_EQ(Utils::FormatExtraDisplay(extra, false), "");
+    EXPECT_EQ(DataUtils::FormatExtraDisplay(extra, true), "");
+    EXPECT_EQ(DataUtils::FormatExtraDisplay(extra, false), "");
     extra.PhyPenetrationPct = 4; // the last key
     extra.ExtraStr = 2;          // the first key
     extra.GoldPct = 0;
-    EXPECT_EQ(Utils::FormatExtraDisplay(extra, false),
+    EXPECT_EQ(DataUtils::FormatExtraDisplay(extra, false),
               "<color=#4392F1>\u2219 " + Label("ExtraStr") + " +2</color>\n<color=#4392F1>\u2219 " +
                   Label("PhyPenetrationPct") + " +4%</color>");
 
     Locale::SetLanguage(Locale::ChineseSimplified);
-    EXPECT_NE(Utils::FormatExtraDisplay(extra, false).find(Label("ExtraStr")), std::string::npos)
+    EXPECT_NE(DataUtils::FormatExtraDisplay(extra, false).find(Label("ExtraStr")),
+              std::string::npos)
         << "the label follows the language";
 }
 
@@ -83,7 +84,7 @@ TEST_F(UtilsTexts, ItemKindsHaveTheirLocalisedNames) {
         {static_cast<UIItemSubType>(999), ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utils::ItemSubTypeName(c.type), c.expected) << static_cast<int>(c.type);
+        EXPECT_EQ(DataUtils::ItemSubTypeName(c.type), c.expected) << static_cast<int>(c.type);
     }
-    EXPECT_EQ(Utils::ItemSubTypeName(UIItemSubType::TwoHandSword), "Two Hand Sword");
+    EXPECT_EQ(DataUtils::ItemSubTypeName(UIItemSubType::TwoHandSword), "Two Hand Sword");
 }

@@ -1,13 +1,13 @@
+#include "data/DataUtils.h"
 #include "data/ExtraStats.h"
 #include "data/ItemTypes.h"
 #include "data/Locale.h"
-#include "foundation/Utils.h"
 
 #include <algorithm>
 
 namespace vm {
 
-std::string Utils::ItemSubTypeName(UIItemSubType type) {
+std::string DataUtils::ItemSubTypeName(UIItemSubType type) {
     switch (type) {
     case UIItemSubType::SingleHandSword:
         return Locale::SingleHandSword();
@@ -64,7 +64,7 @@ std::string Tag(std::string_view colour) {
 
 } // namespace
 
-std::string Utils::FormatExtraDisplay(const ExtraStats& extra, bool insertFirstNewLine) {
+std::string DataUtils::FormatExtraDisplay(const ExtraStats& extra, bool insertFirstNewLine) {
     std::string text;
     for (std::size_t i = 0; i < ExtraStats::KeyCount; ++i) {
         int value = extra[i];

@@ -1,13 +1,13 @@
-#include "ui/TooltipController.h"
+#include "battle/TooltipController.h"
 
 #include "data/Locale.h"
 #include "data/SkillData.h"
+#include "data/WindowParts.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
-#include "ui/WindowParts.h"
 
 #include <string_view>
 #include <vector>

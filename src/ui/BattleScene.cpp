@@ -1,4 +1,4 @@
-#include "battle/BattleScene.h"
+#include "ui/BattleScene.h"
 
 #include "actors/CharacterPresentation.h"
 #include "actors/CharacterTemplates.h"
