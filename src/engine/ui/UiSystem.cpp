@@ -32,8 +32,8 @@ void UiSystem::Unregister(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Handle<Canvas>& c) { return c.IsNone() || c == &canvas; });
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-    std::vector<Canvas*> sorted;
+void UiSystem::SortCanvases(std::vector<Canvas*>& sorted) const {
+    sorted.clear();
     for (const auto& c : canvases_) {
         if (Canvas* canvas = c.Get(); canvas != nullptr && canvas->isActiveAndEnabled()) {
             sorted.push_back(canvas);
@@ -43,13 +43,15 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
                                                   : a->order() < b->order();
     });
-    return sorted;
 }
 
 void UiSystem::Layout() {
     nodes_.clear();
+    targets_.clear();
+    windows_.clear();
     Vector2 screen = referenceSize();
-    for (Canvas* canvas : SortedCanvases()) {
+    SortCanvases(sorted_);
+    for (Canvas* canvas : sorted_) {
         RectTransform* root = canvas->GetComponent<RectTransform>();
         if (root == nullptr) {
             continue;
@@ -68,14 +70,14 @@ void UiSystem::Layout() {
             rect = {at.x - size.x * root->pivot.x, at.y - size.y * root->pivot.y, size.x, size.y};
         }
         root->SetRect(rect);
-        LayoutBranch(*root, Rect{0, 0, screen.x, screen.y}, GroupState{});
+        LayoutBranch(*root, root->parts(), Rect{0, 0, screen.x, screen.y}, GroupState{});
     }
 }
 
-void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState group) {
+void UiSystem::LayoutBranch(RectTransform& element, const ElementParts& parts, const Rect& clip,
+                            GroupState group) {
     GameObject& object = element.gameObject();
     std::size_t index = nodes_.size();
-    const ElementParts& parts = element.parts();
     bool target = false;
     for (const Graphic* g : parts.graphics) {
         target = target || (g->raycastTarget && g->enabled());
@@ -91,15 +93,22 @@ void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState
     Window* window = parts.window;
     bool hasLayout = !parts.layouts.empty();
     nodes_.push_back({&element, clip, group, 0, target, window});
+    if (target && group.blocksRaycasts) {
+        targets_.push_back(index);
+    }
+    if (window != nullptr) {
+        windows_.push_back(index);
+    }
 
     Rect childClip = clip;
     const auto& children = object.transform().children();
-    for (Transform* child : children) {
-        if (auto* c = child->gameObject().GetComponent<RectTransform>()) {
-            c->drivenByLayout = false;
-        }
-    }
     if (hasLayout) {
+        // What the groups place this frame is theirs; the rest goes back to its anchors.
+        for (Transform* child : children) {
+            if (auto* c = child->gameObject().GetComponent<RectTransform>()) {
+                c->drivenByLayout = false;
+            }
+        }
         for (ILayoutElement* layout : parts.layouts) {
             layout->ArrangeChildren(element, *this);
             if (layout->ClipsChildren()) {
@@ -116,33 +125,38 @@ void UiSystem::LayoutBranch(RectTransform& element, const Rect& clip, GroupState
         if (rect == nullptr) {
             continue;
         }
+        if (!hasLayout) {
+            // Nothing here drives it (a group it sat under before may have gone).
+            rect->drivenByLayout = false;
+        }
+        const ElementParts& childParts = rect->parts();
         Rect r = rect->drivenByLayout ? rect->rect() : rect->Resolve(element.rect());
-        for (ILayoutElement* layout : rect->parts().layouts) {
+        for (ILayoutElement* layout : childParts.layouts) {
             layout->AdjustRect(*rect, r, *this);
         }
         rect->SetRect(r);
-        LayoutBranch(*rect, childClip, group);
+        LayoutBranch(*rect, childParts, childClip, group);
     }
     nodes_[index].end = nodes_.size();
 }
 
 UiSystem::Hit UiSystem::HitTest(Vector2 position) const {
     std::size_t modal = nodes_.size();
-    for (std::size_t i = nodes_.size(); i-- > 0;) {
-        const Window* w = nodes_[i].window;
-        if (w != nullptr && w->modal && w->IsOpen()) {
-            modal = i;
+    for (std::size_t w = windows_.size(); w-- > 0;) {
+        const Window* window = nodes_[windows_[w]].window;
+        if (window->modal && window->IsOpen()) {
+            modal = windows_[w];
             break;
         }
     }
     bool hasModal = modal < nodes_.size();
-    for (std::size_t i = nodes_.size(); i-- > 0;) {
+    for (std::size_t t = targets_.size(); t-- > 0;) {
+        std::size_t i = targets_[t];
         if (hasModal && i < modal) {
             break; // behind the modal window
         }
         const Node& node = nodes_[i];
-        if (node.raycastTarget && node.group.blocksRaycasts && node.clip.Contains(position) &&
-            node.rect->rect().Contains(position)) {
+        if (node.clip.Contains(position) && node.rect->rect().Contains(position)) {
             return {&node.rect->gameObject(), true};
         }
     }
@@ -151,9 +165,9 @@ UiSystem::Hit UiSystem::HitTest(Vector2 position) const {
 
 std::vector<Window*> UiSystem::OpenWindows() const {
     std::vector<Window*> open;
-    for (const Node& node : nodes_) {
-        Window* w = node.window;
-        if (w != nullptr && w->IsOpen()) {
+    for (std::size_t i : windows_) {
+        Window* w = nodes_[i].window;
+        if (w->IsOpen()) {
             open.push_back(w);
         }
     }

@@ -16,6 +16,7 @@
 namespace engine::ui {
 
 class RectTransform;
+struct ElementParts;
 class Label;
 class Window;
 
@@ -85,8 +86,10 @@ private:
         bool raycastTarget;
         Window* window;
     };
-    void LayoutBranch(RectTransform& element, const Rect& clip, GroupState group);
-    std::vector<Canvas*> SortedCanvases() const;
+    void LayoutBranch(RectTransform& element, const ElementParts& parts, const Rect& clip,
+                      GroupState group);
+    // Into a list kept between frames, so that a frame allocates nothing for it.
+    void SortCanvases(std::vector<Canvas*>& sorted) const;
 
     std::vector<Handle<Canvas>> canvases_;
     long long nextOrder_ = 0;
@@ -95,6 +98,11 @@ private:
     FixedWidthTextMeasurer fixed_;
     EventSystem events_;
     std::vector<Node> nodes_;
+    std::vector<Canvas*> sorted_;
+    // The nodes a pointer can hit and the nodes that are windows, in tree order: a hit test and
+    // the open windows are asked for every frame, and most of the tree is neither.
+    std::vector<std::size_t> targets_;
+    std::vector<std::size_t> windows_;
 };
 
 } // namespace engine::ui
