@@ -112,6 +112,57 @@ TEST(UiLayout, ListsAndGridsSkipHiddenChildren) {
     EXPECT_EQ(cells[4]->rect(), (Rect{400, 120, 100, 100}));
 }
 
+// A child a list placed last frame goes back to its own anchors once no list drives it, however
+// it left the list, also when it was hidden at the time.
+TEST(UiLayout, AChildNoLongerInAListGoesBackToItsAnchors) {
+    struct Case {
+        const char* name;
+        bool hiddenMeanwhile;
+        void (*leave)(UiFixture&, RectTransform& list, RectTransform& plain, RectTransform& child);
+    };
+    const Case cases[] = {
+        {"moved to a plain parent", false,
+         [](UiFixture&, RectTransform&, RectTransform& plain, RectTransform& child) {
+             child.transform().SetParent(&plain.transform(), false);
+         }},
+        {"moved while hidden", true,
+         [](UiFixture&, RectTransform&, RectTransform& plain, RectTransform& child) {
+             child.transform().SetParent(&plain.transform(), false);
+         }},
+        {"its list removed", false,
+         [](UiFixture& f, RectTransform& list, RectTransform&, RectTransform&) {
+             f.fx.engine().Destroy(*list.GetComponent<VerticalLayout>());
+             f.fx.clock().Step();
+         }},
+        {"its list removed while hidden", true,
+         [](UiFixture& f, RectTransform& list, RectTransform&, RectTransform&) {
+             f.fx.engine().Destroy(*list.GetComponent<VerticalLayout>());
+             f.fx.clock().Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        UiFixture f;
+        RectTransform& list = f.Box("list", nullptr, {0, 0}, {300, 1000}, {0, 0});
+        list.gameObject().AddComponent<VerticalLayout>();
+        RectTransform& plain = f.Box("plain", nullptr, {0, 0}, {300, 1000}, {0, 0});
+        RectTransform& child = f.Box("child", &list, {1, 1}, {50, 40});
+        f.ui.Layout();
+        ASSERT_EQ(child.rect(), (Rect{0, 0, 300, 40})) << c.name;
+
+        if (c.hiddenMeanwhile) {
+            child.gameObject().SetActive(false);
+            f.ui.Layout();
+        }
+        c.leave(f, list, plain, child);
+        if (c.hiddenMeanwhile) {
+            f.ui.Layout();
+            child.gameObject().SetActive(true);
+        }
+        f.ui.Layout();
+        EXPECT_EQ(child.rect(), (Rect{250, 960, 50, 40})) << c.name;
+    }
+}
+
 TEST(UiLayout, AFittedListGrowsWithItsWrappedText) {
     UiFixture f;
     RectTransform& tip = f.Box("tooltip", nullptr, {0, 0}, {100, 10});
