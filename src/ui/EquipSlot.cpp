@@ -1,6 +1,6 @@
 #include "ui/EquipSlot.h"
 
-#include "battle/DungeonManager.h"
+#include "battle/IItemTurnLoop.h"
 #include "data/ItemData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -124,8 +124,8 @@ void EquipSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
         return;
     }
     // In battle the item window opens only during the player's ready turn.
-    if (engine::GameObject* object = engine::Find(DungeonManager::ObjectName)) {
-        auto* manager = object->GetComponent<DungeonManager>();
+    if (engine::GameObject* object = engine::Find(IItemTurnLoop::ObjectName)) {
+        auto* manager = object->GetComponent<IItemTurnLoop>();
         if (manager != nullptr && !manager->ReadyForInput()) {
             return;
         }
@@ -172,8 +172,8 @@ void EquipShortcutSlot::SetItem(std::shared_ptr<ItemData> item) {
 }
 
 void EquipShortcutSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
-    engine::GameObject* object = engine::Find(DungeonManager::ObjectName);
-    auto* manager = object != nullptr ? object->GetComponent<DungeonManager>() : nullptr;
+    engine::GameObject* object = engine::Find(IItemTurnLoop::ObjectName);
+    auto* manager = object != nullptr ? object->GetComponent<IItemTurnLoop>() : nullptr;
     std::shared_ptr<ItemData> item = Item();
     if (manager == nullptr || item == nullptr || !manager->ReadyForInput() ||
         manager->player() == nullptr) {
