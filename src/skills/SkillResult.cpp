@@ -4,7 +4,6 @@
 #include "data/ICharacter.h"
 #include "data/PercentMath.h"
 #include "engine/Math.h"
-#include "skills/ISkill.h"
 
 namespace vm {
 
@@ -17,12 +16,12 @@ int PctOf(int pct, int damage) {
 
 } // namespace
 
-SkillResult::SkillResult(const ISkill& skill, bool crit, int phyDmg, int magDmg, int range,
+SkillResult::SkillResult(int skillLifeStealPct, bool crit, int phyDmg, int magDmg, int range,
                          int breakValue, const ExtraStats* sourceExtra,
                          const ExtraStats* targetExtra, const ICharacter* /*sourceAbility*/,
                          const ICharacter* targetAbility)
     : IsCrit(crit), PhyDmg(phyDmg), MagDmg(magDmg), BreakValue(breakValue) {
-    LoadExtra(skill, range, sourceExtra, targetExtra, targetAbility);
+    LoadExtra(skillLifeStealPct, range, sourceExtra, targetExtra, targetAbility);
 }
 
 int SkillResult::CalculateElementDmg(int dmg, int pct) {
@@ -30,7 +29,7 @@ int SkillResult::CalculateElementDmg(int dmg, int pct) {
                                      static_cast<float>(dmg));
 }
 
-void SkillResult::LoadExtra(const ISkill& skill, int range, const ExtraStats* sourceExtra,
+void SkillResult::LoadExtra(int skillLifeStealPct, int range, const ExtraStats* sourceExtra,
                             const ExtraStats* targetExtra, const ICharacter* targetAbility) {
     if (sourceExtra == nullptr) {
         return;
@@ -42,7 +41,7 @@ void SkillResult::LoadExtra(const ISkill& skill, int range, const ExtraStats* so
     if (PhyDmg >= 1) {
         HPRecover += src.PhyLifeSteal;
         if (stealable) {
-            HPRecover += PctOf(Percent::Sum(src.PhyLifeStealPct, skill.PhyLifeStealPct()), PhyDmg);
+            HPRecover += PctOf(Percent::Sum(src.PhyLifeStealPct, skillLifeStealPct), PhyDmg);
         }
         MPRecover += src.PhyMPSteal;
         if (stealable) {
