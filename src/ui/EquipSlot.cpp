@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Slots.h"
-#include "ui/InventoryController.h"
+#include "ui/IInventoryWindow.h"
 #include "ui/ItemSlot.h"
 
 namespace vm {
@@ -38,7 +38,7 @@ void EquipSlot::Awake() {
         if (s == nullptr) {
             return;
         }
-        if (InventoryController* window = s->inventory.Get()) {
+        if (IInventoryWindow* window = s->inventory.Get()) {
             window->ActionFinshed();
         }
         s->ShowGrade();
@@ -152,7 +152,7 @@ void EquipSlot::Update() {
 }
 
 void EquipSlot::Reload() {
-    InventoryController* window = inventory.Get();
+    IInventoryWindow* window = inventory.Get();
     if (window == nullptr) {
         return;
     }
@@ -194,7 +194,7 @@ void EquipShortcutSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
            } else {
                s->RefreshItem();
            }
-           if (InventoryController* window = s->inventory.Get(); window != nullptr && endsTurn) {
+           if (IInventoryWindow* window = s->inventory.Get(); window != nullptr && endsTurn) {
                window->ActionFinshed();
            }
        })

@@ -24,7 +24,7 @@
 #include "ui/BaseSlot.h"
 #include "ui/DialogController.h"
 #include "ui/EquipSlot.h"
-#include "ui/InventoryController.h"
+#include "ui/IInventoryWindow.h"
 #include "ui/ItemSlot.h"
 
 #include <algorithm>
@@ -182,12 +182,12 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     self.window->Hide();
     // The game's own bindings; tests put their doubles in their place.
     self.equip = [](BaseSlot& slot) {
-        if (InventoryController* inventory = InventoryController::Instance) {
+        if (IInventoryWindow* inventory = IInventoryWindow::Latest) {
             inventory->Equip(slot);
         }
     };
     self.unequip = [](BaseSlot& slot) {
-        if (InventoryController* inventory = InventoryController::Instance) {
+        if (IInventoryWindow* inventory = IInventoryWindow::Latest) {
             inventory->Unequip(slot);
         }
     };
