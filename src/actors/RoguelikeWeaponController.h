@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/WeaponSeams.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -26,7 +27,7 @@ class RoguelikeIKHands;
 // Weapon numbers: -2 a switch is starting, -1 relaxed, 0 none, 1 to 6 two-handed sword, spear,
 // axe, bow, crossbow, staff; 7 shield; 8/9 sword, 10/11 mace, 12/13 dagger, 14/15 item, 16/17
 // pistol (left/right); 18 rifle; 19 one-handed spear (right); 20 two-handed without a model.
-class RoguelikeWeaponController : public engine::Component {
+class RoguelikeWeaponController : public engine::Component, public IHeldWeapons {
 public:
     // A draw or put-away that never hears its clip's "WeaponSwitch" gives up after this long.
     static constexpr float SwitchWatchdogSeconds = 10.0f;
@@ -54,7 +55,7 @@ public:
     void OnAnimationEvent(std::string_view name) override;
 
     // Takes that weapon in hand, putting away what is in the way; -1 puts everything away.
-    engine::Promise<void> SwitchWeapon(int weaponNumber);
+    engine::Promise<void> SwitchWeapon(int weaponNumber) override;
     // The clip's "WeaponSwitch" event: the switch under way ends, and the model changes now.
     void WeaponSwitch();
     // The hit sound of the right hand's weapon (spelled as the callers know it).
@@ -80,7 +81,7 @@ public:
     bool HasTwoHandedWeapon() const;
 
     // The model of a weapon number; none for numbers without one.
-    engine::GameObject* Model(int weaponNumber) const;
+    engine::GameObject* Model(int weaponNumber) const override;
     void HideAllWeapons();
     // The weapon models as children of the character, each with its look ("Weapon/..."), held
     // at the hand that carries it; the two-handed ones with their grip as first child.
