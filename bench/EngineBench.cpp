@@ -1,6 +1,10 @@
+#include "engine/Collider.h"
 #include "engine/Engine.h"
+#include "engine/Look.h"
+#include "engine/Physics.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
@@ -48,3 +52,38 @@ void BM_Frame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Destroying a level's map: a root with a tile under it for every cell, each tile static with
+// its look and its collider, as the level build makes them. The goal is 1 ms for 16k tiles.
+// The tiles are measured by the physics (a ray over them) before they go, as in play.
+namespace {
+
+void BM_DestroyTileMap(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    engine::Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::GameObject& map = engine.CreateObject("RoguelikeMap");
+        for (int x = 0; x < side; ++x) {
+            for (int z = 0; z < side; ++z) {
+                engine::GameObject& tile = engine.CreateObject(
+                    std::to_string(x) + "," + std::to_string(z), &map.transform());
+                tile.isStatic = true;
+                tile.transform().SetLocalPosition(
+                    {static_cast<float>(x), 0, static_cast<float>(z)});
+                tile.AddComponent<engine::Look>();
+                tile.AddComponent<engine::BoxCollider>();
+            }
+        }
+        benchmark::DoNotOptimize(engine::Physics::Raycast({1, 5, 1}, {0, -1, 0}));
+        engine.Tick(1.0f / 60.0f);
+        engine.Destroy(map);
+        state.ResumeTiming();
+        engine.Tick(1.0f / 60.0f); // the end of the frame takes the map
+    }
+    state.counters["tiles"] = side * side;
+}
+
+} // namespace
+
+BENCHMARK(BM_DestroyTileMap)->Arg(128)->Unit(benchmark::kMillisecond);

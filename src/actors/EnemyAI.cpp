@@ -431,7 +431,8 @@ engine::Promise<void> EnemyAI::TakeAction() {
             done.Resolve();
         },
         [self, done](const std::exception_ptr& error) {
-            const std::string who = self.Get() != nullptr ? self->gameObject().name : "an NPC";
+            const std::string who =
+                self.Get() != nullptr ? self->gameObject().name.str() : "an NPC";
             const std::string line =
                 engine::Format("The act of {0} failed: {1}", who, Describe(error));
             // A step that the grid refuses (someone stands there now) is the rules at work, not

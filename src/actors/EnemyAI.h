@@ -35,6 +35,8 @@ class RoguelikeStatusController;
 // when there is nothing to fight.
 class EnemyAI : public engine::Component, public IEnemyAI, public IHitListener {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    EnemyAI() { UpdateOnlyAdvances<EnemyAI>(promiseTimer); }
     using Plan = std::function<engine::Promise<void>()>;
 
     // A step of an NPC walks at this speed; its duration follows from the distance.

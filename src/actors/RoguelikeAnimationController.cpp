@@ -41,7 +41,10 @@ engine::GameObject& OrSelf(const engine::Handle<engine::GameObject>& anchor,
 
 } // namespace
 
-RoguelikeAnimationController::RoguelikeAnimationController() = default;
+// Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+RoguelikeAnimationController::RoguelikeAnimationController() {
+    UpdateOnlyAdvances<RoguelikeAnimationController>(promiseTimer);
+}
 
 void RoguelikeAnimationController::Awake() {
     characterController = GetComponent<RoguelikeCharacterController>();

@@ -29,6 +29,10 @@ class RoguelikeCharacterController : public MapObjectController,
                                      public ICharacterRoot,
                                      public ICharacterState {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeCharacterController() {
+        UpdateOnlyAdvances<RoguelikeCharacterController>(promiseTimer);
+    }
     enum class CharacterMode { Peace = 0, Battle = 1 };
 
     engine::Handle<RoguelikeMovementController> movementController;

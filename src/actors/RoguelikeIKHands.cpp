@@ -61,9 +61,28 @@ engine::Promise<void> RoguelikeIKHands::_BlendIK(bool blendOn, float delay, floa
                 const float weight = engine::Mathf::Lerp(from, to, *t);
                 hands->leftHandPositionWeight = weight;
                 hands->leftHandRotationWeight = weight;
+                // The pass of this frame carries the new weights to the animator.
+                if (engine::Animator* a = hands->animator.Get()) {
+                    a->WakeIKPass();
+                }
                 return *t >= 1.0f;
             });
     });
+}
+
+bool RoguelikeIKHands::IKSettled(const engine::Animator& target) const {
+    const engine::GameObject* hand = leftHandObj.Get();
+    if (hand == nullptr) {
+        return true;
+    }
+    using Goal = engine::AvatarIKGoal;
+    return handRestKnown_ && attachLeft.Get() == nullptr &&
+           target.GetIKPositionWeight(Goal::LeftHand) ==
+               engine::Mathf::Clamp01(leftHandPositionWeight) &&
+           target.GetIKRotationWeight(Goal::LeftHand) ==
+               engine::Mathf::Clamp01(leftHandRotationWeight) &&
+           hand->activeSelf() == (leftHandPositionWeight > 0.0f) &&
+           hand->transform().localPosition() == handRest_;
 }
 
 void RoguelikeIKHands::OnAnimatorIK(engine::Animator& target) {

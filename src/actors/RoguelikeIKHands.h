@@ -19,6 +19,8 @@ namespace vm {
 // the grip.
 class RoguelikeIKHands : public engine::Component, public engine::IAnimatorIK {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeIKHands() { UpdateOnlyAdvances<RoguelikeIKHands>(promiseTimer); }
     engine::Handle<engine::Animator> animator;
     engine::Handle<IHeldWeapons> weaponController;
     // The left hand (template); the IK pass runs only when it is set.
@@ -33,6 +35,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnAnimatorIK(engine::Animator& animator) override;
+    // With no hand, or the hand at rest and its goal's weights written, a pass changes nothing.
+    bool IKSettled(const engine::Animator& animator) const override;
 
     // Only the weapons held with both hands at a grip (1, 2, 5, 18) blend; any other number,
     // and a weapon whose model has no grip, leaves the hand as it is.

@@ -8,6 +8,10 @@ namespace vm {
 // Turns a character toward a point and slides it there on the tweening library.
 class RoguelikeInterpolateController : public MapObjectInterpolateController {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeInterpolateController() {
+        UpdateOnlyAdvances<RoguelikeInterpolateController>(promiseTimer);
+    }
     engine::PromiseTimer promiseTimer;
     float rotationDuration = 0.1f;
 

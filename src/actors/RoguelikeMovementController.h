@@ -24,6 +24,8 @@ class RoguelikeMapController;
 // CHARACTER attacks the tile, ITEM interacts with it.
 class RoguelikeMovementController : public engine::Component {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeMovementController() { UpdateOnlyAdvances<RoguelikeMovementController>(promiseTimer); }
     using MoveDirection = vm::MoveDirection;
 
     engine::Handle<ICharacterState> characterController;

@@ -18,6 +18,8 @@ class ISkill;
 // through the skill they carry.
 class RoguelikeResponseController : public engine::Component {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeResponseController() { UpdateOnlyAdvances<RoguelikeResponseController>(promiseTimer); }
     engine::PromiseTimer promiseTimer;
     // Where the last skill came from.
     engine::Vector3 hitPoint;

@@ -119,7 +119,7 @@ bool RoguelikeWeaponController::HasTwoHandedWeapon() const {
     return state >= 1 && state <= 6;
 }
 
-engine::GameObject* RoguelikeWeaponController::Model(int weaponNumber) const {
+engine::GameObject* RoguelikeWeaponController::MadeModel(int weaponNumber) const {
     for (const ModelSlot& slot : Slots()) {
         if (slot.number == weaponNumber) {
             return (this->*slot.model).Get();
@@ -149,10 +149,13 @@ engine::GameObject& MakeModel(const std::string& path, engine::Transform& parent
 
 } // namespace
 
-void RoguelikeWeaponController::CreateModels() {
+engine::GameObject* RoguelikeWeaponController::Model(int weaponNumber) {
     for (const ModelSlot& slot : Slots()) {
-        if ((this->*slot.model).Get() != nullptr) {
+        if (slot.number != weaponNumber) {
             continue;
+        }
+        if (engine::GameObject* made = (this->*slot.model).Get()) {
+            return made;
         }
         engine::GameObject& model =
             MakeModel(std::string("Weapon/") + slot.field, gameObject().transform());
@@ -166,7 +169,9 @@ void RoguelikeWeaponController::CreateModels() {
         }
         model.SetActive(false);
         this->*slot.model = &model;
+        return &model;
     }
+    return nullptr;
 }
 
 RoguelikeWeaponController& RoguelikeWeaponController::AddTo(engine::GameObject& character) {
@@ -174,7 +179,6 @@ RoguelikeWeaponController& RoguelikeWeaponController::AddTo(engine::GameObject& 
     auto& weapons = character.AddComponent<RoguelikeWeaponController>();
     hands.weaponController = &weapons;
     weapons.ikHands = &hands;
-    weapons.CreateModels();
     engine::GameObject& hand = MakeModel("Weapon/LeftHand", character.transform());
     hand.name = "LeftHand";
     hand.transform().SetLocalPosition(kLeftHand);
@@ -294,12 +298,16 @@ Promise RoguelikeWeaponController::WeaponVisibility(int weaponNumber, bool visib
 }
 
 void RoguelikeWeaponController::ShowModel(int weaponNumber, bool visible, bool dual) {
-    if (engine::GameObject* model = Model(weaponNumber)) {
+    // A model never made has never been shown: hiding it needs nothing made.
+    auto modelOf = [this, visible](int number) {
+        return visible ? Model(number) : MadeModel(number);
+    };
+    if (engine::GameObject* model = modelOf(weaponNumber)) {
         model->SetActive(visible);
     }
     if (dual && weaponNumber >= 8 && weaponNumber <= 17) {
         const int partner = weaponNumber % 2 == 0 ? weaponNumber + 1 : weaponNumber - 1;
-        if (engine::GameObject* model = Model(partner)) {
+        if (engine::GameObject* model = modelOf(partner)) {
             model->SetActive(visible);
         }
     }

@@ -29,6 +29,8 @@ class RoguelikeIKHands;
 // pistol (left/right); 18 rifle; 19 one-handed spear (right); 20 two-handed without a model.
 class RoguelikeWeaponController : public engine::Component, public IHeldWeapons {
 public:
+    // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
+    RoguelikeWeaponController() { UpdateOnlyAdvances<RoguelikeWeaponController>(promiseTimer); }
     // A draw or put-away that never hears its clip's "WeaponSwitch" gives up after this long.
     static constexpr float SwitchWatchdogSeconds = 10.0f;
     static constexpr int NoModelTwoHanded = 20;
@@ -80,12 +82,12 @@ public:
     bool HasDualWeapons() const { return HasLeftWeapon() && HasRightWeapon(); }
     bool HasTwoHandedWeapon() const;
 
-    // The model of a weapon number; none for numbers without one.
-    engine::GameObject* Model(int weaponNumber) const override;
+    // The model of a weapon number; none for numbers without one. Each is a child of the
+    // character with its look ("Weapon/..."), held hidden at the hand that carries it, the
+    // two-handed ones with their grip as first child. A model is made the first time it is
+    // asked for: most characters never hold most weapons, and a level has many characters.
+    engine::GameObject* Model(int weaponNumber) override;
     void HideAllWeapons();
-    // The weapon models as children of the character, each with its look ("Weapon/..."), held
-    // at the hand that carries it; the two-handed ones with their grip as first child.
-    void CreateModels();
     // The weapon controller, the hand IK and the weapon models and left hand on a character
     // whose animation controller is in place.
     static RoguelikeWeaponController& AddTo(engine::GameObject& character);
@@ -102,6 +104,8 @@ private:
                         bool sheath);
     engine::Promise<void> WeaponVisibility(int weaponNumber, bool visible, bool dual);
     void ShowModel(int weaponNumber, bool visible, bool dual);
+    // The model of a weapon number if it has been made.
+    engine::GameObject* MadeModel(int weaponNumber) const;
     engine::Promise<void> NextFrame();
     engine::Promise<void> After(float seconds, std::function<void()> then);
 

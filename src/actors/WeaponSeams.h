@@ -17,8 +17,9 @@ public:
     virtual ~IHeldWeapons() = default;
     // Takes that weapon in hand, putting away what is in the way; -1 puts everything away.
     virtual engine::Promise<void> SwitchWeapon(int weaponNumber) = 0;
-    // The model of a weapon number; none for numbers without one.
-    virtual engine::GameObject* Model(int weaponNumber) const = 0;
+    // The model of a weapon number; none for numbers without one. It may be made on the first
+    // ask.
+    virtual engine::GameObject* Model(int weaponNumber) = 0;
 };
 
 } // namespace vm

@@ -238,8 +238,15 @@ int main(int argc, char** argv) {
         vm::StartSceneController::quitGame = [&screen] {
             screen.RequestQuit();
         };
-        engine::Services::SetAudio(platform::SdlAudioOutput::Open());
-        screen.MarkStartup("audio");
+        // The sound device opens once the first frame is up: without a sound card the default
+        // driver keeps trying for a tenth of a second. What plays before then waits for it.
+        auto audio = platform::SdlAudioOutput::Unopened();
+        platform::SdlAudioOutput& sound = *audio;
+        engine::Services::SetAudio(std::move(audio));
+        run.afterFirstFrame = [&sound, &screen] {
+            sound.OpenDevice();
+            screen.MarkStartup("audio");
+        };
         int code = 0;
         {
             engine::Engine engine;

@@ -283,6 +283,7 @@ bool RoguelikeMapController::ShowSkillGrid(int range) {
         return false;
     }
     const GridIndex centre = playerTile->Index();
+    skillGridShown_ = true;
     for (const auto& node : map_) {
         if (node->Index() == centre) {
             continue;
@@ -296,6 +297,12 @@ bool RoguelikeMapController::ShowSkillGrid(int range) {
 }
 
 void RoguelikeMapController::ClearSkillGrid() {
+    // Only the skill grid shows the tiles' markers: with none shown since the last clear,
+    // every one is hidden already (and most tiles have none).
+    if (!skillGridShown_) {
+        return;
+    }
+    skillGridShown_ = false;
     for (const auto& node : map_) {
         engine::GameObject* tile = node->GetTile();
         if (auto* controller = tile != nullptr ? tile->GetComponent<TileController>() : nullptr) {

@@ -115,6 +115,8 @@ private:
     Korvo::DungeonMapData level_;
     // [x, y], column after column, as the level's own grids.
     std::vector<std::unique_ptr<PathNode>> map_;
+    // A skill grid has been shown on the tiles since they were last cleared.
+    bool skillGridShown_ = false;
     PathNode* startNode_ = nullptr;
     PathNode* endNode_ = nullptr;
     engine::GridPathFinder pathGrid_;

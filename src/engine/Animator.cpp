@@ -8,30 +8,126 @@
 
 namespace engine {
 
-namespace {
+namespace detail {
 
 // Advances the enabled animators of an engine once per frame and holds the engine's clip table.
+// An animator with nothing to play and only settled IK receivers rests out of the list until
+// something gives it work; the others are advanced in the order they were enabled.
 class AnimatorSystem final : public EngineSystem {
 public:
-    std::vector<Animator*> animators;
     std::shared_ptr<const AnimationClipTable> table;
 
-    void PostUpdate(Engine& engine) override {
-        // Receivers of events may enable or disable animators: walk a copy.
-        std::vector<Handle<Animator>> list(animators.begin(), animators.end());
-        const float dt = engine.clock().deltaTime;
-        for (auto& handle : list) {
-            Animator* animator = handle.Get();
-            if (animator != nullptr && animator->isActiveAndEnabled()) {
-                animator->Advance(dt);
-            }
+    void Add(Animator& a) {
+        a.enableSeq_ = nextSeq_++;
+        a.resting_ = false;
+        awake_.push_back({&a, a.enableSeq_});
+    }
+
+    // Every destroyed animator is disabled first, and so leaves here.
+    void Remove(Animator& a) {
+        if (a.resting_) {
+            a.resting_ = false;
+            a.gameObject().UnwatchComponents(a);
+        } else if (Entry* e = Find(a)) {
+            e->animator = nullptr;
+            ++holes_;
+        }
+        a.enableSeq_ = 0;
+    }
+
+    void Wake(Animator& a) {
+        if (!a.resting_) {
+            return;
+        }
+        a.resting_ = false;
+        a.gameObject().UnwatchComponents(a);
+        Insert(awake_, {&a, a.enableSeq_});
+        // Asleep when the walk began, it belongs to this frame's walk where it has yet to come.
+        if (walking && a.enableSeq_ > current_ && a.enableSeq_ < walkBegan_) {
+            Insert(walking_, {&a, a.enableSeq_});
         }
     }
 
-    void OnObjectDestroyed(GameObject& object) override {
-        std::erase_if(animators, [&](Animator* a) { return &a->gameObject() == &object; });
+    void PostUpdate(Engine& engine) override {
+        // Receivers of events may enable, disable or wake animators: walk a copy of those awake
+        // now. Nothing is freed before the end of the frame, so its pointers stay good.
+        walking_.clear();
+        for (const Entry& e : awake_) {
+            if (e.animator != nullptr) {
+                walking_.push_back(e);
+            }
+        }
+        walkBegan_ = nextSeq_;
+        walking = true;
+        const float dt = engine.clock().deltaTime;
+        for (std::size_t i = 0; i < walking_.size(); ++i) {
+            const Entry e = walking_[i];
+            current_ = e.seq;
+            Animator* a = e.animator;
+            if (a->isActiveAndEnabled()) {
+                a->Advance(dt);
+                if (a->enableSeq_ == e.seq && !a->resting_ && a->isActiveAndEnabled() &&
+                    a->CanRest()) {
+                    Rest(*a);
+                }
+            }
+        }
+        walking = false;
+        walking_.clear();
+        if (holes_ > 0) {
+            std::erase_if(awake_, [](const Entry& e) { return e.animator == nullptr; });
+            holes_ = 0;
+        }
     }
+
+    bool walking = false;
+
+private:
+    struct Entry {
+        Animator* animator;
+        std::uint64_t seq;
+    };
+
+    static void Insert(std::vector<Entry>& list, Entry entry) {
+        auto at = std::lower_bound(list.begin(), list.end(), entry.seq,
+                                   [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+        list.insert(at, entry);
+    }
+
+    Entry* Find(const Animator& a) {
+        auto at = std::lower_bound(awake_.begin(), awake_.end(), a.enableSeq_,
+                                   [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+        for (; at != awake_.end() && at->seq == a.enableSeq_; ++at) {
+            if (at->animator == &a) {
+                return &*at;
+            }
+        }
+        return nullptr;
+    }
+
+    void Rest(Animator& a) {
+        if (Entry* e = Find(a)) {
+            e->animator = nullptr;
+            ++holes_;
+        }
+        a.resting_ = true;
+        // A receiver added to the object takes the next pass, as it would have.
+        a.gameObject().WatchComponents(a, [](Component& c) { static_cast<Animator&>(c).Wake(); });
+    }
+
+    std::vector<Entry> awake_; // in the order they were enabled; holes until the walk ends
+    std::size_t holes_ = 0;
+    std::uint64_t nextSeq_ = 1;
+    std::vector<Entry> walking_;
+    std::uint64_t walkBegan_ = 0;
+    std::uint64_t current_ = 0;
 };
+
+} // namespace detail
+
+namespace {
+
+using detail::AnimatorSystem;
 
 AnimatorSystem& SystemOf(Engine& engine) {
     if (auto* system = engine.GetSystem<AnimatorSystem>()) {
@@ -59,12 +155,11 @@ void Animator::LoadClipTable(std::string_view resourcePath) {
 }
 
 void Animator::OnEnable() {
-    SystemOf(gameObject().engine()).animators.push_back(this);
+    SystemOf(gameObject().engine()).Add(*this);
 }
 
 void Animator::OnDisable() {
-    auto& list = SystemOf(gameObject().engine()).animators;
-    std::erase(list, this);
+    SystemOf(gameObject().engine()).Remove(*this);
     // A disabled animator starts over when it comes back; its parameters stay.
     if (current_ != nullptr) {
         Leave();
@@ -110,6 +205,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     } else {
         pending_.push_back({Request::BoolOff, std::string(name)});
     }
+    Wake();
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -120,6 +216,30 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetTrigger(std::string_view name) {
     triggers_[std::string(name)] = true;
     pending_.push_back({Request::Trigger, std::string(name)});
+    Wake();
+}
+
+void Animator::WakeIKPass() {
+    Wake();
+}
+
+void Animator::Wake() {
+    if (resting_) {
+        SystemOf(gameObject().engine()).Wake(*this);
+    }
+}
+
+bool Animator::CanRest() const {
+    if (current_ != nullptr || !pending_.empty() ||
+        ikReceiversVersion_ != gameObject().componentsVersion()) {
+        return false;
+    }
+    for (const auto& [component, receiver] : ikReceivers_) {
+        if (!component->isActiveAndEnabled() || !receiver->IKSettled(*this)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -273,17 +393,24 @@ void Animator::ProcessPending() {
 }
 
 void Animator::RunIKPass() {
-    std::vector<Handle<Component>> receivers;
-    for (const auto& c : gameObject().components()) {
-        if (dynamic_cast<IAnimatorIK*>(c.get()) != nullptr) {
-            receivers.emplace_back(c.get());
+    // The receivers are looked for only when the object's components have changed; a receiver
+    // added by another's pass waits for the next frame, and none is freed before the frame ends.
+    const GameObject& object = gameObject();
+    if (ikReceiversVersion_ != object.componentsVersion()) {
+        ikReceiversVersion_ = object.componentsVersion();
+        ikReceivers_.clear();
+        for (const auto& c : object.components()) {
+            if (auto* receiver = dynamic_cast<IAnimatorIK*>(c.get())) {
+                ikReceivers_.push_back({c.get(), receiver});
+            }
         }
     }
-    for (auto& handle : receivers) {
-        Component* c = handle.Get();
-        if (c != nullptr && c->isActiveAndEnabled()) {
-            auto* receiver = dynamic_cast<IAnimatorIK*>(c);
-            Engine::SafeCall(*c, "OnAnimatorIK",
+    const std::size_t count = ikReceivers_.size();
+    for (std::size_t i = 0; i < count && i < ikReceivers_.size(); ++i) {
+        Component* component = ikReceivers_[i].component;
+        IAnimatorIK* receiver = ikReceivers_[i].receiver;
+        if (component->isActiveAndEnabled()) {
+            Engine::SafeCall(*component, "OnAnimatorIK",
                              [receiver, this] { receiver->OnAnimatorIK(*this); });
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,9 @@
 namespace engine {
 
 class Animator;
+namespace detail {
+class AnimatorSystem;
+}
 
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 
@@ -23,6 +27,10 @@ class IAnimatorIK {
 public:
     virtual ~IAnimatorIK() = default;
     virtual void OnAnimatorIK(Animator& animator) = 0;
+    // True while another pass would change nothing: the goals it writes are written and
+    // nothing it follows moves. An animator with no clip to play and only settled receivers
+    // rests until a trigger, a bool, a change of its object's components or WakeIKPass.
+    virtual bool IKSettled(const Animator& animator) const = 0;
 };
 
 // The animation state machine of a character, reduced to what the rules see: a store of named
@@ -89,6 +97,10 @@ public:
     // One frame of `deltaTime` seconds of game time: the playing clip advances and fires its
     // events, then the triggers and bools set since enter their clips, then the IK pass runs.
     void Advance(float deltaTime);
+    // A receiver whose goals change outside the pass (a blend over frames) asks for the next.
+    void WakeIKPass();
+    // Resting: nothing to play and every receiver settled, so the frames pass it by.
+    bool resting() const { return resting_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -138,6 +150,21 @@ private:
     unsigned generation_ = 0;
 
     std::array<IKGoal, 4> ik_{};
+    // The components of the object that take the IK pass, as of componentsVersion.
+    struct IKReceiver {
+        Component* component;
+        IAnimatorIK* receiver;
+    };
+    std::vector<IKReceiver> ikReceivers_;
+    std::uint64_t ikReceiversVersion_ = static_cast<std::uint64_t>(-1);
+
+    // Its place in the order of the animators the engine advances (when it was enabled), and
+    // whether it rests out of that list.
+    friend class detail::AnimatorSystem;
+    bool CanRest() const;
+    void Wake();
+    std::uint64_t enableSeq_ = 0;
+    bool resting_ = false;
 };
 
 } // namespace engine

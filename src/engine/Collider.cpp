@@ -102,12 +102,23 @@ ColliderShape Collider::WorldShape() const {
     return MakeShape(worldCentre, rotation, scale);
 }
 
+Collider::~Collider() {
+    // A collider leaves the world when it is disabled, which every destroyed one is first.
+    if (physicsSlot_ != NoSlot) {
+        if (world_ != nullptr) {
+            world_->Unregister(*this);
+        }
+    }
+}
+
 void Collider::OnEnable() {
-    shapeCached_ = false;
-    PhysicsWorld::Of(gameObject().engine()).Register(*this);
+    world_ = &PhysicsWorld::Of(gameObject().engine());
+    world_->Register(*this);
 }
 void Collider::OnDisable() {
-    PhysicsWorld::Of(gameObject().engine()).Unregister(*this);
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
 }
 
 ColliderShape BoxCollider::MakeShape(Vector3 c, Quaternion rotation, Vector3 scale) const {

@@ -3,8 +3,12 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace engine {
 
+class PhysicsWorld;
 class Rigidbody;
 
 // A collider's volume in world space. Every shape stands upright on the x-z plane: a core (a
@@ -52,6 +56,7 @@ class Collider : public Component {
 public:
     // The physics step reads colliders itself; they have nothing to do in the frame loop.
     Collider() { SkipFrameHooks(); }
+    ~Collider() override;
 
     bool isTrigger = false;
     // Offset of the shape from the object's origin, in the object's local space.
@@ -75,9 +80,24 @@ protected:
 private:
     // A collider on a static object (GameObject::isStatic: it must not move, as a level's tiles
     // do not) is measured once each time it is enabled; a level has thousands of them.
-    bool shapeCached_ = false;
     ColliderShape cachedShape_;
     Vector3 cachedMin_, cachedMax_;
+
+    // The world's bookkeeping: the world it joined, its slot among the registered colliders,
+    // the order in which it was registered, and where the world sorted it.
+    PhysicsWorld* world_ = nullptr;
+    enum class Place : std::uint8_t { None, Unsorted, Mover, Static };
+    static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+    std::size_t physicsSlot_ = NoSlot;
+    std::uint64_t physicsSeq_ = 0;
+    Place place_ = Place::None;
+    std::size_t placeSlot_ = 0;                               // in the unsorted or the movers list
+    int cellX0_ = 0, cellZ0_ = 0, cellX1_ = -1, cellZ1_ = -1; // a static's cells
+    bool inLargeList_ = false;
+    // The last query that met it; the last step that listed it, and its entry there.
+    std::uint64_t seenStamp_ = 0;
+    std::uint64_t entryStamp_ = 0;
+    std::uint32_t entryIndex_ = 0;
 };
 
 class BoxCollider final : public Collider {

@@ -2,12 +2,18 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
 
 namespace engine {
 
+// The timer a component names is its own member: it is gone before this runs.
 Component::~Component() = default;
+
+bool Component::UpdateIsIdle() const {
+    return idleTimer_ != nullptr && idleTimer_->PendingCount() == 0;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();
@@ -43,7 +49,7 @@ void Component::StartRoutine(std::string name, Routine routine) {
         return;
     }
     frameHooks_ = true;
-    owner_->engine().JoinFrameLoop(*this);
+    owner_->engine().JoinRoutines(*this);
     routines_.push_back({std::move(name), std::make_unique<Routine>(std::move(routine))});
     std::size_t index = routines_.size() - 1;
     Routine* r = routines_[index].routine.get();

@@ -1,10 +1,10 @@
 #include "engine/Engine.h"
 
 #include "engine/Log.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace engine {
 
@@ -17,13 +17,14 @@ Engine::Engine() : scenes_(*this), templates_(*this) {
         throw std::logic_error("only one engine may run at a time");
     }
     current = this;
+    Time::running_ = &clock_;
 }
 
 Engine::~Engine() {
     // Components see OnDisable/OnDestroy while the engine is still whole.
     std::vector<GameObject*> all;
     for (auto& o : objects_) {
-        if (o->transform().parent() == nullptr) {
+        if (o != nullptr && o->transform().parent() == nullptr) {
             all.push_back(o.get());
         }
     }
@@ -34,8 +35,13 @@ Engine::~Engine() {
         DestroyNow(*o);
     }
     objects_.clear();
-    frameLoop_.clear();
+    byName_.clear();
+    for (FrameHookList* list : {&startList_, &updateList_, &lateUpdateList_, &fixedUpdateList_,
+                                &guiList_, &routineList_}) {
+        list->Reset();
+    }
     current = nullptr;
+    Time::running_ = nullptr;
 }
 
 Engine& Engine::Current() {
@@ -52,6 +58,8 @@ Engine* Engine::TryCurrent() {
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& obj = *objects_.back();
+    obj.objectIndex_ = objects_.size() - 1;
+    Name(obj);
     if (parent != nullptr) {
         obj.transform().SetParent(parent, false);
     }
@@ -75,17 +83,59 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
-    for (const auto& o : objects_) {
-        if (o->name == name && o->activeInHierarchy()) {
-            return o.get();
-        }
+    auto it = byName_.find(name);
+    if (it == byName_.end()) {
+        return nullptr;
     }
-    return nullptr;
+    // The first made of those active: ids grow with every object made.
+    GameObject* first = nullptr;
+    auto consider = [&first](GameObject* o) {
+        if (o->activeInHierarchy() &&
+            (first == nullptr || o->GetInstanceID() < first->GetInstanceID())) {
+            first = o;
+        }
+    };
+    consider(it->second.first);
+    for (GameObject* o : it->second.more) {
+        consider(o);
+    }
+    return first;
+}
+
+void Engine::Name(GameObject& object) {
+    Named& named = byName_[object.name.str()];
+    object.nameSlot_ = named.size();
+    if (named.first == nullptr) {
+        named.first = &object;
+    } else {
+        named.more.push_back(&object);
+    }
+}
+
+void Engine::Unname(GameObject& object) {
+    auto it = byName_.find(object.name.str());
+    if (it == byName_.end()) {
+        return;
+    }
+    Named& named = it->second;
+    const std::size_t slot = object.nameSlot_;
+    if (slot >= named.size() || named.at(slot) != &object) {
+        return;
+    }
+    const std::size_t last = named.size() - 1;
+    if (last == 0) {
+        byName_.erase(it);
+        return;
+    }
+    GameObject* moved = named.at(last);
+    named.at(slot) = moved;
+    moved->nameSlot_ = slot;
+    named.more.pop_back();
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (const auto& o : objects_) {
-        if (o->tag == tag && o->activeInHierarchy()) {
+        if (o != nullptr && o->tag == tag && o->activeInHierarchy()) {
             return o.get();
         }
     }
@@ -95,23 +145,68 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     for (const auto& o : objects_) {
-        if (o->tag == tag && o->activeInHierarchy()) {
+        if (o != nullptr && o->tag == tag && o->activeInHierarchy()) {
             found.push_back(o.get());
         }
     }
     return found;
 }
 
-void Engine::SafeCall(Component& component, const char* hook, const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Debug::LogError(std::string(hook) + " of " + TypeName(typeid(component)) + " on '" +
-                        component.gameObject().name + "' failed: " + e.what());
-    } catch (...) {
-        Debug::LogError(std::string(hook) + " of " + TypeName(typeid(component)) + " on '" +
-                        component.gameObject().name + "' failed with an unknown exception");
+void Engine::LogHookFailure(Component& component, const char* hook, const char* what) {
+    Debug::LogError(
+        std::string(hook) + " of " + TypeName(typeid(component)) + " on '" +
+        component.gameObject().name + "' failed" +
+        (what != nullptr ? std::string(": ") + what : std::string(" with an unknown exception")));
+}
+
+// --- the frame loops ---------------------------------------------------------------------------
+
+std::size_t FrameHookList::Insert(Component& component) {
+    const std::uint64_t seq = component.loopSeq_;
+    if (entries_.empty() || entries_.back().seq < seq) {
+        entries_.push_back({&component, seq});
+        return entries_.size() - 1;
     }
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), seq,
+                               [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+    // A component that left and comes back finds the hole it left.
+    if (at != entries_.end() && at->seq == seq && at->component == nullptr) {
+        at->component = &component;
+        --holes_;
+        return static_cast<std::size_t>(at - entries_.begin());
+    }
+    return static_cast<std::size_t>(entries_.insert(at, Entry{&component, seq}) - entries_.begin());
+}
+
+void FrameHookList::Remove(const Component& component) {
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), component.loopSeq_,
+                               [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+    for (; at != entries_.end() && at->seq == component.loopSeq_; ++at) {
+        if (at->component == &component) {
+            at->component = nullptr;
+            ++holes_;
+            return;
+        }
+    }
+}
+
+void FrameHookList::Clear(std::size_t index) {
+    if (entries_[index].component != nullptr) {
+        entries_[index].component = nullptr;
+        ++holes_;
+    }
+}
+
+void FrameHookList::Compact() {
+    if (holes_ > 0) {
+        std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });
+        holes_ = 0;
+    }
+}
+
+void FrameHookList::Reset() {
+    entries_.clear();
+    holes_ = 0;
 }
 
 void Engine::Register(Component& component) {
@@ -120,10 +215,86 @@ void Engine::Register(Component& component) {
     }
 }
 
-void Engine::JoinFrameLoop(Component& component) {
-    if (!component.inFrameLoop_) {
-        component.inFrameLoop_ = true;
-        frameLoop_.push_back(&component);
+void Engine::JoinFrameLoop(Component& c) {
+    if (c.inFrameLoop_) {
+        return;
+    }
+    c.inFrameLoop_ = true;
+    c.loopSeq_ = nextLoopSeq_++;
+    if (c.hooks_ & FrameHook::Update) {
+        updateList_.Insert(c);
+    }
+    if (c.hooks_ & FrameHook::LateUpdate) {
+        lateUpdateList_.Insert(c);
+    }
+    if (c.hooks_ & FrameHook::FixedUpdate) {
+        fixedUpdateList_.Insert(c);
+    }
+    if (c.hooks_ & FrameHook::OnGUI) {
+        guiList_.Insert(c);
+    }
+    if ((c.hooks_ & FrameHook::Started) != 0 && !c.started_) {
+        c.waitingForStart_ = true;
+        startList_.Insert(c);
+    }
+}
+
+void Engine::JoinRoutines(Component& c) {
+    JoinFrameLoop(c);
+    if (c.inRoutineList_) {
+        return;
+    }
+    c.inRoutineList_ = true;
+    const std::size_t at = routineList_.Insert(c);
+    if (routineCursor_ != NoCursor && at <= routineCursor_) {
+        ++routineCursor_;
+    }
+}
+
+void Engine::WakeUpdate(Component& c) {
+    if (!c.updateAsleep_) {
+        return;
+    }
+    c.updateAsleep_ = false;
+    Engine& engine = c.gameObject().engine();
+    const std::size_t at = engine.updateList_.Insert(c);
+    if (engine.updateCursor_ != NoCursor && at <= engine.updateCursor_) {
+        ++engine.updateCursor_;
+    }
+}
+
+void Engine::LeaveFrameLoop(Component& c) {
+    c.updateAsleep_ = false;
+    if (!c.inFrameLoop_) {
+        return;
+    }
+    if (c.hooks_ & FrameHook::Update) {
+        updateList_.Remove(c);
+    }
+    if (c.hooks_ & FrameHook::LateUpdate) {
+        lateUpdateList_.Remove(c);
+    }
+    if (c.hooks_ & FrameHook::FixedUpdate) {
+        fixedUpdateList_.Remove(c);
+    }
+    if (c.hooks_ & FrameHook::OnGUI) {
+        guiList_.Remove(c);
+    }
+    if (c.waitingForStart_) {
+        c.waitingForStart_ = false;
+        startList_.Remove(c);
+    }
+    if (c.inRoutineList_) {
+        c.inRoutineList_ = false;
+        routineList_.Remove(c);
+    }
+    c.inFrameLoop_ = false;
+}
+
+void Engine::CompactFrameLoops() {
+    for (FrameHookList* list : {&startList_, &updateList_, &lateUpdateList_, &fixedUpdateList_,
+                                &guiList_, &routineList_}) {
+        list->Compact();
     }
 }
 
@@ -202,34 +373,62 @@ void Engine::Tick(float realDeltaSeconds) {
     }
 
     // Components made during this frame start and update from the next one.
-    const std::size_t count = frameLoop_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_ && !c->started_ && c->awoken_ && !c->destroyQueued_ &&
+    const std::uint64_t joinedBefore = nextLoopSeq_;
+    for (std::size_t i = 0; i < startList_.size(); ++i) {
+        const FrameHookList::Entry entry = startList_[i];
+        if (entry.seq >= joinedBefore) {
+            break;
+        }
+        Component* c = entry.component;
+        if (c != nullptr && c->awoken_ && !c->destroyQueued_ &&
             c->createdFrame_ < clock_.frameCount && c->isActiveAndEnabled()) {
             c->started_ = true;
-            SafeCall(*c, "Start", [c] { c->Start(); });
+            c->waitingForStart_ = false;
+            startList_.Clear(i);
+            if (c->hooks_ & FrameHook::Start) {
+                SafeCall(*c, "Start", [c] { c->Start(); });
+            }
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
+    for (updateCursor_ = 0; updateCursor_ < updateList_.size(); ++updateCursor_) {
+        const FrameHookList::Entry entry = updateList_[updateCursor_];
+        if (entry.seq >= joinedBefore) {
+            break;
+        }
+        Component* c = entry.component;
+        // The checks of every entry of every frame, written out.
+        if (c != nullptr && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+            if (c->idleTimer_ != nullptr && c->idleTimer_->PendingCount() == 0) {
+                // Its Update would advance a timer that waits for nothing.
+                c->updateAsleep_ = true;
+                updateList_.Clear(updateCursor_);
+                continue;
+            }
             SafeCall(*c, "Update", [c] { c->Update(); });
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_) {
-            c->StepRoutines();
+    updateCursor_ = NoCursor;
+    for (routineCursor_ = 0; routineCursor_ < routineList_.size(); ++routineCursor_) {
+        const FrameHookList::Entry entry = routineList_[routineCursor_];
+        if (entry.seq >= joinedBefore) {
+            break;
+        }
+        if (entry.component != nullptr) {
+            entry.component->StepRoutines();
         }
     }
+    routineCursor_ = NoCursor;
     tweens_.Update(clock_.deltaTime, clock_.unscaledDeltaTime);
     for (std::size_t i = 0; i < systemCount; ++i) {
         systems_[i]->PostUpdate(*this);
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
+    for (std::size_t i = 0; i < lateUpdateList_.size(); ++i) {
+        const FrameHookList::Entry entry = lateUpdateList_[i];
+        if (entry.seq >= joinedBefore) {
+            break;
+        }
+        Component* c = entry.component;
+        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }
@@ -238,23 +437,28 @@ void Engine::Tick(float realDeltaSeconds) {
     }
     ProcessDestroys();
     scenes_.EndOfFrame();
+    CompactFrameLoops();
 }
 
 void Engine::DrawGUI() {
-    const std::size_t count = frameLoop_.size();
+    const std::size_t count = guiList_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_ && c->awoken_ && c->isActiveAndEnabled()) {
+        Component* c = guiList_[i].component;
+        if (c != nullptr && c->awoken_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "OnGUI", [c] { c->OnGUI(); });
         }
     }
 }
 
 void Engine::FixedUpdateComponents() {
-    const std::size_t count = frameLoop_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = frameLoop_[i];
-        if (c != nullptr && c->frameHooks_ && c->started_ && c->isActiveAndEnabled()) {
+    const std::uint64_t joinedBefore = nextLoopSeq_;
+    for (std::size_t i = 0; i < fixedUpdateList_.size(); ++i) {
+        const FrameHookList::Entry entry = fixedUpdateList_[i];
+        if (entry.seq >= joinedBefore) {
+            break;
+        }
+        Component* c = entry.component;
+        if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
             SafeCall(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -263,7 +467,6 @@ void Engine::FixedUpdateComponents() {
 void Engine::ProcessDestroys() {
     // Destroying may queue more (an OnDestroy that destroys something); those go in the same
     // pass, with a bound in case hooks keep queueing forever.
-    bool destroyedAny = false;
     for (int round = 0; round < 16; ++round) {
         // Handles, not pointers: an entry may be asked for twice, or go with a parent or owner
         // taken earlier in this round, and must then read as gone rather than be touched.
@@ -293,7 +496,6 @@ void Engine::ProcessDestroys() {
         if (objects.empty() && comps.empty()) {
             break;
         }
-        destroyedAny = true;
         for (const Handle<Component>& h : comps) {
             Component* c = h.Get();
             if (c == nullptr) {
@@ -307,7 +509,7 @@ void Engine::ProcessDestroys() {
                 SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
             GameObject& owner = *c->owner_;
-            std::replace(frameLoop_.begin(), frameLoop_.end(), c, static_cast<Component*>(nullptr));
+            LeaveFrameLoop(*c);
             auto& list = owner.components_;
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& u) { return u.get() == c; }),
@@ -320,20 +522,25 @@ void Engine::ProcessDestroys() {
             }
         }
     }
-    if (destroyedAny) {
-        frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr),
-                         frameLoop_.end());
-    }
+    CompactObjects();
 }
 
 void Engine::DestroyNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&root};
+    // Every object of the subtree carries this pass's stamp: whether a parent or a child goes
+    // too is then one comparison, whatever the size of the subtree.
+    const std::uint64_t stamp = ++destroyStamp_;
+    // Scratch kept from pass to pass: freeing lists as large as a level costs more than the
+    // pass (the allocator tidies its bins when a large block comes back).
+    std::vector<GameObject*> subtree = std::move(destroyScratch_);
+    std::vector<GameObject*> stack = std::move(destroyStack_);
+    subtree.clear();
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
         subtree.push_back(o);
         o->destroyQueued_ = true;
+        o->doomStamp_ = stamp;
         for (Transform* child : o->transform().children()) {
             stack.push_back(&child->gameObject());
         }
@@ -354,45 +561,60 @@ void Engine::DestroyNow(GameObject& root) {
                 SafeCall(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
         }
-        tweens_.KillAll(*o);
         // Every system, one made by these hooks included, lets go of the object.
         for (std::size_t i = 0; i < systems_.size(); ++i) {
             systems_[i]->OnObjectDestroyed(*o);
         }
     }
+    tweens_.KillAll([stamp](const GameObject& o) { return o.doomStamp_ == stamp; });
     // Hooks may have re-parented things; unlink whatever is still attached.
-    std::unordered_set<GameObject*> doomed(subtree.begin(), subtree.end());
-    std::unordered_set<Component*> doomedComponents;
+    std::vector<Transform*>& strays = destroyStrays_;
     for (GameObject* o : subtree) {
-        for (auto& c : o->components_) {
-            doomedComponents.insert(c.get());
-        }
         Transform* parent = o->transform().parent();
-        if (parent != nullptr && !doomed.count(&parent->gameObject())) {
+        if (parent != nullptr && parent->gameObject().doomStamp_ != stamp) {
             o->transform().Unlink();
         }
-        for (Transform* child : std::vector<Transform*>(o->transform().children())) {
-            if (!doomed.count(&child->gameObject())) {
-                child->SetParent(nullptr, true);
+        strays.clear();
+        for (Transform* child : o->transform().children()) {
+            if (child->gameObject().doomStamp_ != stamp) {
+                strays.push_back(child);
             }
         }
-    }
-    for (auto& c : frameLoop_) {
-        if (c != nullptr && doomedComponents.count(c)) {
-            c = nullptr;
+        for (Transform* child : strays) {
+            child->SetParent(nullptr, true);
         }
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& u) {
-                                      return doomed.count(u.get()) > 0;
-                                  }),
-                   objects_.end());
+    // No hook runs from here on: each object goes as it is reached.
+    for (GameObject* o : subtree) {
+        for (auto& c : o->components_) {
+            LeaveFrameLoop(*c);
+        }
+        Unname(*o);
+        objects_[o->objectIndex_].reset();
+        ++objectHoles_;
+    }
+    subtree.clear();
+    destroyScratch_ = std::move(subtree);
+    destroyStack_ = std::move(stack);
+}
+
+void Engine::CompactObjects() {
+    // A hole costs a skipped slot in the searches by name and tag; closing them costs a pass
+    // over every object, so they are closed once they make up a quarter.
+    if (objectHoles_ == 0 || objectHoles_ * 4 < objects_.size()) {
+        return;
+    }
+    std::erase(objects_, nullptr);
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        objects_[i]->objectIndex_ = i;
+    }
+    objectHoles_ = 0;
 }
 
 void Engine::DestroyAllForSceneChange() {
     std::vector<Handle<GameObject>> roots;
     for (auto& o : objects_) {
-        if (o->transform().parent() == nullptr && !o->persistent_) {
+        if (o != nullptr && o->transform().parent() == nullptr && !o->persistent_) {
             roots.emplace_back(o.get());
         }
     }
@@ -401,7 +623,8 @@ void Engine::DestroyAllForSceneChange() {
             DestroyNow(*o);
         }
     }
-    frameLoop_.erase(std::remove(frameLoop_.begin(), frameLoop_.end(), nullptr), frameLoop_.end());
+    CompactFrameLoops();
+    CompactObjects();
 }
 
 GameObject* Find(std::string_view name) {

@@ -7,15 +7,41 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+// The components that take part in one frame hook, in the order in which they joined the frame
+// loops (Component::loopSeq_, which only grows). One that leaves leaves a hole until Compact.
+class FrameHookList {
+public:
+    struct Entry {
+        Component* component;
+        std::uint64_t seq;
+    };
+
+    std::size_t size() const { return entries_.size(); }
+    const Entry& operator[](std::size_t index) const { return entries_[index]; }
+    // In order of loopSeq_; returns where it went.
+    std::size_t Insert(Component& component);
+    void Remove(const Component& component);
+    void Clear(std::size_t index);
+    void Compact();
+    void Reset();
+
+private:
+    std::vector<Entry> entries_;
+    std::size_t holes_ = 0;
+};
 
 // The running game world: objects, the frame clock, scenes, templates and tweens. One exists at a
 // time (the current one); tests make a fresh one per case. Frames are driven from outside with
@@ -48,7 +74,7 @@ public:
     template <class T>
     T* FindObjectOfType() const {
         for (const auto& o : objects_) {
-            if (o->activeInHierarchy()) {
+            if (o != nullptr && o->activeInHierarchy()) {
                 if (T* t = o->GetComponent<T>()) {
                     return t;
                 }
@@ -56,7 +82,7 @@ public:
         }
         return nullptr;
     }
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return objects_.size() - objectHoles_; }
 
     // One frame of `realDeltaSeconds` of real time.
     void Tick(float realDeltaSeconds);
@@ -85,8 +111,20 @@ public:
         return nullptr;
     }
 
+    // A component whose Update slept while its timer was idle takes its place again.
+    static void WakeUpdate(Component& component);
+
     // Calls a hook and logs what escapes it; the caller goes on.
-    static void SafeCall(Component& component, const char* hook, const std::function<void()>& call);
+    template <class Call>
+    static void SafeCall(Component& component, const char* hook, Call&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            LogHookFailure(component, hook, e.what());
+        } catch (...) {
+            LogHookFailure(component, hook, nullptr);
+        }
+    }
 
     // While a build scope is open, components added do not wake until it closes, so that a
     // template's or scene's components all exist before any Awake runs.
@@ -105,11 +143,21 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend class ObjectName;
 
+    static void LogHookFailure(Component& component, const char* hook, const char* what);
     void Register(Component& component);
     void JoinFrameLoop(Component& component);
+    // A routine started on the component: its routines are stepped from now on.
+    void JoinRoutines(Component& component);
+    void LeaveFrameLoop(Component& component);
+    void CompactFrameLoops();
     void Wake(Component& component);
     void DestroyNow(GameObject& object);
+    void CompactObjects();
+    // The objects by name, kept as names are given and taken.
+    void Name(GameObject& object);
+    void Unname(GameObject& object);
     void DestroyAllForSceneChange();
     void ProcessDestroys();
     void RunPosted();
@@ -118,10 +166,43 @@ private:
     SceneManager scenes_;
     Templates templates_;
     TweenManager tweens_;
+    // In creation order; a destroyed object leaves a hole until enough have piled up.
     std::vector<std::unique_ptr<GameObject>> objects_;
-    // The components that take part in the frame hooks (the rest skip them), in creation
-    // order; destroyed ones leave a null until the end of their frame.
-    std::vector<Component*> frameLoop_;
+    std::size_t objectHoles_ = 0;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    // Most names are one object's (a level's tiles are named by their cell): the first needs
+    // nothing more than the map's own node.
+    struct Named {
+        GameObject* first = nullptr;
+        std::vector<GameObject*> more;
+        std::size_t size() const { return first == nullptr ? 0 : 1 + more.size(); }
+        GameObject*& at(std::size_t slot) { return slot == 0 ? first : more[slot - 1]; }
+    };
+    std::unordered_map<std::string, Named, NameHash, std::equal_to<>> byName_;
+    std::uint64_t destroyStamp_ = 0;
+    std::vector<GameObject*> destroyScratch_, destroyStack_;
+    std::vector<Transform*> destroyStrays_;
+    // The components that take part in each frame hook (the rest skip it), in the order they
+    // joined; destroyed ones leave a hole until the end of their frame.
+    std::uint64_t nextLoopSeq_ = 1;
+    FrameHookList startList_;
+    FrameHookList updateList_;
+    FrameHookList lateUpdateList_;
+    FrameHookList fixedUpdateList_;
+    FrameHookList guiList_;
+    FrameHookList routineList_;
+    // Where the routine pass stands while it runs: a component that starts its first routine
+    // meanwhile is stepped in this pass when it comes later in the order, as if it had been
+    // listed from the start.
+    static constexpr std::size_t NoCursor = static_cast<std::size_t>(-1);
+    std::size_t routineCursor_ = NoCursor;
+    // The same for the Update pass, where a component whose Update slept wakes.
+    std::size_t updateCursor_ = NoCursor;
     std::vector<Handle<Component>> deferredWake_;
     int buildDepth_ = 0;
 

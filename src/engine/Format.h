@@ -16,8 +16,8 @@ public:
     requires std::is_integral_v<T> FormatArg(T value) : value_(static_cast<std::int64_t>(value)) {}
     template <class T>
     requires std::is_floating_point_v<T> FormatArg(T value) : value_(static_cast<double>(value)) {}
+    // Strings, and whatever reads as one, come through here.
     FormatArg(std::string_view value) : value_(std::string(value)) {}
-    FormatArg(const std::string& value) : value_(value) {}
     FormatArg(const char* value) : value_(std::string(value ? value : "")) {}
     FormatArg(bool value) : value_(std::string(value ? "True" : "False")) {}
 

@@ -1,23 +1,42 @@
 #include "engine/GameObject.h"
 
 #include "engine/Engine.h"
+#include "engine/PromiseTimer.h"
 
 #include <algorithm>
+#include <ostream>
+#include <utility>
 
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name_)
-    : name(std::move(name_)), engine_(&engine), transform_(*this) {}
+    : name(*this, std::move(name_)), engine_(&engine), transform_(*this) {}
+
+std::ostream& operator<<(std::ostream& out, const ObjectName& name) {
+    return out << name.value_;
+}
+
+ObjectName& ObjectName::operator=(std::string value) {
+    if (value != value_) {
+        owner_->engine().Unname(*owner_);
+        value_ = std::move(value);
+        owner_->engine().Name(*owner_);
+    }
+    return *this;
+}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
-        if (!t->gameObject().active_) {
-            return false;
-        }
+void GameObject::RefreshHierarchyActivity() {
+    const Transform* parent = transform_.parent();
+    const bool now = active_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) {
+        return; // the objects below follow this one, so they are right too
     }
-    return true;
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_.children()) {
+        child->gameObject().RefreshHierarchyActivity();
+    }
 }
 
 void GameObject::SetActive(bool active) {
@@ -26,12 +45,24 @@ void GameObject::SetActive(bool active) {
     }
     bool wasActive = activeInHierarchy();
     active_ = active;
+    RefreshHierarchyActivity();
     HierarchyActivityChanged(wasActive);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks,
+                        const std::type_info* updateOwner) {
     Component& c = *component;
     c.owner_ = this;
+    c.hooks_ = hooks;
+    c.updateOwner_ = updateOwner;
+    // The timer may put the Update to sleep only when the class that said so writes it.
+    if (c.idleTimer_ != nullptr && (updateOwner == nullptr || c.idleTimerOwner_ == nullptr ||
+                                    *updateOwner != *c.idleTimerOwner_)) {
+        c.idleTimer_ = nullptr;
+    }
+    if (c.idleTimer_ != nullptr) {
+        c.idleTimer_->wakes_ = &c;
+    }
     c.createdFrame_ = engine_->clock_.frameCount;
     components_.push_back(std::move(component));
     ForgetLookups();
@@ -40,6 +71,23 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         engine_->deferredWake_.emplace_back(&c);
     } else if (activeInHierarchy()) {
         engine_->Wake(c);
+    }
+}
+
+void GameObject::WatchComponents(Component& watcher, void (*wake)(Component&)) {
+    UnwatchComponents(watcher);
+    componentWatchers_.emplace_back(&watcher, wake);
+}
+
+void GameObject::UnwatchComponents(const Component& watcher) {
+    std::erase_if(componentWatchers_, [&watcher](const auto& w) { return w.first == &watcher; });
+}
+
+void GameObject::WakeComponentWatchers() {
+    auto watchers = std::move(componentWatchers_);
+    componentWatchers_.clear();
+    for (auto [watcher, wake] : watchers) {
+        wake(*watcher);
     }
 }
 

@@ -4,8 +4,8 @@ namespace engine {
 
 namespace {
 // A list kept by the looks themselves so that the renderer never walks the whole scene. A
-// look that leaves only clears its slot; the list closes the gaps when it is next read, so that
-// unloading a level of thousands of tiles stays linear.
+// look that leaves only clears its slot; the list closes the gaps when it is next read, or once
+// they are half of it, so that unloading a level of thousands of tiles stays linear.
 struct LookList {
     std::vector<Look*> looks;
     std::size_t gaps = 0;
@@ -32,20 +32,29 @@ LookList& List() {
 }
 } // namespace
 
+void Look::CloseGaps() {
+    auto& list = List();
+    std::size_t out = 0;
+    for (Look* look : list.looks) {
+        if (look != nullptr) {
+            look->listIndex_ = out;
+            list.looks[out++] = look;
+        }
+    }
+    list.looks.resize(out);
+    list.gaps = 0;
+}
+
 const std::vector<Look*>& Look::Drawn() {
     auto& list = List();
     if (list.gaps > 0) {
-        std::size_t out = 0;
-        for (Look* look : list.looks) {
-            if (look != nullptr) {
-                look->listIndex_ = out;
-                list.looks[out++] = look;
-            }
-        }
-        list.looks.resize(out);
-        list.gaps = 0;
+        CloseGaps();
     }
     return list.looks;
+}
+
+std::size_t Look::Slots() {
+    return List().looks.size();
 }
 
 bool Look::TakeChanges(std::vector<Change>& out) {
@@ -74,6 +83,11 @@ void Look::OnDisable() {
         ++list.gaps;
         listed_ = false;
         Note(list, this, false);
+        // With no renderer reading the list (a headless run) nobody else closes the gaps: once
+        // they are half of it, they are closed here, which keeps leaving linear overall.
+        if (list.gaps > 64 && list.gaps * 2 > list.looks.size()) {
+            CloseGaps();
+        }
     }
 }
 

@@ -85,6 +85,8 @@ public:
 
     // The looks that draw now: enabled, on active objects, in the order they were enabled.
     static const std::vector<Look*>& Drawn();
+    // The slots the list holds, the gaps that looks leave included: what it costs to keep.
+    static std::size_t Slots();
 
     // A look that started or stopped drawing, for a renderer that keeps its own index.
     struct Change {
@@ -100,6 +102,8 @@ public:
     ~Look() override;
 
 private:
+    static void CloseGaps();
+
     float alpha_ = 1;
     bool listed_ = false;
     std::size_t listIndex_ = 0;

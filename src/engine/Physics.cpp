@@ -294,42 +294,305 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
     return engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
 }
 
-void PhysicsWorld::Register(Collider& collider) {
-    if (std::find(colliders_.begin(), colliders_.end(), &collider) == colliders_.end()) {
-        colliders_.push_back(&collider);
+// --- the static grid ---------------------------------------------------------------------------
+
+namespace {
+// Bounds are grown by this before they are put into cells, so that a point on a collider's
+// surface computed with rounding still falls in one of its cells.
+constexpr float CellMargin = 1e-3f;
+} // namespace
+
+std::uint64_t PhysicsWorld::StaticGrid::Key(int x, int z) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
+           static_cast<std::uint32_t>(z);
+}
+
+int PhysicsWorld::StaticGrid::Cell(float v) {
+    const float cell = std::floor(v / CellSize);
+    // Far outside any level: clamped, so that the cell numbers stay in range.
+    return static_cast<int>(std::clamp(cell, -1.0e9f, 1.0e9f));
+}
+
+void PhysicsWorld::StaticGrid::Insert(Collider& c) {
+    const int x0 = Cell(c.cachedMin_.x - CellMargin), x1 = Cell(c.cachedMax_.x + CellMargin);
+    const int z0 = Cell(c.cachedMin_.z - CellMargin), z1 = Cell(c.cachedMax_.z + CellMargin);
+    ++count_;
+    const long long cells =
+        (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(z1) - z0 + 1);
+    if (!std::isfinite(c.cachedMin_.x) || !std::isfinite(c.cachedMax_.x) ||
+        !std::isfinite(c.cachedMin_.z) || !std::isfinite(c.cachedMax_.z) || cells > MaximumCells) {
+        c.inLargeList_ = true;
+        large_.push_back(&c);
+        return;
     }
-    staticsDirty_ = true;
+    c.inLargeList_ = false;
+    c.cellX0_ = x0;
+    c.cellX1_ = x1;
+    c.cellZ0_ = z0;
+    c.cellZ1_ = z1;
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            cells_[Key(x, z)].push_back(&c);
+        }
+    }
+}
+
+void PhysicsWorld::StaticGrid::Remove(Collider& c) {
+    auto drop = [&c](std::vector<Collider*>& list) {
+        auto it = std::find(list.begin(), list.end(), &c);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    };
+    --count_;
+    if (c.inLargeList_) {
+        drop(large_);
+        c.inLargeList_ = false;
+        return;
+    }
+    for (int x = c.cellX0_; x <= c.cellX1_; ++x) {
+        for (int z = c.cellZ0_; z <= c.cellZ1_; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it != cells_.end()) {
+                drop(it->second);
+                if (it->second.empty()) {
+                    cells_.erase(it);
+                }
+            }
+        }
+    }
+}
+
+template <class Visit>
+void PhysicsWorld::StaticGrid::Query(Vector3 min, Vector3 max, std::uint64_t stamp,
+                                     Visit&& visit) const {
+    auto once = [&](Collider* c) {
+        if (c->seenStamp_ != stamp) {
+            c->seenStamp_ = stamp;
+            visit(*c);
+        }
+    };
+    for (Collider* c : large_) {
+        once(c);
+    }
+    if (cells_.empty()) {
+        return;
+    }
+    const int x0 = Cell(min.x - CellMargin), x1 = Cell(max.x + CellMargin);
+    const int z0 = Cell(min.z - CellMargin), z1 = Cell(max.z + CellMargin);
+    const long long cells =
+        (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(z1) - z0 + 1);
+    if (cells > static_cast<long long>(cells_.size())) {
+        // A box larger than the level: every occupied cell.
+        for (const auto& [key, list] : cells_) {
+            for (Collider* c : list) {
+                once(c);
+            }
+        }
+        return;
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it != cells_.end()) {
+                for (Collider* c : it->second) {
+                    once(c);
+                }
+            }
+        }
+    }
+}
+
+template <class Visit>
+void PhysicsWorld::StaticGrid::Trace(Vector3 o, Vector3 d, float maxDistance, std::uint64_t stamp,
+                                     Visit&& visit) const {
+    // `visit` returns the distance of the nearest hit so far; a cell that begins beyond it has
+    // nothing nearer (every point of a collider lies in one of its cells).
+    float nearest = std::numeric_limits<float>::infinity();
+    auto once = [&](Collider* c) {
+        if (c->seenStamp_ != stamp) {
+            c->seenStamp_ = stamp;
+            nearest = visit(*c);
+        }
+    };
+    for (Collider* c : large_) {
+        once(c);
+    }
+    if (cells_.empty()) {
+        return;
+    }
+    int x = Cell(o.x), z = Cell(o.z);
+    const bool still = std::fabs(d.x) < 1e-12f && std::fabs(d.z) < 1e-12f;
+    if (still) {
+        if (auto it = cells_.find(Key(x, z)); it != cells_.end()) {
+            for (Collider* c : it->second) {
+                once(c);
+            }
+        }
+        return;
+    }
+    // Walk cell by cell (the cells a line crosses, in order); stop once the ray is past its
+    // length or has left every occupied cell behind it, which a count of cells bounds.
+    const int stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
+    const int stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
+    auto firstCrossing = [](float origin, float dir, int cell, int step) {
+        if (step == 0) {
+            return std::numeric_limits<float>::infinity();
+        }
+        const float boundary = static_cast<float>(step > 0 ? cell + 1 : cell) * CellSize;
+        return (boundary - origin) / dir;
+    };
+    float tX = firstCrossing(o.x, d.x, x, stepX);
+    float tZ = firstCrossing(o.z, d.z, z, stepZ);
+    const float dtX =
+        stepX != 0 ? CellSize / std::fabs(d.x) : std::numeric_limits<float>::infinity();
+    const float dtZ =
+        stepZ != 0 ? CellSize / std::fabs(d.z) : std::numeric_limits<float>::infinity();
+    // Beyond the cells of the level the ray finds nothing: bound the walk by them.
+    int minX = std::numeric_limits<int>::max(), maxX = std::numeric_limits<int>::min();
+    int minZ = minX, maxZ = maxX;
+    for (const auto& [key, list] : cells_) {
+        const int kx = static_cast<int>(static_cast<std::uint32_t>(key >> 32));
+        const int kz = static_cast<int>(static_cast<std::uint32_t>(key & 0xFFFFFFFFu));
+        minX = std::min(minX, kx);
+        maxX = std::max(maxX, kx);
+        minZ = std::min(minZ, kz);
+        maxZ = std::max(maxZ, kz);
+    }
+    float tEnter = 0;
+    for (;;) {
+        if (tEnter > maxDistance || tEnter > nearest) {
+            return;
+        }
+        if ((stepX > 0 && x > maxX) || (stepX < 0 && x < minX) || (stepZ > 0 && z > maxZ) ||
+            (stepZ < 0 && z < minZ) || (stepX == 0 && (x < minX || x > maxX)) ||
+            (stepZ == 0 && (z < minZ || z > maxZ))) {
+            return; // moving away from every occupied cell
+        }
+        if (auto it = cells_.find(Key(x, z)); it != cells_.end()) {
+            for (Collider* c : it->second) {
+                once(c);
+            }
+        }
+        if (tX < tZ) {
+            tEnter = tX;
+            tX += dtX;
+            x += stepX;
+        } else {
+            tEnter = tZ;
+            tZ += dtZ;
+            z += stepZ;
+        }
+    }
+}
+
+// --- registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.physicsSlot_ != Collider::NoSlot) {
+        return;
+    }
+    collider.physicsSlot_ = colliders_.size();
+    collider.physicsSeq_ = nextColliderSeq_++;
+    colliders_.push_back(&collider);
+    collider.place_ = Collider::Place::Unsorted;
+    collider.placeSlot_ = unsorted_.size();
+    unsorted_.push_back(&collider);
+    linksDirty_ = true;
+}
+
+void PhysicsWorld::Unplace(Collider& c) const {
+    auto drop = [&c](std::vector<Collider*>& list) {
+        Collider* last = list.back();
+        list[c.placeSlot_] = last;
+        last->placeSlot_ = c.placeSlot_;
+        list.pop_back();
+    };
+    switch (c.place_) {
+    case Collider::Place::Unsorted:
+        drop(unsorted_);
+        break;
+    case Collider::Place::Mover:
+        drop(movers_);
+        break;
+    case Collider::Place::Static:
+        statics_.Remove(c);
+        break;
+    case Collider::Place::None:
+        break;
+    }
+    c.place_ = Collider::Place::None;
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
-    std::erase(colliders_, &collider);
+    if (collider.physicsSlot_ == Collider::NoSlot) {
+        return;
+    }
+    Collider* last = colliders_.back();
+    colliders_[collider.physicsSlot_] = last;
+    last->physicsSlot_ = collider.physicsSlot_;
+    colliders_.pop_back();
+    collider.physicsSlot_ = Collider::NoSlot;
+    Unplace(collider);
     ForgetPairsOf(collider.GetInstanceID());
-    staticsDirty_ = true;
+    linksDirty_ = true;
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
-    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) {
+    if (body.physicsSlot_ == static_cast<std::size_t>(-1)) {
+        body.physicsSlot_ = bodies_.size();
         bodies_.push_back(&body);
     }
-    staticsDirty_ = true;
+    linksDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
-    std::erase(bodies_, &body);
-    staticsDirty_ = true;
+    if (body.physicsSlot_ != static_cast<std::size_t>(-1)) {
+        // Bodies move each on its own: their order does not matter.
+        Rigidbody* last = bodies_.back();
+        bodies_[body.physicsSlot_] = last;
+        last->physicsSlot_ = body.physicsSlot_;
+        bodies_.pop_back();
+        body.physicsSlot_ = static_cast<std::size_t>(-1);
+    }
+    body.carriesColliders_ = false;
+    linksDirty_ = true;
 }
 
 void PhysicsWorld::ForgetPairsOf(std::uint64_t id) {
+    if (touching_.empty()) {
+        return;
+    }
     std::erase_if(touching_, [id](const PairKey& k) { return k.a == id || k.b == id; });
 }
 
-void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
-    for (Collider* c : std::vector<Collider*>(colliders_)) {
-        if (&c->gameObject() == &object) {
-            Unregister(*c);
+void PhysicsWorld::MakeStatic(Collider& c) const {
+    c.cachedShape_ = c.WorldShape();
+    c.cachedMin_ = c.cachedShape_.BoundsMin();
+    c.cachedMax_ = c.cachedShape_.BoundsMax();
+    c.place_ = Collider::Place::Static;
+    statics_.Insert(c);
+}
+
+void PhysicsWorld::MakeMover(Collider& c) const {
+    c.place_ = Collider::Place::Mover;
+    c.placeSlot_ = movers_.size();
+    movers_.push_back(&c);
+}
+
+void PhysicsWorld::SortNewColliders() const {
+    // In the order they came, so that the lists do not depend on how they were sorted.
+    std::sort(unsorted_.begin(), unsorted_.end(),
+              [](const Collider* a, const Collider* b) { return a->physicsSeq_ < b->physicsSeq_; });
+    for (Collider* c : unsorted_) {
+        if (c->gameObject().isStatic && c->attachedRigidbody() == nullptr) {
+            MakeStatic(*c);
+        } else {
+            MakeMover(*c);
         }
     }
-    std::erase_if(bodies_, [&](Rigidbody* b) { return &b->gameObject() == &object; });
+    unsorted_.clear();
 }
 
 void PhysicsWorld::PreUpdate(Engine& engine) {
@@ -352,10 +615,21 @@ void PhysicsWorld::PreUpdate(Engine& engine) {
 void PhysicsWorld::Integrate(float dt) {
     states_.clear();
     for (Rigidbody* body : bodies_) {
+        body->stepState_ = -1;
         if (!body->isActiveAndEnabled()) {
             continue;
         }
         const bool dynamic = !body->isKinematic;
+        if (!dynamic && !body->pendingMove_) {
+            // A kinematic body left alone does not move; it takes part only through its
+            // colliders (the pieces of an unbroken barrel carry none).
+            body->pendingAcceleration_ = {};
+            if (body->carriesColliders_) {
+                body->stepState_ = static_cast<int>(states_.size());
+                states_.push_back({body, Vector3::zero(), 1.0f, false});
+            }
+            continue;
+        }
         Vector3 start = body->position();
         Vector3 move;
         if (body->pendingMove_) {
@@ -381,106 +655,167 @@ void PhysicsWorld::Integrate(float dt) {
         if (move != Vector3::zero()) {
             body->transform().SetPosition(start + move);
         }
+        body->stepState_ = static_cast<int>(states_.size());
         states_.push_back({body, move, 1.0f, dynamic});
     }
 }
 
-void PhysicsWorld::BuildEntries() {
-    bodyObjects_.clear();
-    for (std::size_t i = 0; i < states_.size(); ++i) {
-        bodyObjects_.emplace_back(&states_[i].body->gameObject(), static_cast<int>(i));
+void PhysicsWorld::LinkBodies() {
+    if (!linksDirty_ && linkedAtHierarchy_ == Transform::HierarchyChanges()) {
+        return;
     }
-    std::sort(bodyObjects_.begin(), bodyObjects_.end());
+    linksDirty_ = false;
+    linkedAtHierarchy_ = Transform::HierarchyChanges();
+    carried_.clear();
+    // From each body down its subtree: a collider belongs to the nearest body above it, so an
+    // object with a body of its own (not the one walked from) is left to that body.
+    std::vector<GameObject*> stack;
+    for (Rigidbody* body : bodies_) {
+        body->carriesColliders_ = false;
+        GameObject& top = body->gameObject();
+        if (top.components().size() == 1 && top.transform().childCount() == 0) {
+            continue; // a body alone on its object carries nothing
+        }
+        stack.assign(1, &top);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o != &top) {
+                bool ownBody = false;
+                for (const auto& c : o->components()) {
+                    if (auto* other = dynamic_cast<Rigidbody*>(c.get());
+                        other != nullptr && other->physicsSlot_ != static_cast<std::size_t>(-1)) {
+                        ownBody = true;
+                        break;
+                    }
+                }
+                if (ownBody) {
+                    continue;
+                }
+            }
+            for (const auto& c : o->components()) {
+                auto* collider = dynamic_cast<Collider*>(c.get());
+                if (collider == nullptr || collider->physicsSlot_ == Collider::NoSlot) {
+                    continue;
+                }
+                if (collider->place_ == Collider::Place::Static) {
+                    // A body came to carry it: it moves now.
+                    Unplace(*collider);
+                    MakeMover(*collider);
+                }
+                carried_.emplace_back(collider, body);
+                body->carriesColliders_ = true;
+            }
+            for (Transform* child : o->transform().children()) {
+                stack.push_back(&child->gameObject());
+            }
+        }
+    }
+    // In the order the colliders came, as the rest of the step goes.
+    std::sort(carried_.begin(), carried_.end(), [](const auto& x, const auto& y) {
+        return x.first->physicsSeq_ < y.first->physicsSeq_;
+    });
+}
+
+bool PhysicsWorld::BuildEntries() {
+    entries_.clear();
     if (bodyEntries_.size() < states_.size()) {
         bodyEntries_.resize(states_.size());
     }
     for (std::size_t i = 0; i < states_.size(); ++i) {
         bodyEntries_[i].clear();
     }
-    auto bodyOf = [this](const Collider& c) -> int {
-        for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
-            const GameObject* o = &t->gameObject();
-            auto it =
-                std::lower_bound(bodyObjects_.begin(), bodyObjects_.end(), std::make_pair(o, -1));
-            if (it != bodyObjects_.end() && it->first == o) {
-                return it->second;
-            }
+    stepStamp_ = ++queryStamp_;
+    for (auto [c, body] : carried_) {
+        if (body->stepState_ < 0 || !c->isActiveAndEnabled()) {
+            continue;
         }
-        return -1;
-    };
-    // The static colliders lead the entries and are kept from step to step; they are listed
-    // again only when the set of colliders or bodies has changed.
-    auto cachedEntry = [](Collider* c) {
-        return Entry{
-            c, -1, c->isTrigger, c->GetInstanceID(), c->cachedShape_, c->cachedMin_, c->cachedMax_};
-    };
-    if (staticsDirty_) {
-        entries_.clear();
-        for (Collider* c : colliders_) {
-            if (c->shapeCached_ && c->attachedRigidbody() != nullptr) {
-                c->shapeCached_ = false; // a body came to carry it: it moves now
-            }
-            if (!c->shapeCached_) {
-                if (!c->isActiveAndEnabled() || !c->gameObject().isStatic ||
-                    c->attachedRigidbody() != nullptr) {
-                    continue;
-                }
-                c->cachedShape_ = c->WorldShape();
-                c->cachedMin_ = c->cachedShape_.BoundsMin();
-                c->cachedMax_ = c->cachedShape_.BoundsMax();
-                c->shapeCached_ = true;
-            }
-            entries_.push_back(cachedEntry(c));
+        const int state = body->stepState_;
+        if (!body->detectCollisions) {
+            continue;
         }
-        staticEntries_ = entries_.size();
-        staticsDirty_ = false;
-    } else {
-        entries_.resize(staticEntries_);
+        c->entryStamp_ = stepStamp_;
+        c->entryIndex_ = static_cast<std::uint32_t>(entries_.size());
+        Entry e{c, state, c->isTrigger, c->GetInstanceID(), c->WorldShape(), {}, {}};
+        e.min = e.shape.BoundsMin();
+        e.max = e.shape.BoundsMax();
+        const Vector3 sweep = states_[static_cast<std::size_t>(state)].sweep;
+        e.min = {std::min(e.min.x, e.min.x - sweep.x), std::min(e.min.y, e.min.y - sweep.y),
+                 std::min(e.min.z, e.min.z - sweep.z)};
+        e.max = {std::max(e.max.x, e.max.x - sweep.x), std::max(e.max.y, e.max.y - sweep.y),
+                 std::max(e.max.z, e.max.z - sweep.z)};
+        bodyEntries_[static_cast<std::size_t>(state)].push_back(
+            static_cast<std::uint32_t>(entries_.size()));
+        entries_.push_back(e);
     }
-    for (Collider* c : colliders_) {
-        if (c->shapeCached_ || !c->isActiveAndEnabled()) {
+    if (entries_.empty()) {
+        return false;
+    }
+    // The colliders no body carries, as they stand now. One marked static since it was sorted
+    // is listed with the statics from the next step.
+    for (std::size_t i = 0; i < movers_.size(); ++i) {
+        Collider* c = movers_[i];
+        if (c->entryStamp_ == stepStamp_ || !c->isActiveAndEnabled()) {
             continue;
         }
         if (c->gameObject().isStatic && c->attachedRigidbody() == nullptr) {
-            // Marked static since the list was made: listed with the statics from the next step.
-            staticsDirty_ = true;
+            Unplace(*c);
+            c->place_ = Collider::Place::Unsorted;
+            c->placeSlot_ = unsorted_.size();
+            unsorted_.push_back(c);
+            --i; // the last mover took its slot
         }
-        int body = bodyObjects_.empty() ? -1 : bodyOf(*c);
-        if (body >= 0 && !states_[static_cast<std::size_t>(body)].body->detectCollisions) {
-            continue;
-        }
-        Entry e{c, body, c->isTrigger, c->GetInstanceID(), c->WorldShape(), {}, {}};
+        c->entryStamp_ = stepStamp_;
+        c->entryIndex_ = static_cast<std::uint32_t>(entries_.size());
+        Entry e{c, -1, c->isTrigger, c->GetInstanceID(), c->WorldShape(), {}, {}};
         e.min = e.shape.BoundsMin();
         e.max = e.shape.BoundsMax();
-        if (body >= 0) {
-            Vector3 sweep = states_[static_cast<std::size_t>(body)].sweep;
-            e.min = {std::min(e.min.x, e.min.x - sweep.x), std::min(e.min.y, e.min.y - sweep.y),
-                     std::min(e.min.z, e.min.z - sweep.z)};
-            e.max = {std::max(e.max.x, e.max.x - sweep.x), std::max(e.max.y, e.max.y - sweep.y),
-                     std::max(e.max.z, e.max.z - sweep.z)};
-            bodyEntries_[static_cast<std::size_t>(body)].push_back(
-                static_cast<std::uint32_t>(entries_.size()));
-        }
         entries_.push_back(e);
     }
+    return true;
 }
 
 void PhysicsWorld::FindPairs() {
-    // Sweep along x: only colliders whose x ranges overlap can meet, and a pair needs a body.
-    // Between steps little moves, so last step's order is nearly right: insertion sort mends it
-    // in about linear time; when the colliders changed, a full sort.
-    auto before = [this](std::uint32_t a, std::uint32_t b) {
-        return entries_[a].min.x < entries_[b].min.x;
+    // A pair needs a body, and its bounds (grown by the contact offset) must meet. The pairs
+    // come in the order of a sweep along x over every collider: by the later of the two in
+    // that order (least x of the bounds, then the order the colliders came), a body's pairs
+    // with colliders no body carries before those with other bodies, then by the earlier one.
+    candidates_.clear();
+    const float pad = contactOffset;
+    auto meet = [pad](const Entry& a, const Entry& b) {
+        return a.min.x <= b.max.x + pad && b.min.x <= a.max.x + pad && a.min.y <= b.max.y + pad &&
+               b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad && b.min.z <= a.max.z + pad;
+    };
+    auto seq = [this](std::uint32_t i) {
+        return entries_[i].collider->physicsSeq_;
+    };
+    auto before = [&](std::uint32_t i, std::uint32_t j) {
+        const float xi = entries_[i].min.x, xj = entries_[j].min.x;
+        return xi != xj ? xi < xj : seq(i) < seq(j);
+    };
+    auto add = [&](std::uint32_t i, std::uint32_t j) {
+        candidates_.push_back(before(i, j) ? Candidate{i, j} : Candidate{j, i});
+    };
+    std::size_t bodies = 0;
+    while (bodies < entries_.size() && entries_[bodies].body >= 0) {
+        ++bodies;
+    }
+    // The colliders that move (carried or not) are swept along x. From step to step little
+    // moves, so last step's order is nearly right and insertion sort mends it in about linear
+    // time; when the list changed, a full sort. The order is total, so either gives the same.
+    const std::size_t moving = entries_.size();
+    auto byX = [&](std::uint32_t i, std::uint32_t j) {
+        return before(i, j);
     };
     bool sorted = false;
-    if (order_.size() == entries_.size()) {
-        const std::size_t budget = 16 * order_.size() + 64;
+    if (order_.size() == moving) {
+        const std::size_t budget = 16 * moving + 64;
         std::size_t moves = 0;
         sorted = true;
-        for (std::size_t i = 1; i < order_.size() && sorted; ++i) {
-            std::uint32_t item = order_[i];
+        for (std::size_t i = 1; i < moving && sorted; ++i) {
+            const std::uint32_t item = order_[i];
             std::size_t j = i;
-            while (j > 0 && before(item, order_[j - 1])) {
+            while (j > 0 && byX(item, order_[j - 1])) {
                 order_[j] = order_[j - 1];
                 --j;
                 if (++moves > budget) {
@@ -492,48 +827,79 @@ void PhysicsWorld::FindPairs() {
         }
     }
     if (!sorted) {
-        order_.resize(entries_.size());
-        for (std::uint32_t i = 0; i < order_.size(); ++i) {
+        order_.resize(moving);
+        for (std::uint32_t i = 0; i < moving; ++i) {
             order_[i] = i;
         }
-        std::sort(order_.begin(), order_.end(), before);
+        std::sort(order_.begin(), order_.end(), byX);
     }
-    candidates_.clear();
-    std::vector<std::uint32_t> activeBodies, activeStatics;
-    auto prune = [this](std::vector<std::uint32_t>& list, float x) {
-        std::erase_if(list, [this, x](std::uint32_t j) { return entries_[j].max.x < x; });
-    };
-    const float pad = contactOffset;
-    auto overlapYZ = [pad](const Entry& a, const Entry& b) {
-        return a.min.y <= b.max.y + pad && b.min.y <= a.max.y + pad && a.min.z <= b.max.z + pad &&
-               b.min.z <= a.max.z + pad;
+    activeBodies_.clear();
+    activeOthers_.clear();
+    auto prune = [this, pad](std::vector<std::uint32_t>& list, float x) {
+        std::erase_if(list,
+                      [this, x, pad](std::uint32_t j) { return entries_[j].max.x + pad < x; });
     };
     for (std::uint32_t i : order_) {
         const Entry& e = entries_[i];
-        const float x = e.min.x - pad;
-        prune(activeBodies, x);
+        prune(activeBodies_, e.min.x);
         if (e.body >= 0) {
-            prune(activeStatics, x);
-            for (std::uint32_t j : activeStatics) {
-                if (overlapYZ(e, entries_[j])) {
-                    candidates_.emplace_back(j, i);
+            prune(activeOthers_, e.min.x);
+            for (std::uint32_t j : activeOthers_) {
+                if (meet(entries_[j], e)) {
+                    add(j, i);
                 }
             }
-            for (std::uint32_t j : activeBodies) {
-                if (entries_[j].body != e.body && overlapYZ(e, entries_[j])) {
-                    candidates_.emplace_back(j, i);
+            for (std::uint32_t j : activeBodies_) {
+                if (entries_[j].body != e.body && meet(entries_[j], e)) {
+                    add(j, i);
                 }
             }
-            activeBodies.push_back(i);
+            activeBodies_.push_back(i);
         } else {
-            for (std::uint32_t j : activeBodies) {
-                if (overlapYZ(e, entries_[j])) {
-                    candidates_.emplace_back(j, i);
+            for (std::uint32_t j : activeBodies_) {
+                if (meet(entries_[j], e)) {
+                    add(j, i);
                 }
             }
-            activeStatics.push_back(i);
+            activeOthers_.push_back(i);
         }
     }
+    // The statics near each carried collider, from the grid.
+    for (std::uint32_t i = 0; i < bodies; ++i) {
+        const Entry e = entries_[i];
+        const Vector3 lo{e.min.x - pad, e.min.y - pad, e.min.z - pad};
+        const Vector3 hi{e.max.x + pad, e.max.y + pad, e.max.z + pad};
+        statics_.Query(lo, hi, ++queryStamp_, [&](Collider& c) {
+            if (c.entryStamp_ != stepStamp_) {
+                if (!c.isActiveAndEnabled()) {
+                    return;
+                }
+                c.entryStamp_ = stepStamp_;
+                c.entryIndex_ = static_cast<std::uint32_t>(entries_.size());
+                entries_.push_back({&c, -1, c.isTrigger, c.GetInstanceID(), c.cachedShape_,
+                                    c.cachedMin_, c.cachedMax_});
+            }
+            if (meet(entries_[i], entries_[c.entryIndex_])) {
+                add(i, c.entryIndex_);
+            }
+        });
+    }
+    auto isBody = [this](std::uint32_t i) {
+        return entries_[i].body >= 0;
+    };
+    std::sort(candidates_.begin(), candidates_.end(), [&](const Candidate& x, const Candidate& y) {
+        if (x.b != y.b) {
+            return before(x.b, y.b);
+        }
+        // The same later one: when it is a body, colliders no body carries come first.
+        if (isBody(x.b)) {
+            const bool xa = isBody(x.a), ya = isBody(y.a);
+            if (xa != ya) {
+                return !xa;
+            }
+        }
+        return before(x.a, y.a);
+    });
 }
 
 void PhysicsWorld::ShiftBody(int state, Vector3 offset) {
@@ -609,14 +975,15 @@ void PhysicsWorld::Resolve(Entry& a, Entry& b, float reached) {
 void PhysicsWorld::Simulate(float dt) {
     ++stepCount_;
     engine_.FixedUpdateComponents();
+    SortNewColliders();
+    LinkBodies();
     Integrate(dt);
-    // Without a moving body nothing can meet: static colliders never touch one another, and a
-    // level's thousands of tiles need not be looked at.
-    if (states_.empty()) {
+    // Without a body that carries a collider nothing can meet: colliders no body carries never
+    // touch one another, and a level's thousands of tiles are looked at only near a body.
+    if (states_.empty() || !BuildEntries()) {
         touching_.clear();
         return;
     }
-    BuildEntries();
     FindPairs();
 
     struct Solid {
@@ -730,21 +1097,30 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     if (dir == Vector3::zero() || !(maxDistance >= 0)) {
         return std::nullopt;
     }
+    SortNewColliders();
+    // The nearest hit; of hits as near, the collider registered first.
     std::optional<RaycastHit> best;
-    for (Collider* c : colliders_) {
-        if (!Usable(*c, layerMask)) {
-            continue;
-        }
-        const ColliderShape shape = c->WorldShape();
-        if (shape.Contains(ray.origin)) {
-            continue;
+    std::uint64_t bestSeq = 0;
+    auto consider = [&](Collider& c, const ColliderShape& shape) {
+        if (!Usable(c, layerMask) || shape.Contains(ray.origin)) {
+            return;
         }
         auto hit = IntersectRay(shape, ray.origin, dir);
-        if (!hit || hit->first > maxDistance || (best && hit->first >= best->distance)) {
-            continue;
+        if (!hit || hit->first > maxDistance ||
+            (best && (hit->first > best->distance ||
+                      (hit->first == best->distance && c.physicsSeq_ > bestSeq)))) {
+            return;
         }
-        best = RaycastHit{c, ray.origin + dir * hit->first, hit->second, hit->first};
+        best = RaycastHit{&c, ray.origin + dir * hit->first, hit->second, hit->first};
+        bestSeq = c.physicsSeq_;
+    };
+    for (Collider* c : movers_) {
+        consider(*c, c->WorldShape());
     }
+    statics_.Trace(ray.origin, dir, maxDistance, ++queryStamp_, [&](Collider& c) {
+        consider(c, c.cachedShape_);
+        return best ? best->distance : std::numeric_limits<float>::infinity();
+    });
     return best;
 }
 
@@ -760,12 +1136,21 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExte
     box.halfX = std::fabs(halfExtents.x);
     box.halfZ = std::fabs(halfExtents.z);
     SetHeading(box, orientation);
+    SortNewColliders();
     std::vector<Collider*> found;
-    for (Collider* c : colliders_) {
+    for (Collider* c : movers_) {
         if (Usable(*c, layerMask) && ComputeContact(box, c->WorldShape()).separation < 0) {
             found.push_back(c);
         }
     }
+    statics_.Query(box.BoundsMin(), box.BoundsMax(), ++queryStamp_, [&](Collider& c) {
+        if (Usable(c, layerMask) && ComputeContact(box, c.cachedShape_).separation < 0) {
+            found.push_back(&c);
+        }
+    });
+    // In the order the colliders were registered.
+    std::sort(found.begin(), found.end(),
+              [](const Collider* a, const Collider* b) { return a->physicsSeq_ < b->physicsSeq_; });
     return found;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -89,7 +90,6 @@ public:
     void Unregister(Rigidbody& body);
 
     void PreUpdate(Engine& engine) override;
-    void OnObjectDestroyed(GameObject& object) override;
 
 private:
     struct PairKey {
@@ -109,7 +109,7 @@ private:
     };
     struct Entry {
         Collider* collider;
-        int body; // index into states_, or -1 for a static collider
+        int body; // index into states_, or -1 for a collider no body carries
         bool trigger;
         std::uint64_t id;
         ColliderShape shape;
@@ -121,12 +121,51 @@ private:
         Vector3 point;
         Vector3 normal; // from a toward b
     };
+    struct Candidate {
+        std::uint32_t a, b; // a comes first in the order of the sweep
+    };
+    // The static colliders (on static objects, carried by no body), by the cells of the x-z
+    // plane their bounds cover; measured once each time they are enabled.
+    class StaticGrid {
+    public:
+        static constexpr float CellSize = 2.0f;
+        // A collider over more cells than this is kept in a list of its own.
+        static constexpr int MaximumCells = 256;
+
+        void Insert(Collider& collider);
+        void Remove(Collider& collider);
+        // Every collider whose bounds may meet the box, each once (`stamp` tells them apart
+        // from the last query).
+        template <class Visit>
+        void Query(Vector3 min, Vector3 max, std::uint64_t stamp, Visit&& visit) const;
+        // The colliders of the cells a ray crosses, nearest cells first, each once; `visit`
+        // returns false to stop (a hit nearer than the next cell is final).
+        template <class Visit>
+        void Trace(Vector3 origin, Vector3 direction, float maxDistance, std::uint64_t stamp,
+                   Visit&& visit) const;
+        std::size_t size() const { return count_; }
+
+    private:
+        static std::uint64_t Key(int x, int z);
+        static int Cell(float v);
+        std::unordered_map<std::uint64_t, std::vector<Collider*>> cells_;
+        std::vector<Collider*> large_;
+        std::size_t count_ = 0;
+    };
 
     static PairKey Key(std::uint64_t x, std::uint64_t y) {
         return x < y ? PairKey{x, y} : PairKey{y, x};
     }
     void Integrate(float step);
-    void BuildEntries();
+    // Sorts the colliders enabled since the last look into statics and movers.
+    void SortNewColliders() const;
+    void MakeStatic(Collider& collider) const;
+    void MakeMover(Collider& collider) const;
+    void Unplace(Collider& collider) const;
+    // Which colliders the bodies carry, worked out again when bodies, colliders or the
+    // hierarchy have changed.
+    void LinkBodies();
+    bool BuildEntries();
     void FindPairs();
     // Stops and separates a solid pair that touched after `reached` of the step's motion.
     void Resolve(Entry& a, Entry& b, float reached);
@@ -136,22 +175,36 @@ private:
     bool Usable(const Collider& c, std::uint32_t layerMask) const;
 
     Engine& engine_;
+    // Registered colliders and bodies; each knows its slot, so that leaving is one swap.
+    // Their order of registration is Collider::physicsSeq_.
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
+    std::uint64_t nextColliderSeq_ = 1;
     float accumulator_ = 0;
     long long stepCount_ = 0;
     std::unordered_set<PairKey, PairHash> touching_;
 
+    // Colliders not yet sorted, the colliders on objects that move (by code or by a body),
+    // and the statics. Sorting is put off to the next step or query: a collider is often
+    // enabled before its object is placed and marked static.
+    mutable std::vector<Collider*> unsorted_;
+    mutable std::vector<Collider*> movers_;
+    mutable StaticGrid statics_;
+    mutable std::uint64_t queryStamp_ = 0;
+    std::uint64_t stepStamp_ = 0;
+
+    // The colliders each body carries: (collider, body), as of the versions below.
+    std::vector<std::pair<Collider*, Rigidbody*>> carried_;
+    bool linksDirty_ = true;
+    std::uint64_t linkedAtHierarchy_ = 0;
+
     // Scratch of a step, kept to spare allocations.
     std::vector<BodyState> states_;
-    std::vector<std::pair<const GameObject*, int>> bodyObjects_;
     std::vector<std::vector<std::uint32_t>> bodyEntries_;
     std::vector<Entry> entries_;
-    // The static colliders at the head of entries_, and whether they must be listed again.
-    std::size_t staticEntries_ = 0;
-    bool staticsDirty_ = true;
+    std::vector<Candidate> candidates_;
     std::vector<std::uint32_t> order_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates_;
+    std::vector<std::uint32_t> activeBodies_, activeOthers_;
     std::unordered_set<PairKey, PairHash> nowTouching_;
 };
 

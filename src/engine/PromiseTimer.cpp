@@ -1,5 +1,7 @@
 #include "engine/PromiseTimer.h"
 
+#include "engine/Engine.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -11,7 +13,16 @@ Promise<void> PromiseTimer::WaitFor(float seconds) {
 Promise<void> PromiseTimer::WaitUntil(Predicate predicate) {
     Promise<void> promise;
     waits_.push_back({promise, std::move(predicate), {}, false});
+    if (waits_.size() == 1) {
+        WakeOwner();
+    }
     return promise;
+}
+
+void PromiseTimer::WakeOwner() {
+    if (wakes_ != nullptr && !waits_.empty()) {
+        Engine::WakeUpdate(*wakes_);
+    }
 }
 
 Promise<void> PromiseTimer::WaitWhile(Predicate predicate) {
@@ -39,7 +50,7 @@ void PromiseTimer::Clear() {
     waits_.clear();
 }
 
-void PromiseTimer::Update(float deltaTime) {
+void PromiseTimer::Advance(float deltaTime) {
     // Only the waits present now are tested; continuations may add new ones or cancel others.
     std::size_t count = waits_.size();
     std::vector<Promise<void>> resolved;

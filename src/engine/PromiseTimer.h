@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Component;
+
 // What a wait's predicate sees: time since the wait began (the sum of the deltas given to the
 // timer since then), the delta of this update, and the number of updates seen.
 struct TimeData {
@@ -28,6 +30,19 @@ class PromiseTimer {
 public:
     using Predicate = std::function<bool(const TimeData&)>;
 
+    PromiseTimer() = default;
+    // A copy waits for what the original waits for, but wakes no component: that stays with
+    // the timer the component named.
+    PromiseTimer(const PromiseTimer& other) : waits_(other.waits_) {}
+    PromiseTimer& operator=(const PromiseTimer& other) {
+        if (this != &other) {
+            waits_ = other.waits_;
+        }
+        WakeOwner();
+        return *this;
+    }
+    ~PromiseTimer() = default;
+
     Promise<void> WaitFor(float seconds);
     Promise<void> WaitUntil(Predicate predicate);
     Promise<void> WaitWhile(Predicate predicate);
@@ -38,11 +53,22 @@ public:
     // this timer's owner, so the timer is not touched once they start to go.
     void Clear();
 
-    void Update(float deltaTime);
+    // Most components' timers wait for nothing most of the time, and tick every frame.
+    void Update(float deltaTime) {
+        if (!waits_.empty()) {
+            Advance(deltaTime);
+        }
+    }
 
     std::size_t PendingCount() const { return waits_.size(); }
 
 private:
+    friend class Component;
+    friend class GameObject;
+    // The first wait of an empty timer brings its component back to the Update pass.
+    void WakeOwner();
+    void Advance(float deltaTime);
+
     struct Wait {
         Promise<void> promise;
         Predicate predicate;
@@ -50,6 +76,8 @@ private:
         bool done = false;
     };
     std::vector<Wait> waits_;
+    // The component whose Update only advances this timer (Component::UpdateOnlyAdvances).
+    Component* wakes_ = nullptr;
 };
 
 } // namespace engine

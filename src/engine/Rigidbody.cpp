@@ -52,11 +52,23 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
     AddForce(direction * (explosionForce * falloff), mode);
 }
 
+Rigidbody::~Rigidbody() {
+    // A body leaves the world when it is disabled, which every destroyed one is first.
+    if (physicsSlot_ != static_cast<std::size_t>(-1)) {
+        if (world_ != nullptr) {
+            world_->Unregister(*this);
+        }
+    }
+}
+
 void Rigidbody::OnEnable() {
-    PhysicsWorld::Of(gameObject().engine()).Register(*this);
+    world_ = &PhysicsWorld::Of(gameObject().engine());
+    world_->Register(*this);
 }
 void Rigidbody::OnDisable() {
-    PhysicsWorld::Of(gameObject().engine()).Unregister(*this);
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
 }
 
 } // namespace engine

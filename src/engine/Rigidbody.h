@@ -4,9 +4,12 @@
 #include "engine/Math.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 
 namespace engine {
+
+class PhysicsWorld;
 
 enum class ForceMode {
     Force,          // a push over the next physics step: velocity += force / mass x step
@@ -51,6 +54,7 @@ public:
 
     void OnEnable() final;
     void OnDisable() final;
+    ~Rigidbody() override;
 
 private:
     friend class PhysicsWorld;
@@ -59,6 +63,12 @@ private:
 
     Vector3 pendingAcceleration_;
     std::optional<Vector3> pendingMove_;
+    // The world's bookkeeping: the world it joined, its slot among the registered bodies, its
+    // state in the step under way, and whether it carries any collider.
+    PhysicsWorld* world_ = nullptr;
+    std::size_t physicsSlot_ = static_cast<std::size_t>(-1);
+    int stepState_ = -1;
+    bool carriesColliders_ = false;
 };
 
 } // namespace engine

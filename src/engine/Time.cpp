@@ -15,9 +15,6 @@ const Clock& Read() {
 }
 } // namespace
 
-float Time::deltaTime() {
-    return Read().deltaTime;
-}
 float Time::unscaledDeltaTime() {
     return Read().unscaledDeltaTime;
 }

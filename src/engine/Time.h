@@ -16,13 +16,18 @@ struct Clock {
 
 class Time {
 public:
-    static float deltaTime();
+    // Read by many components every frame: the running engine's clock is kept at hand.
+    static float deltaTime() { return running_ != nullptr ? running_->deltaTime : 0.0f; }
     static float unscaledDeltaTime();
     static float timeScale();
     static void SetTimeScale(float scale);
     static float time();
     static float unscaledTime();
     static long long frameCount();
+
+private:
+    friend class Engine;
+    static inline const Clock* running_ = nullptr;
 };
 
 } // namespace engine

@@ -84,12 +84,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    ++hierarchyChanges_;
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         localScale_ =
             parent_ == nullptr ? worldScale : DivideSafe(worldScale, parent_->lossyScale());
     }
+    owner_->RefreshHierarchyActivity();
     owner_->HierarchyActivityChanged(wasActive);
 }
 
@@ -164,6 +166,7 @@ void Transform::Unlink() {
         auto& list = parent_->children_;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         parent_ = nullptr;
+        ++hierarchyChanges_;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // A direct child by name, or a path of names separated by '/'. Inactive children count.
     Transform* Find(std::string_view nameOrPath) const;
     int GetSiblingIndex() const;
+    // Counts every change of parent anywhere, for those who keep what they found by walking
+    // up the hierarchy.
+    static std::uint64_t HierarchyChanges() { return hierarchyChanges_; }
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling();
@@ -68,6 +72,8 @@ private:
     friend class GameObject;
     friend class Engine;
     void Unlink();
+
+    static inline std::uint64_t hierarchyChanges_ = 0;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -269,6 +269,15 @@ void TweenManager::KillAll(const GameObject& target) {
     }
 }
 
+void TweenManager::KillAll(const std::function<bool(const GameObject&)>& which) {
+    for (auto& t : tweens_) {
+        if (const GameObject* target = t->target.Get(); target != nullptr && which(*target)) {
+            t->dead = true;
+            t->onComplete = nullptr;
+        }
+    }
+}
+
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     // Tweens started by a completion callback begin at the next update.
     std::size_t count = tweens_.size();

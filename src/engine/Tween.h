@@ -86,6 +86,8 @@ public:
 
     // Kills every tween of the object (all properties), without completing them.
     void KillAll(const GameObject& target);
+    // The same for every object `which` picks, in one pass over the tweens.
+    void KillAll(const std::function<bool(const GameObject&)>& which);
 
     void Update(float scaledDelta, float unscaledDelta);
     std::size_t ActiveCount() const;

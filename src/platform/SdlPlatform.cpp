@@ -368,6 +368,9 @@ int SdlPlatform::Run(engine::Engine& engine, const RunOptions& options) {
                 }
                 std::printf(" ms\n");
             }
+            if (options.afterFirstFrame) {
+                options.afterFirstFrame();
+            }
         }
         if (options.frames > 0 && frame + 1 >= options.frames) {
             break;

@@ -68,6 +68,8 @@ public:
         long long frames = 0; // stop after this many frames; 0 runs until the window closes
         bool logTimings = false;
         long long screenshotAtFrame = -1; // as if F12 were pressed in that frame (0 is the first)
+        // Run once the first frame is on screen (what may take its time without holding it up).
+        std::function<void()> afterFirstFrame;
         std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     };
     // Notes a milestone of the start (printed with the timings).

@@ -14,8 +14,10 @@
 #include "ui/NextLevelController.h"
 #include "ui/SettlementController.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
@@ -387,6 +389,23 @@ void to_json(nlohmann::json& j, const HeadlessDriver::Result& r) {
     if (!r.error.empty()) {
         j["error"] = r.error;
     }
+}
+
+int HeadlessDriver::Distance(GridIndex a, GridIndex b) {
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
+
+HeadlessDriver::MoveDirection HeadlessDriver::DirectionToward(GridIndex from, GridIndex to) {
+    using Dir = MoveDirection;
+    const int dx = (to.x > from.x) - (to.x < from.x);
+    const int dy = (to.y > from.y) - (to.y < from.y);
+    static constexpr Dir byOffset[3][3] = {
+        // dy = -1, 0, +1 for dx = -1
+        {Dir::DOWN_LEFT, Dir::LEFT, Dir::UP_LEFT},
+        {Dir::DOWN, Dir::NONE, Dir::UP},
+        {Dir::DOWN_RIGHT, Dir::RIGHT, Dir::UP_RIGHT},
+    };
+    return byOffset[dx + 1][dy + 1];
 }
 
 } // namespace vm

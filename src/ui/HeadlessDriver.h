@@ -61,6 +61,11 @@ public:
         static std::vector<Action> ParseList(std::string_view text);
     };
 
+    // Tiles from one to the other, a diagonal step counting as one.
+    static int Distance(GridIndex a, GridIndex b);
+    // The step from `from` toward `to`: a tile along each axis on which they differ.
+    static MoveDirection DirectionToward(GridIndex from, GridIndex to);
+
     struct Result {
         // The input is the player's again (or the player is dead, or at the exit's window).
         bool settled = false;

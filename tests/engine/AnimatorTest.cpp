@@ -98,6 +98,7 @@ struct HandReacher : engine::Component, engine::IAnimatorIK {
         animator.SetIKRotationWeight(engine::AvatarIKGoal::LeftHand, weight * 2);
         animator.SetIKPosition(engine::AvatarIKGoal::LeftHand, {1, 2, 3});
     }
+    bool IKSettled(const Animator&) const override { return false; }
 };
 
 class AnimatorTest : public ::testing::Test {
@@ -404,4 +405,125 @@ TEST(AnimationClipTableTest, CommentsAreAllowedAndEventsAreKeptInTimeOrder) {
     EXPECT_EQ(clip->events[0].name, "A");
     EXPECT_EQ(clip->events[1].name, "B");
     EXPECT_EQ(clip->events[2].name, "C");
+}
+
+// The animator keeps the receivers of its IK pass between frames: they must follow the
+// object's components as they come, go and are switched off.
+TEST_F(AnimatorTest, TheIKPassReachesTheReceiversTheObjectHasNow) {
+    struct CountingReceiver : engine::Component, engine::IAnimatorIK {
+        int* passes = nullptr;
+        void OnAnimatorIK(Animator&) override { ++*passes; }
+        bool IKSettled(const Animator&) const override { return false; }
+    };
+    int firstPasses = 0, secondPasses = 0;
+    auto& obj = MakeCharacter();
+    auto& first = obj.AddComponent<CountingReceiver>();
+    first.passes = &firstPasses;
+    fx.clock().Step();
+    auto& second = obj.AddComponent<CountingReceiver>();
+    second.passes = &secondPasses;
+    fx.clock().Step();
+    EXPECT_EQ(firstPasses, 2);
+    EXPECT_EQ(secondPasses, 1) << "a receiver added between frames takes the next pass";
+    second.SetEnabled(false);
+    fx.clock().Step();
+    EXPECT_EQ(secondPasses, 1);
+    second.SetEnabled(true);
+    eng.Destroy(first);
+    fx.clock().Step(); // still there in the frame of its Destroy
+    fx.clock().Step();
+    EXPECT_EQ(firstPasses, 4);
+    EXPECT_EQ(secondPasses, 3);
+}
+
+// An animator with nothing to play and only settled receivers rests out of the frames; what
+// gives it work brings it back as if it had been advanced all along.
+namespace {
+
+struct SettledReceiver : engine::Component, engine::IAnimatorIK {
+    int* passes = nullptr;
+    void OnAnimatorIK(Animator&) override { ++*passes; }
+    bool IKSettled(const Animator&) const override { return true; }
+};
+
+// Sets a trigger on another animator when its own clip raises "Hit".
+struct Relay : engine::Component {
+    Animator* target = nullptr;
+    void OnAnimationEvent(std::string_view name) override {
+        if (name == "Hit" && target != nullptr) {
+            target->SetTrigger("GetHitTrigger");
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(AnimatorTest, AnAnimatorWithNothingToDoRestsUntilGivenWork) {
+    auto& obj = MakeCharacter();
+    int settled = 0, unsettled = 0;
+    obj.AddComponent<SettledReceiver>().passes = &settled;
+    fx.clock().Step();
+    EXPECT_TRUE(anim->resting());
+    fx.clock().Step();
+    EXPECT_EQ(settled, 1) << "one pass, then rest";
+    anim->SetTrigger("GetHitTrigger");
+    EXPECT_FALSE(anim->resting());
+    fx.clock().Step();
+    EXPECT_EQ(log->Names(), (std::vector<std::string>{"Injured"}));
+    EXPECT_EQ(log->entries[0].frame, engine::Time::frameCount());
+    fx.clock().Advance(1);
+    EXPECT_TRUE(anim->resting()) << "the clip over";
+    const int passes = settled;
+    anim->WakeIKPass();
+    fx.clock().Step();
+    EXPECT_EQ(settled, passes + 1);
+    // A receiver added to the object takes the next pass, and keeps the animator awake.
+    struct Counting : engine::Component, engine::IAnimatorIK {
+        int* passes = nullptr;
+        void OnAnimatorIK(Animator&) override { ++*passes; }
+        bool IKSettled(const Animator&) const override { return false; }
+    };
+    obj.AddComponent<Counting>().passes = &unsettled;
+    fx.clock().Step();
+    fx.clock().Step();
+    EXPECT_EQ(unsettled, 2);
+    EXPECT_FALSE(anim->resting());
+}
+
+// A trigger that an event of one animator sets on a resting one is taken in the same frame when
+// the resting one comes later in the order of the animators, and in the next when earlier.
+TEST_F(AnimatorTest, ATriggerSetOnARestingAnimatorDuringTheFramesAnimationIsTakenInOrder) {
+    for (bool targetFirst : {false, true}) {
+        SCOPED_TRACE(targetFirst);
+        engine::GameObject* targetObject = nullptr;
+        EventLog* targetLog = nullptr;
+        Animator* targetAnim = nullptr;
+        auto makeTarget = [&] {
+            targetObject = &MakeCharacter();
+            targetLog = log;
+            targetAnim = anim;
+        };
+        if (targetFirst) {
+            makeTarget();
+        }
+        auto& striker = MakeCharacter();
+        Animator* strikerAnim = anim;
+        if (!targetFirst) {
+            makeTarget();
+        }
+        striker.AddComponent<Relay>().target = targetAnim;
+        fx.clock().Step();
+        fx.clock().Step();
+        ASSERT_TRUE(targetAnim->resting());
+        strikerAnim->SetTrigger("AttackTrigger");
+        fx.clock().Advance(1);
+        const EventLog& strikes = *striker.GetComponent<EventLog>();
+        ASSERT_EQ(strikes.Count("Hit"), 1);
+        ASSERT_EQ(targetLog->Names(), (std::vector<std::string>{"Injured"}));
+        const long long hitFrame = strikes.entries[1].frame; // after "Atk"
+        EXPECT_EQ(targetLog->entries[0].frame, hitFrame + (targetFirst ? 1 : 0));
+        eng.Destroy(striker);
+        eng.Destroy(*targetObject);
+        fx.clock().Step();
+    }
 }

@@ -104,4 +104,23 @@ TEST_F(LookTest, ManyLooksLeaveInLinearTime) {
     EXPECT_EQ(Look::Drawn().front(), &keep);
 }
 
+// With no renderer reading the list (a headless run), the gaps that looks leave must still be
+// closed: a run of hundreds of floors enables and disables looks without end.
+TEST_F(LookTest, TheListStaysAsLongAsTheLooksWithNobodyReadingIt) {
+    auto& grid = fx.engine().CreateObject("Grid");
+    for (int i = 0; i < 1000; ++i) {
+        fx.engine().CreateObject("Tile", &grid.transform()).AddComponent<Look>();
+    }
+    auto& blinker = fx.engine().CreateObject("Blinker");
+    auto& look = blinker.AddComponent<Look>();
+    for (int i = 0; i < 100000; ++i) {
+        blinker.SetActive(false);
+        blinker.SetActive(true);
+    }
+    EXPECT_LT(Look::Slots(), 2100u);
+    const auto& drawn = Look::Drawn();
+    ASSERT_EQ(drawn.size(), 1001u);
+    EXPECT_EQ(drawn.back(), &look) << "the order of enabling is kept";
+}
+
 } // namespace

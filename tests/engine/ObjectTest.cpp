@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 #include "support/Harness.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -209,6 +210,53 @@ TEST_F(ObjectTest, GetComponentFindsDerivedTypesAndInterfaces) {
     EXPECT_EQ(grandchild.GetComponentInParent<Derived>(), obj.GetComponent<Derived>());
 }
 
+// Which component types are not which is remembered across objects: objects of the same types,
+// asked in any order, must each get the answer of their own components.
+TEST_F(ObjectTest, GetComponentAnswersEachObjectByItsOwnComponents) {
+    enum Kind { B, D, L, T };
+    struct Case {
+        std::vector<Kind> components;
+        // The index among the components of what Base, Derived, INamed and Ticker find (-1: none).
+        int base, derived, named, ticker;
+    };
+    const Case cases[] = {
+        {{D}, 0, 0, -1, -1},      {{B}, 0, -1, -1, -1},   {{L}, -1, -1, 0, -1},
+        {{T, D}, 1, 1, -1, 0},    {{B, D}, 0, 1, -1, -1}, {{D, B}, 0, 0, -1, -1},
+        {{L, T, B}, 2, -1, 0, 1}, {{T}, -1, -1, -1, 0},   {{D, L}, 0, 0, 1, -1},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            GameObject& obj = eng.CreateObject("obj");
+            std::vector<Component*> made;
+            for (Kind k : c.components) {
+                made.push_back(k == B   ? static_cast<Component*>(&obj.AddComponent<Base>())
+                               : k == D ? static_cast<Component*>(&obj.AddComponent<Derived>())
+                               : k == L ? static_cast<Component*>(&obj.AddComponent<Labelled>())
+                                        : static_cast<Component*>(&obj.AddComponent<Ticker>()));
+            }
+            auto at = [&](int i) {
+                return i < 0 ? nullptr : made[static_cast<std::size_t>(i)];
+            };
+            // Asked in a different order on the second pass.
+            if (pass == 0) {
+                EXPECT_EQ(obj.GetComponent<Base>(), at(c.base));
+                EXPECT_EQ(obj.GetComponent<Derived>(), at(c.derived));
+            }
+            EXPECT_EQ(obj.GetComponent<Ticker>(), at(c.ticker));
+            const INamed* named = obj.GetComponent<INamed>();
+            EXPECT_EQ(named, c.named < 0 ? nullptr : dynamic_cast<INamed*>(at(c.named)));
+            if (pass == 1) {
+                EXPECT_EQ(obj.GetComponent<Derived>(), at(c.derived));
+                EXPECT_EQ(obj.GetComponent<Base>(), at(c.base));
+            }
+            EXPECT_EQ(
+                obj.GetComponents<Base>().size(),
+                static_cast<std::size_t>(std::count_if(c.components.begin(), c.components.end(),
+                                                       [](Kind k) { return k == B || k == D; })));
+        }
+    }
+}
+
 // GetComponent remembers its answers: what was absent must be found once added, and what was
 // destroyed must not be handed out again.
 TEST_F(ObjectTest, GetComponentAnswersFollowAddedAndDestroyedComponents) {
@@ -243,6 +291,42 @@ TEST_F(ObjectTest, FindByNameSeesActiveObjectsAndChildPathsSeeAll) {
     ASSERT_NE(gui.transform().Find("Window (Inventory)"), nullptr);
     EXPECT_NE(gui.transform().Find("Window (Inventory)/Slot"), nullptr);
     EXPECT_EQ(gui.transform().Find("Slot"), nullptr) << "only direct children by plain name";
+}
+
+// The engine keeps its objects by name: what it finds must follow every new name, the order in
+// which the objects were made, their activity and their end.
+TEST_F(ObjectTest, FindFollowsNamesAsTheyChange) {
+    GameObject& a = eng.CreateObject("Camera");
+    GameObject& b = eng.CreateObject("Spare");
+    GameObject& c = eng.CreateObject("Camera");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject* camera;
+        GameObject* spare;
+    };
+    const Step steps[] = {
+        {"the first made of two", [] {}, &a, &b},
+        {"the first renamed away", [&] { a.name = "Old camera"; }, &c, &b},
+        {"the spare takes the name: made before the other", [&] { b.name = "Camera"; }, &b,
+         nullptr},
+        {"the spare deactivated", [&] { b.SetActive(false); }, &c, nullptr},
+        {"the first takes its name back", [&] { a.name = std::string("Camera"); }, &a, nullptr},
+        {"the same name again changes nothing", [&] { a.name = "Camera"; }, &a, nullptr},
+        {"the first destroyed",
+         [&] {
+             eng.Destroy(a);
+             fx.clock().Step();
+         },
+         &c, nullptr},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(eng.Find("Camera"), step.camera) << step.what;
+        EXPECT_EQ(eng.Find("Spare"), step.spare) << step.what;
+    }
+    EXPECT_EQ(eng.Find("Old camera"), nullptr) << "gone with its object";
+    EXPECT_EQ(c.name + "/" + b.name, "Camera/Camera");
 }
 
 TEST_F(ObjectTest, DestroyingAComponentLeavesItsObject) {

@@ -69,4 +69,41 @@ TEST(Audio, ClipsPlayFromTheAssetRootAndMissingOnesAreNamedOnce) {
     EXPECT_EQ(output->Play("../assets/Sounds/Learn", "Effect", 1.0f, false), 0);
 }
 
+// The device opened after the first frame: what the game asks before then waits for it.
+TEST(Audio, AnOutputOpenedLateStartsTheVoicesAskedForBefore) {
+    testing_support::LogCapture log;
+    AudioDriver driver("dummy");
+    engine::Resources::SetRoot(VM_ASSET_DIR);
+    auto output = SdlAudioOutput::Unopened();
+    EXPECT_TRUE(output->Load("Sounds/Learn"));
+    EXPECT_FALSE(output->Load("Sounds/NoSuchClip"));
+    output->SetGroupGain("Music", 0.5f);
+    const int music = output->Play("Sounds/Learn", "Music", 0.8f, true);
+    const int stopped = output->Play("Sounds/Learn", "Effect", 1.0f, true);
+    EXPECT_GT(music, 0);
+    EXPECT_NE(music, stopped);
+    EXPECT_TRUE(output->IsPlaying(music)) << "as good as playing while it waits";
+    output->Stop(stopped);
+    EXPECT_FALSE(output->IsPlaying(stopped));
+    output->OpenDevice();
+    EXPECT_TRUE(output->IsPlaying(music)) << log.Dump();
+    EXPECT_FALSE(output->IsPlaying(stopped));
+    const int later = output->Play("Sounds/Learn", "Effect", 1.0f, true);
+    EXPECT_GT(later, music) << "one count of voices before and after";
+    EXPECT_TRUE(output->IsPlaying(later));
+}
+
+TEST(Audio, AnOutputWhoseDeviceNeverOpensIsSilent) {
+    testing_support::LogCapture log;
+    AudioDriver driver("no-such-driver");
+    engine::Resources::SetRoot(VM_ASSET_DIR);
+    auto output = SdlAudioOutput::Unopened();
+    const int waiting = output->Play("Sounds/Learn", "Music", 1.0f, true);
+    output->OpenDevice();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Audio: no sound")) << log.Dump();
+    EXPECT_FALSE(output->IsPlaying(waiting));
+    EXPECT_EQ(output->Play("Sounds/Learn", "Music", 1.0f, true), 0);
+    output->PlayOneShot("Sounds/Learn", "Effect", 1.0f);
+}
+
 } // namespace

@@ -10,10 +10,17 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// A path of this process's own under the temporary folder: test runs of other builds on the same
+// machine use the same names at the same time.
+std::string Scratch(const std::string& name) {
+    return testing::TempDir() + name + "-" + std::to_string(::getpid());
+}
 
 std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -120,7 +127,7 @@ TEST(Autoplay, ANoteTheKillCheckCannotWriteKeepsTheNotesBefore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notes);
-        const std::filesystem::path folder = testing::TempDir() + "autoplay-unwritable-" + c.notes;
+        const std::filesystem::path folder = Scratch(std::string("autoplay-unwritable-") + c.notes);
         std::filesystem::remove_all(folder);
         const std::string data = " --data '" + folder.string() + "'";
         const auto first = testing_support::RunTool("autoplay", "--seed 1 --floors 1" + data);
@@ -162,7 +169,7 @@ TEST(Autoplay, ARunSettledInTownAfterADeathEndsItsSceneCleanly) {
 // report meets them (and the rows of their rule fields) through what the level placed. The player
 // beaten there drinks the tonics it bought in town, through the item handlers of the scene.
 TEST(Autoplay, ARunOnABossFloorMeetsItsBehavioursAndDrinksWhatItBought) {
-    const std::string report = testing::TempDir() + "autoplay-boss-floor-coverage.json";
+    const std::string report = Scratch("autoplay-boss-floor-coverage") + ".json";
     const auto run = testing_support::RunTool(
         "autoplay", "--seed 1 --floors 4 --start-floor 9 --coverage " + report);
     const nlohmann::json summary = Summary(run);
@@ -210,7 +217,7 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string report = testing::TempDir() + "autoplay-" + c.counter + ".json";
+        const std::string report = Scratch(std::string("autoplay-") + c.counter) + ".json";
         const auto run =
             testing_support::RunTool("autoplay", std::string(c.args) + " --coverage " + report);
         const nlohmann::json summary = Summary(run);
@@ -232,7 +239,7 @@ TEST(Autoplay, BooksAndRecallsWorkInTheHeadlessScene) {
 // as it has tonics (more than one on a floor), and buys tonics in town and a mastery once its
 // purse allows. Seed 3 buys its first mastery within fifteen floors.
 TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteries) {
-    const std::filesystem::path folder = testing::TempDir() + "autoplay-careful-player";
+    const std::filesystem::path folder = Scratch("autoplay-careful-player");
     std::filesystem::remove_all(folder);
     const auto run = testing_support::RunTool("autoplay", "--seed 3 --floors 15 --verbose --data " +
                                                               folder.string());
@@ -270,7 +277,7 @@ TEST(Autoplay, ThePlayerWearsWhatItFindsDrinksWhenLowAndShopsForTonicsAndMasteri
 // The progress a build saved before the later counts existed (no books learnt, no recalls, no
 // shop rows, no problem list) is carried on, its counts kept and the missing ones at zero.
 TEST(Autoplay, AProgressSavedByAnOlderBuildIsCarriedOn) {
-    const std::filesystem::path folder = testing::TempDir() + "autoplay-older-progress";
+    const std::filesystem::path folder = Scratch("autoplay-older-progress");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {

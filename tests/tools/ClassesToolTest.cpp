@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,7 +23,8 @@ const fs::path ContentTables = fs::path(VM_SOURCE_DIR) / "content" / "database";
 // A copy of the shipped tables with one table changed.
 fs::path ChangedCopy(const std::string& name, const std::string& table,
                      const std::function<void(json&)>& change) {
-    fs::path folder = fs::path(testing::TempDir()) / ("classes-" + name);
+    fs::path folder =
+        fs::path(testing::TempDir()) / ("classes-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::copy(ContentTables, folder);
     if (!table.empty()) {

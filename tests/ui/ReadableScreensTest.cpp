@@ -265,9 +265,8 @@ TEST(ReadableTown, TheGamesSoundsPlayOnTheEffectVolume) {
     // before a sound of theirs plays.
     auto effectVolume = [] {
         float decibels = 0;
-        return engine::Audio::Mixer().GetFloat(vm::AudioController::EffectVol, decibels)
-                   ? decibels
-                   : 1.0f;
+        return engine::Audio::Mixer().GetFloat(vm::AudioController::EffectVol, decibels) ? decibels
+                                                                                         : 1.0f;
     };
     EXPECT_FLOAT_EQ(effectVolume(), -12);
     game.EnterBattle(0);

@@ -72,22 +72,6 @@ constexpr int ManaTonicStock = 2;
 // Fewer HP tonics than this at the exit of a floor after a boss: home to restock.
 constexpr int RestockBelow = 2;
 
-int Distance(GridIndex a, GridIndex b) {
-    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
-}
-
-Dir DirectionOf(GridIndex from, GridIndex to) {
-    const int dx = (to.x > from.x) - (to.x < from.x);
-    const int dy = (to.y > from.y) - (to.y < from.y);
-    static constexpr Dir byOffset[3][3] = {
-        // dy = -1, 0, +1 for dx = -1
-        {Dir::DOWN_LEFT, Dir::LEFT, Dir::UP_LEFT},
-        {Dir::DOWN, Dir::NONE, Dir::UP},
-        {Dir::DOWN_RIGHT, Dir::RIGHT, Dir::UP_RIGHT},
-    };
-    return byOffset[dx + 1][dy + 1];
-}
-
 // The items whose skill opens a portal home.
 bool IsRecall(int itemId) {
     return std::find(vm::Global::RecallItemIDList.begin(), vm::Global::RecallItemIDList.end(),
@@ -326,6 +310,7 @@ bool AutoPlayer::LoadProgress() {
         return false;
     }
     progress_ = nlohmann::json::parse(in).get<Progress>();
+    marks_ = Marks{};
     return true;
 }
 
@@ -385,9 +370,19 @@ void AutoPlayer::CheckItems(bool sinkAllowed) {
     lastItems_ = std::move(now);
 }
 
+void AutoPlayer::RowMarks::Set(int id) {
+    if (id < 0 || id >= Limit) {
+        return;
+    }
+    if (static_cast<std::size_t>(id) >= marks_.size()) {
+        marks_.resize(std::max<std::size_t>(static_cast<std::size_t>(id) + 1, marks_.size() * 2));
+    }
+    marks_[id] = 1;
+}
+
 void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) {
     const vm::DataManager& database = *Game().dataManager;
-    if (enemy && progress_.enemyRows.insert(record.CharacterId).second) {
+    if (enemy && marks_.enemyRows.Insert(progress_.enemyRows, record.CharacterId)) {
         try {
             auto row = record.EnemyDataType == vm::EnemyWeight::EnemyDataType::Direct
                            ? database.FindEnemyConfigData(record.CharacterId)
@@ -400,7 +395,7 @@ void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) 
         }
     }
     for (const auto& skill : record.Skills) {
-        if (skill && progress_.skillRows.insert(skill->SkillId).second) {
+        if (skill && marks_.skillRows.Insert(progress_.skillRows, skill->SkillId)) {
             if (auto row = database.FindSkillConfigData(skill->SkillId); row) {
                 progress_.skillClasses.insert(row->Class);
             }
@@ -408,9 +403,12 @@ void AutoPlayer::NoteRecord(const vm::CharacterDynamicData& record, bool enemy) 
     }
     for (const auto& status : record.Status) {
         if (status) {
-            progress_.statusRows.insert(status->StatusId);
-            if (auto row = database.FindStatusConfigData(status->StatusId); row) {
-                progress_.statusClasses.insert(row->Class);
+            marks_.statusRows.Insert(progress_.statusRows, status->StatusId);
+            if (!marks_.statusClassOf.Has(status->StatusId)) {
+                if (auto row = database.FindStatusConfigData(status->StatusId); row) {
+                    progress_.statusClasses.insert(row->Class);
+                    marks_.statusClassOf.Set(status->StatusId);
+                }
             }
         }
     }
@@ -477,8 +475,12 @@ void AutoPlayer::NoteLiveStatuses() {
         }
         for (const auto& held : holder->status) {
             if (held && held->data() && held->data()->configData) {
-                progress_.statusRows.insert(held->data()->configData->ID);
-                progress_.statusClasses.insert(held->data()->configData->Class);
+                const vm::StatusConfigData& row = *held->data()->configData;
+                marks_.statusRows.Insert(progress_.statusRows, row.ID);
+                if (!marks_.statusClassOf.Has(row.ID)) {
+                    progress_.statusClasses.insert(row.Class);
+                    marks_.statusClassOf.Set(row.ID);
+                }
             }
         }
     };
@@ -493,10 +495,15 @@ void AutoPlayer::NoteLiveStatuses() {
                                       ? object->GetComponent<vm::RoguelikeAbilityController>()
                                       : nullptr;
             if (ability != nullptr && ability->ability() != nullptr) {
-                // Such a record names no row: the character's data holds it.
-                if (const auto* data = dynamic_cast<const vm::EnemyData*>(ability->ability());
+                // Such a record names no row: the character's data holds it. The enemy's data
+                // is a final class, so its exact type answers what a cast would, without the
+                // walk of the class tree a cast costs for every character every frame.
+                const vm::ICharacter& character = *ability->ability();
+                if (const auto* data = typeid(character) == typeid(vm::EnemyData)
+                                           ? static_cast<const vm::EnemyData*>(&character)
+                                           : nullptr;
                     data != nullptr && data->configData) {
-                    progress_.enemyRows.insert(data->configData->ID);
+                    marks_.enemyRows.Insert(progress_.enemyRows, data->configData->ID);
                 }
                 NoteRecord(ability->ability()->GetCharacterDynamicData(), false);
             }
@@ -567,7 +574,8 @@ bool AutoPlayer::StepToward(GridIndex goal, bool attackAtGoal) {
     if (next == goal && attackAtGoal) {
         result = driver_.Do(HeadlessDriver::Action::Attack(goal));
     } else {
-        result = driver_.Do(HeadlessDriver::Action::Step(DirectionOf(before.player, next)));
+        result = driver_.Do(
+            HeadlessDriver::Action::Step(HeadlessDriver::DirectionToward(before.player, next)));
     }
     Check(result, before);
     return result.turnEnded;
@@ -576,7 +584,7 @@ bool AutoPlayer::StepToward(GridIndex goal, bool attackAtGoal) {
 bool AutoPlayer::Fight(const HeadlessDriver::Character& enemy) {
     vm::DungeonManager& m = driver_.manager();
     const HeadlessDriver::State before = driver_.Read();
-    if (Distance(before.player, enemy.tile) > 1) {
+    if (HeadlessDriver::Distance(before.player, enemy.tile) > 1) {
         return StepToward(enemy.tile, true);
     }
     // Its skills in turn, then the plain attack; a skill that cannot be used now falls back.
@@ -786,7 +794,8 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
                                ? ability->ability()->GetExtraStats().MedicineEfficiencyPct
                                : 0;
     const int missing = state.maxHp - state.hp;
-    const bool inFight = nearest != nullptr && Distance(state.player, nearest->tile) <= 2;
+    const bool inFight =
+        nearest != nullptr && HeadlessDriver::Distance(state.player, nearest->tile) <= 2;
     const vm::ItemDynamicData* tonic = nullptr;
     int tonicHeal = 0;
     for (const auto& record : carried) {
@@ -843,7 +852,7 @@ bool AutoPlayer::UseItems(const HeadlessDriver::State& state,
                 break;
             }
             wanted = nearest != nullptr && item.skillData && item.skillData->configData &&
-                     Distance(state.player, nearest->tile) <=
+                     HeadlessDriver::Distance(state.player, nearest->tile) <=
                          std::max(1, item.skillData->configData->Range);
             break;
         case vm::ItemData::UseKind::None:
@@ -967,13 +976,15 @@ bool AutoPlayer::TakeTurn() {
         }
     }
     std::stable_sort(living.begin(), living.end(), [&](const auto& a, const auto& b) {
-        return Distance(state.player, a.tile) < Distance(state.player, b.tile);
+        return HeadlessDriver::Distance(state.player, a.tile) <
+               HeadlessDriver::Distance(state.player, b.tile);
     });
     if (UseItems(state, living.empty() ? nullptr : &living.front())) {
         return true;
     }
     // What was found is worn while no enemy is near: the exit decomposes what is only carried.
-    if ((living.empty() || Distance(state.player, living.front().tile) > 3) && WearBest(state)) {
+    if ((living.empty() || HeadlessDriver::Distance(state.player, living.front().tile) > 3) &&
+        WearBest(state)) {
         return true;
     }
     // The recall's portal, once open, is the way home.
@@ -986,12 +997,14 @@ bool AutoPlayer::TakeTurn() {
     // The enemy chased last turn stays the one chased while it lives and none is at hand: a
     // player who turns to whichever is nearest at each step can walk back and forth between two
     // for ever.
-    if (chasing_ && !living.empty() && Distance(state.player, living.front().tile) > 1) {
+    if (chasing_ && !living.empty() &&
+        HeadlessDriver::Distance(state.player, living.front().tile) > 1) {
         auto chased =
             std::min_element(living.begin(), living.end(), [&](const auto& a, const auto& b) {
-                return Distance(a.tile, *chasing_) < Distance(b.tile, *chasing_);
+                return HeadlessDriver::Distance(a.tile, *chasing_) <
+                       HeadlessDriver::Distance(b.tile, *chasing_);
             });
-        if (Distance(chased->tile, *chasing_) <= 2) {
+        if (HeadlessDriver::Distance(chased->tile, *chasing_) <= 2) {
             std::rotate(living.begin(), chased, chased + 1);
         }
     }
@@ -1022,10 +1035,11 @@ bool AutoPlayer::TakeTurn() {
         }
     }
     std::stable_sort(objects.begin(), objects.end(), [&](GridIndex a, GridIndex b) {
-        return Distance(state.player, a) < Distance(state.player, b);
+        return HeadlessDriver::Distance(state.player, a) <
+               HeadlessDriver::Distance(state.player, b);
     });
     for (GridIndex tile : objects) {
-        if (Distance(state.player, tile) <= 1) {
+        if (HeadlessDriver::Distance(state.player, tile) <= 1) {
             objectTries_[{tile.x, tile.y}] += 1;
         }
         if (StepToward(tile, true)) {
@@ -1045,7 +1059,8 @@ bool AutoPlayer::TakeTurn() {
         }
     }
     std::stable_sort(loot.begin(), loot.end(), [&](GridIndex a, GridIndex b) {
-        return Distance(state.player, a) < Distance(state.player, b);
+        return HeadlessDriver::Distance(state.player, a) <
+               HeadlessDriver::Distance(state.player, b);
     });
     for (GridIndex tile : loot) {
         if (StepToward(tile, false)) {

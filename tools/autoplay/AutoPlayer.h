@@ -160,9 +160,41 @@ private:
     void SaveProgress() const;
     bool LoadProgress();
 
+    // Which row ids the progress's sets already hold. The sets are noted from every frame, for
+    // every character of the level, and most frames note only what they hold: a look here is a
+    // load where the ordered sets walk their trees. A mark is set only once its id is in the
+    // set, and cleared when the progress is read again; ids are never taken out.
+    class RowMarks {
+    public:
+        // As rows.insert(id).second.
+        bool Insert(std::set<int>& rows, int id) {
+            if (Has(id)) {
+                return false;
+            }
+            const bool added = rows.insert(id).second;
+            Set(id);
+            return added;
+        }
+        bool Has(int id) const {
+            return static_cast<std::size_t>(id) < marks_.size() && marks_[id] != 0;
+        }
+        void Set(int id);
+
+    private:
+        // Ids past this go to the set alone.
+        static constexpr int Limit = 1 << 20;
+        std::vector<std::uint8_t> marks_;
+    };
+    struct Marks {
+        RowMarks enemyRows, skillRows, statusRows;
+        // The rows whose status class is in the progress: a row's class never changes.
+        RowMarks statusClassOf;
+    };
+
     engine::Engine& engine_;
     PlayOptions options_;
     Progress progress_;
+    Marks marks_;
     // The look of the battle scene the driver builds; made before it.
     std::unique_ptr<engine::ui::Theme> theme_;
     vm::HeadlessDriver driver_;

@@ -21,20 +21,14 @@ Rect RectTransform::Resolve(const Rect& parent) const {
 }
 
 const ElementParts& RectTransform::parts() const {
-    const auto& components = gameObject().components();
-    bool same = partsKey_.size() == components.size();
-    for (std::size_t i = 0; same && i < components.size(); ++i) {
-        const Component* c = components[i].get();
-        same = partsKey_[i].first == c && partsKey_[i].second == &typeid(*c);
-    }
-    if (same) {
+    const GameObject& object = gameObject();
+    if (partsVersion_ == object.componentsVersion()) {
         return parts_;
     }
+    partsVersion_ = object.componentsVersion();
     parts_ = ElementParts{};
-    partsKey_.clear();
-    for (const auto& owned : components) {
+    for (const auto& owned : object.components()) {
         Component* c = owned.get();
-        partsKey_.emplace_back(c, &typeid(*c));
         if (auto* g = dynamic_cast<Graphic*>(c)) {
             parts_.graphics.push_back(g);
         }

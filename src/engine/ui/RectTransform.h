@@ -3,7 +3,7 @@
 #include "engine/Component.h"
 #include "engine/ui/Geometry.h"
 
-#include <typeinfo>
+#include <cstdint>
 #include <vector>
 
 namespace engine::ui {
@@ -67,8 +67,9 @@ public:
 private:
     Rect rect_;
     mutable ElementParts parts_;
-    // What the parts were found from: each component and its type.
-    mutable std::vector<std::pair<const Component*, const std::type_info*>> partsKey_;
+    // The object's components version the parts were found at: the layout asks for them twice
+    // an element a frame, and comparing the list itself cost a fifth of a played turn.
+    mutable std::uint64_t partsVersion_ = static_cast<std::uint64_t>(-1);
 };
 
 // Adds a RectTransform (and nothing else) to a new object under `parent`.
