@@ -8,8 +8,9 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Math.h"
+#include "engine/Random.h"
 #include "foundation/Utils.h"
+#include "skills/CombatRules.h"
 #include "skills/ISkill.h"
 #include "skills/SkillClasses.h"
 #include "skills/SkillResult.h"
@@ -18,16 +19,6 @@
 #include <algorithm>
 
 namespace vm {
-
-namespace {
-
-// floor(flat + pct / 100 x max) in single precision: a regeneration or damage over time.
-int PerTurn(int flat, int pct, int max) {
-    return engine::Mathf::FloorToInt(static_cast<float>(flat) +
-                                     static_cast<float>(pct) / 100.0f * static_cast<float>(max));
-}
-
-} // namespace
 
 RoguelikeAbilityController::RoguelikeAbilityController() : skillClasses(&SkillClassRegistry()) {
     SkipFrameHooks();
@@ -190,17 +181,17 @@ engine::Promise<void> RoguelikeAbilityController::StartTurn() {
         entry.obj->data()->StartTurn();
     }
     ICharacter& me = *ability_;
-    const int hp = PerTurn(me.GetHPRecover(), me.GetHPRecoverPct(), me.GetMaxHP());
+    const int hp = CombatRules::PerTurn(me.GetHPRecover(), me.GetHPRecoverPct(), me.GetMaxHP());
     if (hp >= 1 && !IsHPFull()) {
         engine::Debug::Log(engine::Format("HPRegen => {0}", hp));
         Heal(hp);
     }
-    const int mp = PerTurn(me.GetMPRecover(), me.GetMPRecoverPct(), me.GetMaxMP());
+    const int mp = CombatRules::PerTurn(me.GetMPRecover(), me.GetMPRecoverPct(), me.GetMaxMP());
     if (mp >= 1 && !IsMPFull()) {
         engine::Debug::Log(engine::Format("MPRegen => {0}", mp));
         Concentration(mp);
     }
-    const int dmg = -PerTurn(me.GetHPDamage(), me.GetHPDamagePct(), me.GetMaxHP());
+    const int dmg = -CombatRules::PerTurn(me.GetHPDamage(), me.GetHPDamagePct(), me.GetMaxHP());
     if (dmg >= 1) {
         engine::Debug::Log(engine::Format("HPDmg => {0}", dmg));
         return TakeDamage(dmg, false, MagicElement::None);
@@ -212,9 +203,7 @@ engine::Promise<void> RoguelikeAbilityController::Heal(int hp) {
     if (IsDead()) {
         return engine::Promise<void>::Resolved();
     }
-    const int healed = engine::Mathf::CeilToInt(
-        (static_cast<float>(ability_->GetExtraStats().HealEfficiencyPct) / 100.0f + 1.0f) *
-        static_cast<float>(hp));
+    const int healed = CombatRules::HealAmount(hp, ability_->GetExtraStats().HealEfficiencyPct);
     SetHP(HP() + healed);
     if (auto* ui = GetComponent<ICharacterUI>()) {
         ui->CreateHeal(healed);
@@ -246,7 +235,7 @@ engine::Promise<void> RoguelikeAbilityController::TakeDamage(int dmg, bool isCri
         const int shield = ability_->GetDmgShield();
         int rest = dmg;
         if (shield >= 1) {
-            const int absorbed = shield <= dmg ? shield : dmg;
+            const int absorbed = CombatRules::ShieldAbsorbs(dmg, shield);
             ability_->GetExtraStats().DmgShield -= absorbed;
             if (statusController) {
                 statusController->ReduceDmgShield(absorbed);
@@ -256,24 +245,18 @@ engine::Promise<void> RoguelikeAbilityController::TakeDamage(int dmg, bool isCri
             }
             rest = dmg - absorbed;
         }
-        if (rest >= 1) {
-            const float divisor =
-                std::max(1.0f, static_cast<float>(ability_->GetDmgAbsMPFactor()) / 100.0f);
-            const int share =
-                engine::Mathf::FloorToInt(static_cast<float>(ability_->GetDmgAbsMPPct()) / 100.0f *
-                                          static_cast<float>(rest) / divisor);
-            const int mpShare = std::min(MP(), share);
-            if (mpShare >= 1) {
-                SetMP(MP() - mpShare);
-                if (ui != nullptr) {
-                    ui->CreateMPDamage(mpShare, isCrit);
-                }
+        const CombatRules::PoolSplit split = CombatRules::SplitBetweenMPAndHP(
+            rest, MP(), ability_->GetDmgAbsMPPct(), ability_->GetDmgAbsMPFactor());
+        if (split.mp >= 1) {
+            SetMP(MP() - split.mp);
+            if (ui != nullptr) {
+                ui->CreateMPDamage(split.mp, isCrit);
             }
-            if (rest - mpShare >= 1) {
-                SetHP(HP() - (rest - mpShare));
-                if (ui != nullptr) {
-                    ui->CreateHPDamage(rest - mpShare, isCrit);
-                }
+        }
+        if (split.hp >= 1) {
+            SetHP(HP() - split.hp);
+            if (ui != nullptr) {
+                ui->CreateHPDamage(split.hp, isCrit);
             }
         }
     } else if (dmg >= 1) {
@@ -398,8 +381,8 @@ bool RoguelikeAbilityController::CalculateHit(
     const int dodge = enemyController != nullptr && enemyController->ability() != nullptr
                           ? enemyController->ability()->GetDodge()
                           : 0;
-    const int v = std::max(0, ability_->GetHit() - dodge) + skill.ExtraHitPct();
-    return v >= 1 && Utils::TakeChance(v, 100);
+    return CombatRules::RollHit(ability_->GetHit(), dodge, skill.ExtraHitPct(),
+                                engine::Random::Source());
 }
 
 float RoguelikeAbilityController::CalculateCritRatio(
@@ -407,11 +390,8 @@ float RoguelikeAbilityController::CalculateCritRatio(
     const int avoid = enemyController != nullptr && enemyController->ability() != nullptr
                           ? enemyController->ability()->GetAvoidCrit()
                           : 0;
-    const int v = std::max(0, ability_->GetCrit() - avoid);
-    if (v >= 1 && Utils::TakeChance(v, 100)) {
-        return static_cast<float>(ability_->GetCritDmg()) / 100.0f;
-    }
-    return 1.0f;
+    return CombatRules::RollCritRatio(ability_->GetCrit(), avoid, ability_->GetCritDmg(),
+                                      engine::Random::Source());
 }
 
 bool RoguelikeAbilityController::AvoidDead() const {

@@ -23,6 +23,7 @@
 #include "engine/ui/Slots.h"
 #include "engine/ui/Theme.h"
 #include "engine/ui/Window.h"
+#include "foundation/KeyTable.h"
 
 #include <stdexcept>
 
@@ -119,24 +120,34 @@ UIUnitFrame_Bar& MakeBar(RectTransform& parent, const std::string& name, Vector2
     return bar;
 }
 
-// The pad, in reading order, with what drives each button.
+// The pad, in reading order, with the step each button takes (None: the centre, which skips).
 struct PadButton {
     const char* name;
     const char* arrow;
-    const char* keys;
+    engine::Direction8 step;
     engine::Handle<ActionButtonController> BattleUIController::*controller;
 };
 constexpr PadButton PadButtons[] = {
-    {"UpLeft", "↖", "7 y", &BattleUIController::arrowUpLeftController},
-    {"Up", "↑", "8 k", &BattleUIController::arrowUpController},
-    {"UpRight", "↗", "9 u", &BattleUIController::arrowUpRightController},
-    {"Left", "←", "4 h", &BattleUIController::arrowLeftController},
-    {"Middle", "•", "5 .", &BattleUIController::arrowMiddleController},
-    {"Right", "→", "6 l", &BattleUIController::arrowRightController},
-    {"DownLeft", "↙", "1 b", &BattleUIController::arrowDownLeftController},
-    {"Down", "↓", "2 j", &BattleUIController::arrowDownController},
-    {"DownRight", "↘", "3 n", &BattleUIController::arrowDownRightController},
+    {"UpLeft", "↖", engine::Direction8::UpLeft, &BattleUIController::arrowUpLeftController},
+    {"Up", "↑", engine::Direction8::Up, &BattleUIController::arrowUpController},
+    {"UpRight", "↗", engine::Direction8::UpRight, &BattleUIController::arrowUpRightController},
+    {"Left", "←", engine::Direction8::Left, &BattleUIController::arrowLeftController},
+    {"Middle", "•", engine::Direction8::None, &BattleUIController::arrowMiddleController},
+    {"Right", "→", engine::Direction8::Right, &BattleUIController::arrowRightController},
+    {"DownLeft", "↙", engine::Direction8::DownLeft, &BattleUIController::arrowDownLeftController},
+    {"Down", "↓", engine::Direction8::Down, &BattleUIController::arrowDownController},
+    {"DownRight", "↘", engine::Direction8::DownRight,
+     &BattleUIController::arrowDownRightController},
 };
+
+// The keys printed under a pad button: the keypad's, then the other key that does the same.
+std::string PadKeys(engine::Direction8 step) {
+    if (step == engine::Direction8::None) {
+        return Keys::KeyName(Keys::Skip[0]) + " " + Keys::KeyName(Keys::Skip[1]);
+    }
+    const Keys::StepBinding& binding = Keys::StepOf(step);
+    return Keys::KeyName(binding.keypad) + " " + Keys::KeyName(binding.vi);
+}
 
 engine::GameObject& PadIcon(RectTransform& button, const char* name, const char* glyph,
                             Color color) {
@@ -309,6 +320,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         tooltip.window->GetComponent<RectTransform>()->Place({0.5f, 1}, {640, 520}, {0, -140});
     }
     toolTip = tooltip;
+    static_assert(static_cast<std::size_t>(SpellSlotCount) == Keys::SpellSlots.size(),
+                  "every spell slot has its key in the key table");
     for (int i = 0; i < SpellSlotCount; ++i) {
         engine::GameObject& o =
             engine::Engine::Current().templates().Instantiate("UI/SpellSlot", &row.transform());
@@ -330,7 +343,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         refresher.slot = slot;
         refresher.label = cooldown;
         o.AddComponent<SpellSelectedEffect>();
-        o.transform().Find("Key")->gameObject().GetComponent<Label>()->text = std::to_string(i + 1);
+        o.transform().Find("Key")->gameObject().GetComponent<Label>()->text =
+            Keys::KeyName(Keys::SpellSlots[static_cast<std::size_t>(i)]);
         engine::Handle<BattleUIController> self(this);
         slot.onClick.Add([self, i]() {
             if (BattleUIController* hud = self.Get()) {
@@ -356,7 +370,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         RectTransform& s = Make("UI/EquipSlot", row);
         auto* slot = s.GetComponent<engine::ui::UIEquipSlot>();
         slot->dragAndDropEnabled = false;
-        Text(s, "Key", {0, 1}, {30, 30}, {6, -4}, std::to_string(6 + i), theme.fontSmall,
+        Text(s, "Key", {0, 1}, {30, 30}, {6, -4},
+             Keys::KeyName(Keys::QuickSlots[static_cast<std::size_t>(i)]), theme.fontSmall,
              theme.accent);
         (i == 0 ? item1 : item2) = slot;
     }
@@ -389,8 +404,8 @@ void BattleUIController::Build(const engine::ui::Theme& theme) {
         controller.interactIcon = PadIcon(button, "Interact", "◆", theme.accent);
         controller.blockIcon = PadIcon(button, "Block", "×", theme.dim);
         controller.SetActionType(ActionButtonController::ActionType::MOVE);
-        Text(button, "Keys", {0.5f, 1}, {cell, 26}, {0, -4}, b.keys, theme.fontSmall, theme.accent,
-             engine::TextAlign::Center);
+        Text(button, "Keys", {0.5f, 1}, {cell, 26}, {0, -4}, PadKeys(b.step), theme.fontSmall,
+             theme.accent, engine::TextAlign::Center);
         this->*b.controller = controller;
         if (b.controller == &BattleUIController::arrowMiddleController) {
             // The centre has no direction: pressing it skips the turn, as its keys do.

@@ -1,7 +1,6 @@
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeCharacterController.h"
 #include "actors/RoguelikeMovementController.h"
-#include "battle/BattleKeys.h"
 #include "battle/BattleSeams.h"
 #include "battle/DungeonManager.h"
 #include "data/DataManager.h"
@@ -18,12 +17,54 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
+#include "foundation/KeyTable.h"
 #include "skills/ISkill.h"
 #include "skills/RoguelikeStatusController.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vm {
+
+namespace {
+
+using MoveDirection = RoguelikeMovementController::MoveDirection;
+
+// The key table names steps as the engine does; the turn loop moves by the character's own.
+struct StepName {
+    MoveDirection move;
+    engine::Direction8 step;
+};
+constexpr StepName StepNames[] = {
+    {MoveDirection::UP, engine::Direction8::Up},
+    {MoveDirection::UP_LEFT, engine::Direction8::UpLeft},
+    {MoveDirection::UP_RIGHT, engine::Direction8::UpRight},
+    {MoveDirection::LEFT, engine::Direction8::Left},
+    {MoveDirection::RIGHT, engine::Direction8::Right},
+    {MoveDirection::DOWN, engine::Direction8::Down},
+    {MoveDirection::DOWN_LEFT, engine::Direction8::DownLeft},
+    {MoveDirection::DOWN_RIGHT, engine::Direction8::DownRight},
+};
+
+engine::Direction8 StepOf(MoveDirection direction) {
+    for (const StepName& name : StepNames) {
+        if (name.move == direction) {
+            return name.step;
+        }
+    }
+    return engine::Direction8::None;
+}
+
+MoveDirection MoveOf(engine::Direction8 step) {
+    for (const StepName& name : StepNames) {
+        if (name.step == step) {
+            return name.move;
+        }
+    }
+    return MoveDirection::NONE;
+}
+
+} // namespace
 
 DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
     const auto* pad = GuiPart<IDirectionPad>();
@@ -36,12 +77,10 @@ DungeonManager::MoveDirection DungeonManager::MovementDirection() const {
         if (!keys) {
             continue;
         }
-        for (const auto& binding : BattleKeys::Directions) {
-            // A tap that went down and up between two frames still counts once.
-            if (binding.direction == direction &&
-                (BattleKeys::Held(binding) || BattleKeys::Down(binding))) {
-                return direction;
-            }
+        // A tap that went down and up between two frames still counts once.
+        const Keys::StepBinding& binding = Keys::StepOf(StepOf(direction));
+        if (Keys::Held(binding) || Keys::Down(binding)) {
+            return direction;
         }
     }
     return MoveDirection::NONE;
@@ -58,41 +97,42 @@ void DungeonManager::ReadKeys() {
                 return;
             }
         }
-        escapeTaken = ui->events().KeyConsumed(engine::KeyCode::Escape);
-        enterTaken = ui->events().KeyConsumed(engine::KeyCode::Return) ||
-                     ui->events().KeyConsumed(engine::KeyCode::KeypadEnter);
+        escapeTaken = ui->events().KeyConsumed(Keys::Cancel);
+        enterTaken =
+            std::any_of(Keys::Confirm.begin(), Keys::Confirm.end(),
+                        [&](engine::KeyCode key) { return ui->events().KeyConsumed(key); });
     }
     // The loot window takes the number keys while it is open.
     const ILootWindow* loot = dropsController.Get();
     const bool lootOpen = loot != nullptr && loot->IsOpen();
     if (IsGridShown()) {
-        for (const auto& binding : BattleKeys::Directions) {
-            if (BattleKeys::Down(binding)) {
-                MoveCursor(binding.direction);
+        for (const auto& binding : Keys::Steps) {
+            if (Keys::Down(binding)) {
+                MoveCursor(MoveOf(binding.direction));
             }
         }
-        if (!enterTaken && BattleKeys::AnyDown(BattleKeys::Confirm)) {
+        if (!enterTaken && Keys::AnyDown(Keys::Confirm)) {
             ConfirmCursor();
-        } else if (!escapeTaken && engine::Input::GetKeyDown(BattleKeys::Cancel)) {
+        } else if (!escapeTaken && engine::Input::GetKeyDown(Keys::Cancel)) {
             ClearSkillSelection(true);
             return;
         }
-    } else if (!escapeTaken && engine::Input::GetKeyDown(BattleKeys::Cancel) && onEscape) {
+    } else if (!escapeTaken && engine::Input::GetKeyDown(Keys::Cancel) && onEscape) {
         onEscape();
         return;
     }
-    for (std::size_t slot = 0; slot < BattleKeys::SpellSlots.size() && !lootOpen; ++slot) {
-        if (engine::Input::GetKeyDown(BattleKeys::SpellSlots[slot])) {
+    for (std::size_t slot = 0; slot < Keys::SpellSlots.size() && !lootOpen; ++slot) {
+        if (engine::Input::GetKeyDown(Keys::SpellSlots[slot])) {
             SkillSlotPressed(static_cast<int>(slot));
         }
     }
     auto* controls = GuiPart<IPlayerControls>();
-    for (std::size_t slot = 0; slot < BattleKeys::QuickSlots.size() && !lootOpen; ++slot) {
-        if (controls != nullptr && engine::Input::GetKeyDown(BattleKeys::QuickSlots[slot])) {
+    for (std::size_t slot = 0; slot < Keys::QuickSlots.size() && !lootOpen; ++slot) {
+        if (controls != nullptr && engine::Input::GetKeyDown(Keys::QuickSlots[slot])) {
             controls->PressQuickSlot(static_cast<int>(slot));
         }
     }
-    if (BattleKeys::AnyDown(BattleKeys::Skip)) {
+    if (Keys::AnyDown(Keys::Skip)) {
         SkipFromInput();
     }
 }

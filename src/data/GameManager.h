@@ -242,6 +242,9 @@ public:
     void FailDungeon() { LoadPlayerData(); }
     // No run any more; saved.
     void LeaveDungeon();
+    // The player died: the run is saved as it stands (settings, account and run), before the
+    // death menu opens. Whether the records were stored.
+    bool SaveAtDeath();
     // Generates and populates the 0-based dungeon level into the active run, then saves the
     // settings, the account and the run in one transaction. Throws std::logic_error without a
     // run, and LevelPreparationError (the run left as it was) when the level cannot be made.

@@ -1,3 +1,12 @@
+// The run, from its start to its end, and every point at which it is saved:
+// - each floor, once it is made and populated (PrepareLevel): settings, account and run;
+// - the player's death (SaveAtDeath), before the death menu opens: the run as it stands;
+// - the safe return to town (CompleDungeon): the run's player becomes the saved player;
+// - leaving the run (LeaveDungeon): no run is stored any more.
+// What the player owns is also stored with each change that moves it, during a run or not: the
+// gold, gems and purchases in GameManagerEconomy.cpp, the inventory and bank when their windows
+// close. A failed save never ends the game (see the save points in GameManager.h).
+
 #include "data/GameManager.h"
 #include "dungeon/LevelPreparation.h"
 #include "engine/Log.h"
@@ -94,6 +103,10 @@ void GameManager::CompleDungeon() {
 void GameManager::LeaveDungeon() {
     dungeonData.reset();
     Save();
+}
+
+bool GameManager::SaveAtDeath() {
+    return Save();
 }
 
 void GameManager::EnableDungeonMiniMap() {

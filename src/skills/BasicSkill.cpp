@@ -2,7 +2,6 @@
 
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeResponseController.h"
-#include "data/PercentMath.h"
 #include "dungeon/PathNode.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
@@ -14,6 +13,7 @@
 #include "engine/Transform.h"
 #include "foundation/PoolManager.h"
 #include "foundation/Utils.h"
+#include "skills/CombatRules.h"
 #include "skills/RoguelikeStatusController.h"
 
 #include <algorithm>
@@ -258,18 +258,13 @@ SkillResult BasicSkill::CalculateDmg(engine::GameObject& obj, const DamageAction
 SkillResult BasicSkill::Damage(ICharacter& user, ICharacter& target, bool crit, float ratio,
                                int atk, int factor, int def, int penetrationPct, int penetration,
                                int increasePct, bool physical) {
-    const float r = engine::Random::Range(0.9f, 1.1f);
-    const float scaled = static_cast<float>(Percent::Product(atk, factor)) / 100.0f;
-    const int base = engine::Mathf::FloorToInt(r * scaled * ratio);
-    const int defence =
-        std::max(0, engine::Mathf::FloorToInt((1.0f - static_cast<float>(penetrationPct) / 100.0f) *
-                                              static_cast<float>(def - penetration)));
-    int dmg = std::max(1, engine::Mathf::FloorToInt(100.0f / static_cast<float>(defence + 100) *
-                                                    static_cast<float>(base)));
-    if (increasePct != 0) {
-        dmg = engine::Mathf::FloorToInt((static_cast<float>(increasePct) / 100.0f + 1.0f) *
-                                        static_cast<float>(dmg));
-    }
+    const CombatRules::DamageInput input{.atk = atk,
+                                         .factor = factor,
+                                         .def = def,
+                                         .penetrationPct = penetrationPct,
+                                         .penetration = penetration,
+                                         .increasePct = increasePct};
+    const int dmg = CombatRules::RollDamage(input, ratio, engine::Random::Source());
     engine::Debug::Log(engine::Format(physical
                                           ? "<color=red>Phy dmg</color> : {0}, critRatio: {1}"
                                           : "<color=blue>Mag dmg</color> : {0}, critRatio: {1}",

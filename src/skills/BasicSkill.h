@@ -15,8 +15,9 @@ class ICharacter;
 class RoguelikeAbilityController;
 
 // What every skill class shares: one use from start to done, the channelling over turns, the
-// two animation events, the interruption, and the hit, critical and damage rolls of attacks.
-// A skill class overrides Cast (calling the base first) and Apply.
+// two animation events, the interruption, and the hit, critical and damage rolls of attacks
+// (their arithmetic is in CombatRules). A skill class overrides Cast (calling the base first)
+// and Apply.
 class BasicSkill : public ISkill {
 public:
     // How long a use may wait for its "done" before the watchdog settles it, in game seconds.
@@ -117,7 +118,7 @@ protected:
     std::vector<engine::Handle<engine::GameObject>> targets;
     bool skipAnimation = false;
 
-    // A damage figure as both formulas compute it.
+    // A damage figure, physical or magical, with its spread drawn from the rules stream.
     SkillResult Damage(ICharacter& user, ICharacter& target, bool crit, float ratio, int atk,
                        int factor, int def, int penetrationPct, int penetration, int increasePct,
                        bool physical);

@@ -2,19 +2,9 @@
 
 #include "data/ExtraStats.h"
 #include "data/ICharacter.h"
-#include "data/PercentMath.h"
-#include "engine/Math.h"
+#include "skills/CombatRules.h"
 
 namespace vm {
-
-namespace {
-
-// ceil(pct / 100 x damage), single precision.
-int PctOf(int pct, int damage) {
-    return engine::Mathf::CeilToInt(static_cast<float>(pct) / 100.0f * static_cast<float>(damage));
-}
-
-} // namespace
 
 SkillResult::SkillResult(int skillLifeStealPct, bool crit, int phyDmg, int magDmg, int range,
                          int breakValue, const ExtraStats* sourceExtra,
@@ -25,8 +15,7 @@ SkillResult::SkillResult(int skillLifeStealPct, bool crit, int phyDmg, int magDm
 }
 
 int SkillResult::CalculateElementDmg(int dmg, int pct) {
-    return engine::Mathf::FloorToInt((static_cast<float>(pct) / 100.0f + 1.0f) *
-                                     static_cast<float>(dmg));
+    return CombatRules::ElementDamage(dmg, pct);
 }
 
 void SkillResult::LoadExtra(int skillLifeStealPct, int range, const ExtraStats* sourceExtra,
@@ -38,29 +27,12 @@ void SkillResult::LoadExtra(int skillLifeStealPct, int range, const ExtraStats* 
     const ExtraStats none;
     const ExtraStats& dst = targetExtra != nullptr ? *targetExtra : none;
     const bool stealable = targetAbility != nullptr && targetAbility->GetLifeStealable();
-    if (PhyDmg >= 1) {
-        HPRecover += src.PhyLifeSteal;
-        if (stealable) {
-            HPRecover += PctOf(Percent::Sum(src.PhyLifeStealPct, skillLifeStealPct), PhyDmg);
-        }
-        MPRecover += src.PhyMPSteal;
-        if (stealable) {
-            MPRecover += PctOf(src.PhyMPStealPct, PhyDmg);
-        }
-        // Only a blow struck in arm's reach comes back physically.
-        if (range == 1) {
-            PhyDmgReflection += dst.PhyDamageReflection;
-            PhyDmgReflection += PctOf(dst.PhyDamageReflectionPct, PhyDmg);
-        }
-    }
-    if (MagDmg >= 1) {
-        HPRecover += src.MagLifeSteal;
-        HPRecover += PctOf(src.MagLifeStealPct, MagDmg);
-        MPRecover += src.MagMPSteal;
-        MPRecover += PctOf(src.MagMPStealPct, MagDmg);
-        MagDmgReflection += dst.MagDamageReflection;
-        MagDmgReflection += PctOf(dst.MagDamageReflectionPct, MagDmg);
-    }
+    const CombatRules::HitReturns back =
+        CombatRules::StealAndReflect(PhyDmg, MagDmg, range, stealable, skillLifeStealPct, src, dst);
+    HPRecover += back.hpRecover;
+    MPRecover += back.mpRecover;
+    PhyDmgReflection += back.phyReflection;
+    MagDmgReflection += back.magReflection;
     FireDmg = CalculateElementDmg(src.FireElementDmg, src.FireElementDmgPct);
     WaterDmg = CalculateElementDmg(src.WaterElementDmg, src.WaterElementDmgPct);
     ThunderDmg = CalculateElementDmg(src.ThunderElementDmg, src.ThunderElementDmgPct);

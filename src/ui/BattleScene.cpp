@@ -35,6 +35,7 @@
 #include "engine/ui/Window.h"
 #include "foundation/AudioController.h"
 #include "foundation/Global.h"
+#include "foundation/KeyTable.h"
 #include "foundation/Looks.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
@@ -78,7 +79,7 @@ public:
     }
     void Save() override {
         try {
-            GameManager::Instance().Save();
+            GameManager::Instance().SaveAtDeath();
         } catch (const std::exception& e) {
             // The run stays as it was last saved; the death menu still opens.
             engine::Debug::LogError(std::string("The run could not be saved: ") + e.what());
@@ -142,14 +143,14 @@ void BattleScene::Update() {
             return;
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::C)) {
+    if (engine::Input::GetKeyDown(Keys::CharacterSheet)) {
         if (sheet->window->IsOpen()) {
             sheet->Hide();
         } else {
             sheet->Show();
         }
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::M)) {
+    if (engine::Input::GetKeyDown(Keys::MiniMap)) {
         GameManager& game = GameManager::Instance();
         game.SetMiniMapOn(!game.miniMapOn());
         if (DungeonManager* manager = dungeonManager(); manager != nullptr && manager->miniMap) {

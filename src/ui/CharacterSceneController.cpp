@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/Extensions.h"
+#include "foundation/KeyTable.h"
 #include "foundation/Utils.h"
 #include "services/AdManager.h"
 #include "services/LogManager.h"
@@ -207,7 +208,7 @@ void CharacterSceneController::Update() {
     RefreshMoney();
     // A window or question in front keeps its keys.
     if (engine::ui::UiSystem::Of(gameObject().engine()).OpenWindows().empty()) {
-        if (engine::Input::GetKeyDown(engine::KeyCode::B) && bankWindow != nullptr) {
+        if (engine::Input::GetKeyDown(Keys::Bank) && bankWindow != nullptr) {
             bankWindow->Show();
         }
     }

@@ -14,9 +14,9 @@
 #include "engine/ui/KitTemplates.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
+#include "foundation/KeyTable.h"
 
 #include <algorithm>
-#include <array>
 
 namespace vm {
 
@@ -28,6 +28,9 @@ constexpr float PanelWidth = 560;
 
 } // namespace
 
+static_assert(static_cast<std::size_t>(DropsController::MaxKeyedSlots) == Keys::LootRows.size(),
+              "every keyed loot row has its key in the key table");
+
 void DropSlot::SetItem(std::shared_ptr<ItemData> item, int key, const engine::ui::Theme& theme) {
     item_ = std::move(item);
     if (!item_) {
@@ -37,9 +40,10 @@ void DropSlot::SetItem(std::shared_ptr<ItemData> item, int key, const engine::ui
     icon->sprite = item_->Icon;
     const std::string count =
         item_->dynamicData->Qty > 1 ? engine::Format(" x{0}", item_->dynamicData->Qty) : "";
-    const std::string keyText = key <= DropsController::MaxKeyedSlots
-                                    ? engine::Format("<color=#F0DE79>{0}</color>  ", key)
-                                    : std::string("   ");
+    const std::string keyText =
+        key >= 1 && key <= DropsController::MaxKeyedSlots
+            ? engine::Format("<color=#F0DE79>{0}</color>  ", Keys::KeyName(Keys::LootRows[key - 1]))
+            : std::string("   ");
     label->text = keyText + item_->Name() + count;
 }
 
@@ -187,11 +191,8 @@ void DropsController::Update() {
     if (!IsOpen()) {
         return;
     }
-    static constexpr std::array<engine::KeyCode, MaxKeyedSlots> keys = {
-        engine::KeyCode::Alpha1, engine::KeyCode::Alpha2, engine::KeyCode::Alpha3,
-        engine::KeyCode::Alpha4, engine::KeyCode::Alpha5, engine::KeyCode::Alpha6,
-        engine::KeyCode::Alpha7, engine::KeyCode::Alpha8, engine::KeyCode::Alpha9};
-    if (engine::Input::GetKeyDown(engine::KeyCode::A)) {
+    const auto& keys = Keys::LootRows;
+    if (engine::Input::GetKeyDown(Keys::TakeAllLoot)) {
         PickAll();
         return;
     }

@@ -28,6 +28,7 @@
 #include "foundation/AudioController.h"
 #include "foundation/AudioManager.h"
 #include "foundation/Extensions.h"
+#include "foundation/KeyTable.h"
 #include "ui/EquipSlot.h"
 #include "ui/ItemSlot.h"
 #include "ui/UseItemController.h"
@@ -248,7 +249,7 @@ void InventoryController::Hide() {
 
 void InventoryController::Update() {
     PagingBaseController::Update();
-    if (!engine::Input::GetKeyDown(engine::KeyCode::I)) {
+    if (!engine::Input::GetKeyDown(Keys::Inventory)) {
         return;
     }
     if (isLoaded) {

@@ -21,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Window.h"
 #include "foundation/Global.h"
+#include "foundation/KeyTable.h"
 #include "ui/DialogController.h"
 #include "ui/IAPWindowController.h"
 #include "ui/ItemSlot.h"
@@ -522,10 +523,9 @@ void PagingBaseController::Update() {
     if (slot == nullptr || slot->Item() == nullptr) {
         return;
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
-        engine::Input::GetKeyDown(engine::KeyCode::KeypadEnter)) {
+    if (Keys::AnyDown(Keys::Confirm)) {
         OpenItem(*slot);
-    } else if (engine::Input::GetKeyDown(engine::KeyCode::Delete)) {
+    } else if (engine::Input::GetKeyDown(Keys::DropItem)) {
         DropSelected();
     }
 }

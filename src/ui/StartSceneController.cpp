@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/BuildMeta.h"
+#include "foundation/KeyTable.h"
 #include "services/AdManager.h"
 #include "services/IAPManager.h"
 #include "services/LogManager.h"
@@ -30,6 +31,7 @@
 #include "ui/SceneProgress.h"
 #include "ui/TeamInfoController.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace vm {
@@ -169,10 +171,9 @@ void StartSceneController::FollowWindows() {
         actions->SetActive(!windowOpen && !loading_ && !refused_);
     }
     const auto& events = ui.events();
-    const bool enter = (engine::Input::GetKeyDown(engine::KeyCode::Return) &&
-                        !events.KeyConsumed(engine::KeyCode::Return)) ||
-                       (engine::Input::GetKeyDown(engine::KeyCode::KeypadEnter) &&
-                        !events.KeyConsumed(engine::KeyCode::KeypadEnter));
+    const bool enter = std::any_of(Keys::Confirm.begin(), Keys::Confirm.end(), [&](auto key) {
+        return engine::Input::GetKeyDown(key) && !events.KeyConsumed(key);
+    });
     if (enter && !windowOpen && !loading_) {
         StartGame();
     }
