@@ -1,7 +1,6 @@
 #include "actors/RoguelikeAbilityController.h"
 
-#include "actors/RoguelikeAttackController.h"
-#include "actors/RoguelikeCharacterController.h"
+#include "actors/CharacterSeams.h"
 #include "data/DataManager.h"
 #include "data/PlayerData.h"
 #include "data/SkillData.h"
@@ -13,9 +12,9 @@
 #include "foundation/Utils.h"
 #include "skills/CombatRules.h"
 #include "skills/ISkill.h"
-#include "skills/RoguelikeStatusController.h"
 #include "skills/SkillClasses.h"
 #include "skills/SkillResult.h"
+#include "skills/StatusSeams.h"
 
 #include <algorithm>
 
@@ -26,9 +25,9 @@ RoguelikeAbilityController::RoguelikeAbilityController() : skillClasses(&SkillCl
 }
 
 void RoguelikeAbilityController::Awake() {
-    characterController = GetComponent<RoguelikeCharacterController>();
-    statusController = GetComponent<RoguelikeStatusController>();
-    attackController = GetComponent<RoguelikeAttackController>();
+    characterController = GetComponent<ICharacterState>();
+    statusController = GetComponent<ICharacterStatuses>();
+    attackController = GetComponent<IChannelingAttack>();
 }
 
 void RoguelikeAbilityController::SetAbility(std::shared_ptr<ICharacter> data) {

@@ -17,9 +17,9 @@ namespace vm {
 class DataManager;
 class ISkill;
 class SkillData;
-class RoguelikeAttackController;
-class RoguelikeCharacterController;
-class RoguelikeStatusController;
+class IChannelingAttack;
+class ICharacterState;
+class ICharacterStatuses;
 struct SkillDynamicData;
 struct SkillResult;
 
@@ -37,9 +37,9 @@ public:
     const DataManager* database = nullptr;
     // Where skill objects are made by class name.
     const ClassRegistry<ISkill>* skillClasses;
-    engine::Handle<RoguelikeCharacterController> characterController;
-    engine::Handle<RoguelikeStatusController> statusController;
-    engine::Handle<RoguelikeAttackController> attackController;
+    engine::Handle<ICharacterState> characterController;
+    engine::Handle<ICharacterStatuses> statusController;
+    engine::Handle<IChannelingAttack> attackController;
     std::vector<RandomWeight<std::shared_ptr<ISkill>>> skills;
     std::vector<std::shared_ptr<SkillData>> userSkills;
 

@@ -1,7 +1,7 @@
 #include "actors/RoguelikeAnimationController.h"
 
 #include "actors/RoguelikeCharacterController.h"
-#include "actors/RoguelikeWeaponController.h"
+#include "actors/WeaponSeams.h"
 #include "data/ItemData.h"
 #include "dungeon/MapObject.h"
 #include "engine/Animator.h"
@@ -506,7 +506,7 @@ engine::Promise<void> RoguelikeAnimationController::SwitchWeapon() {
             if (me == nullptr) {
                 return engine::Promise<void>::Resolved();
             }
-            if (auto* weapons = me->GetComponent<RoguelikeWeaponController>()) {
+            if (auto* weapons = me->GetComponent<IHeldWeapons>()) {
                 // Its routines run on their own; each hand is given its second.
                 weapons->SwitchWeapon(number);
             } else {
@@ -543,7 +543,7 @@ engine::Promise<void> RoguelikeAnimationController::Peace() {
         return engine::Promise<void>::Resolved();
     }
     root->mode = RoguelikeCharacterController::CharacterMode::Peace;
-    if (auto* weapons = GetComponent<RoguelikeWeaponController>()) {
+    if (auto* weapons = GetComponent<IHeldWeapons>()) {
         weapons->SwitchWeapon(-1);
     } else {
         SetInteger("Weapon", -1);

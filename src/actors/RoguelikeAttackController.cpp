@@ -3,7 +3,6 @@
 #include "actors/CombatSeams.h"
 #include "actors/MapObjectInterpolateController.h"
 #include "actors/RoguelikeAbilityController.h"
-#include "actors/RoguelikeCharacterController.h"
 #include "data/PercentMath.h"
 #include "data/SkillData.h"
 #include "dungeon/PathNode.h"
@@ -23,7 +22,7 @@ namespace vm {
 using SkillPromise = engine::Promise<std::shared_ptr<ISkill>>;
 
 void RoguelikeAttackController::Awake() {
-    characterController = GetComponent<RoguelikeCharacterController>();
+    characterController = GetComponent<ICharacterState>();
     abilityController = GetComponent<RoguelikeAbilityController>();
 }
 
@@ -79,7 +78,7 @@ SkillPromise RoguelikeAttackController::Attack(PathNode& pathNode) {
 SkillPromise RoguelikeAttackController::UseSkill(const std::shared_ptr<ISkill>& skill,
                                                  PathNode& pathNode) {
     RoguelikeAbilityController* ability = abilityController.Get();
-    RoguelikeCharacterController* root = characterController.Get();
+    ICharacterState* root = characterController.Get();
     if (ability == nullptr || root == nullptr || ability->ability() == nullptr) {
         return SkillPromise::Rejected(
             std::logic_error(gameObject().name + " cannot use skills: it is not a character"));
@@ -205,7 +204,7 @@ engine::Promise<void> RoguelikeAttackController::StartTurn() {
 }
 
 bool RoguelikeAttackController::IsChanneling() const {
-    const RoguelikeCharacterController* root = characterController.Get();
+    const ICharacterState* root = characterController.Get();
     if ((root != nullptr && root->IsDead()) || !runningSkill) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/CharacterSeams.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Promise.h"
@@ -14,12 +15,12 @@ class ISkill;
 class PathNode;
 class SkillData;
 class RoguelikeAbilityController;
-class RoguelikeCharacterController;
+class ICharacterState;
 
 // The user's side of a skill: which skill an attack takes, range, MP and cost, the target tile,
 // facing, the ATTACK phase, the running skill with its timer and animation events, channelled
 // skills at the turn start and their interruption.
-class RoguelikeAttackController : public engine::Component {
+class RoguelikeAttackController : public engine::Component, public IChannelingAttack {
 public:
     // The default skills, by id in the character's own list.
     static constexpr int NormalAttackId = 20001;
@@ -30,7 +31,7 @@ public:
     static constexpr int BowWeapon = 4;
     static constexpr int StaffWeapon = 6;
 
-    engine::Handle<RoguelikeCharacterController> characterController;
+    engine::Handle<ICharacterState> characterController;
     engine::Handle<RoguelikeAbilityController> abilityController;
     engine::PromiseTimer promiseTimer;
     std::shared_ptr<ISkill> normalAttack;
@@ -58,7 +59,7 @@ public:
     engine::Promise<void> StartTurn();
     bool IsChanneling() const;
     engine::Promise<void> ResumeChanneling();
-    void InterruptChanneling();
+    void InterruptChanneling() override;
     // Ends the running skill whatever it allows: its user died.
     void AbortRunningSkill();
     void Shoot();

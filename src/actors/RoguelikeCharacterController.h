@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/CharacterSeams.h"
 #include "dungeon/MapObjectController.h"
 #include "dungeon/MapSeams.h"
 #include "engine/AudioClip.h"
@@ -24,7 +25,9 @@ struct Treasure;
 
 // The root of every character on the grid: its turn hooks, death and revival, the turns it has
 // lived and lain dead, the reward for a kill, and the status flags.
-class RoguelikeCharacterController : public MapObjectController, public ICharacterRoot {
+class RoguelikeCharacterController : public MapObjectController,
+                                     public ICharacterRoot,
+                                     public ICharacterState {
 public:
     // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
     RoguelikeCharacterController() {
@@ -51,8 +54,9 @@ public:
     void Update() override;
 
     bool invisible() const;
-    bool skipAttack() const;
-    bool skipMove() const;
+    bool skipAttack() const override;
+    bool skipMove() const override;
+    bool IsDead() const override { return MapObjectController::IsDead(); }
 
     engine::Promise<void> Dead(bool fromReload) override;
     engine::Promise<void> StartTurn() override;
@@ -63,7 +67,7 @@ public:
     void OverallSetup();
     // On the player: the gold and experience of a kill; true when it raised the level.
     bool GetTreasure(const Treasure& treasure);
-    int DistanceBetween(const PathNode& otherPathNode) const;
+    int DistanceBetween(const PathNode& otherPathNode) const override;
     bool IsChanneling() const;
     // A random step of `walkAudio`, once.
     void FootR();

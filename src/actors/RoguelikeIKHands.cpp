@@ -1,6 +1,5 @@
 #include "actors/RoguelikeIKHands.h"
 
-#include "actors/RoguelikeWeaponController.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Time.h"
@@ -12,7 +11,7 @@ namespace vm {
 
 void RoguelikeIKHands::Awake() {
     animator = gameObject().GetComponentInChildren<engine::Animator>(true);
-    weaponController = GetComponent<RoguelikeWeaponController>();
+    weaponController = GetComponent<IHeldWeapons>();
 }
 
 void RoguelikeIKHands::Update() {
@@ -23,7 +22,7 @@ bool RoguelikeIKHands::GetCurrentWeaponAttachPoint(int weapon) {
     if (weapon != 1 && weapon != 2 && weapon != 3 && weapon != 5 && weapon != 18) {
         return blendToTransform.Get() != nullptr;
     }
-    RoguelikeWeaponController* weapons = weaponController.Get();
+    IHeldWeapons* weapons = weaponController.Get();
     engine::GameObject* model = weapons != nullptr ? weapons->Model(weapon) : nullptr;
     if (model == nullptr || model->transform().childCount() == 0) {
         blendToTransform = nullptr;

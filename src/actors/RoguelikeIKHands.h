@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/WeaponSeams.h"
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -12,8 +13,6 @@ class GameObject;
 
 namespace vm {
 
-class RoguelikeWeaponController;
-
 // Lays the left hand on the grip of a two-handed weapon while it is drawn: the weights blend
 // in over a second after the draw begins and out at once when it is put away, and the animator's
 // IK pass reads them. The hand object follows the goal by its weight, so the hand is seen on
@@ -23,7 +22,7 @@ public:
     // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
     RoguelikeIKHands() { UpdateOnlyAdvances<RoguelikeIKHands>(promiseTimer); }
     engine::Handle<engine::Animator> animator;
-    engine::Handle<RoguelikeWeaponController> weaponController;
+    engine::Handle<IHeldWeapons> weaponController;
     // The left hand (template); the IK pass runs only when it is set.
     engine::Handle<engine::GameObject> leftHandObj;
     // What the left hand reaches for, and the grip of the weapon being drawn.

@@ -1,9 +1,9 @@
 #include "actors/RoguelikeMovementController.h"
 
+#include "actors/CharacterSeams.h"
 #include "actors/CombatSeams.h"
 #include "actors/MapObjectInterpolateController.h"
 #include "actors/RoguelikeAbilityController.h"
-#include "actors/RoguelikeCharacterController.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapObjectController.h"
 #include "dungeon/MovementException.h"
@@ -26,7 +26,7 @@ engine::Promise<void> Refuse(MovementExceptionCode code, PathNode* node) {
 } // namespace
 
 void RoguelikeMovementController::Awake() {
-    characterController = GetComponent<RoguelikeCharacterController>();
+    characterController = GetComponent<ICharacterState>();
     interpolateController = GetComponent<MapObjectInterpolateController>();
     mapObject = GetComponent<MapObject>();
     abilityController = GetComponent<RoguelikeAbilityController>();
@@ -124,7 +124,7 @@ engine::Promise<void> RoguelikeMovementController::MoveToNode(PathNode* node) {
             }
         }
     }
-    RoguelikeCharacterController* root = characterController.Get();
+    ICharacterState* root = characterController.Get();
     const bool mayMove = root == nullptr || !root->skipMove();
     const bool mayAttack = root == nullptr || !root->skipAttack();
     if (node->IsWalkable() && mayMove) {

@@ -16,7 +16,7 @@ class MapObject;
 class MapObjectInterpolateController;
 class PathNode;
 class RoguelikeAbilityController;
-class RoguelikeCharacterController;
+class ICharacterState;
 class RoguelikeMapController;
 
 // A character's place on the grid and its one-tile steps. A refused step is a
@@ -28,7 +28,7 @@ public:
     RoguelikeMovementController() { UpdateOnlyAdvances<RoguelikeMovementController>(promiseTimer); }
     using MoveDirection = vm::MoveDirection;
 
-    engine::Handle<RoguelikeCharacterController> characterController;
+    engine::Handle<ICharacterState> characterController;
     engine::Handle<MapObjectInterpolateController> interpolateController;
     engine::Handle<MapObject> mapObject;
     engine::Handle<RoguelikeAbilityController> abilityController;

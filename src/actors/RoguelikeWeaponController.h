@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actors/WeaponSeams.h"
 #include "engine/Audio.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -26,7 +27,7 @@ class RoguelikeIKHands;
 // Weapon numbers: -2 a switch is starting, -1 relaxed, 0 none, 1 to 6 two-handed sword, spear,
 // axe, bow, crossbow, staff; 7 shield; 8/9 sword, 10/11 mace, 12/13 dagger, 14/15 item, 16/17
 // pistol (left/right); 18 rifle; 19 one-handed spear (right); 20 two-handed without a model.
-class RoguelikeWeaponController : public engine::Component {
+class RoguelikeWeaponController : public engine::Component, public IHeldWeapons {
 public:
     // Its Update only advances promiseTimer, so it sleeps while that waits for nothing.
     RoguelikeWeaponController() { UpdateOnlyAdvances<RoguelikeWeaponController>(promiseTimer); }
@@ -56,7 +57,7 @@ public:
     void OnAnimationEvent(std::string_view name) override;
 
     // Takes that weapon in hand, putting away what is in the way; -1 puts everything away.
-    engine::Promise<void> SwitchWeapon(int weaponNumber);
+    engine::Promise<void> SwitchWeapon(int weaponNumber) override;
     // The clip's "WeaponSwitch" event: the switch under way ends, and the model changes now.
     void WeaponSwitch();
     // The hit sound of the right hand's weapon (spelled as the callers know it).
@@ -85,7 +86,7 @@ public:
     // character with its look ("Weapon/..."), held hidden at the hand that carries it, the
     // two-handed ones with their grip as first child. A model is made the first time it is
     // asked for: most characters never hold most weapons, and a level has many characters.
-    engine::GameObject* Model(int weaponNumber);
+    engine::GameObject* Model(int weaponNumber) override;
     void HideAllWeapons();
     // The weapon controller, the hand IK and the weapon models and left hand on a character
     // whose animation controller is in place.

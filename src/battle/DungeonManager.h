@@ -2,6 +2,7 @@
 
 #include "actors/AISeams.h"
 #include "actors/RoguelikeMovementController.h"
+#include "battle/IItemTurnLoop.h"
 #include "battle/IPlayData.h"
 #include "dungeon/GridIndex.h"
 #include "dungeon/MapHandler.h"
@@ -60,11 +61,10 @@ class DungeonManager : public engine::Component,
                        public IBattleGroups,
                        public IMiniMapSwitches,
                        public IDungeonPlacement,
-                       public IPlayData {
+                       public IPlayData,
+                       public IItemTurnLoop {
 public:
-    static constexpr const char* ObjectName = "DungeonManager";
-
-    enum class EndTurnAction : int { None = 0, Skip = 1, Inventroy = 2, Attack = 3, Move = 4 };
+    // ObjectName and EndTurnAction come from IItemTurnLoop.
 
     // How long a removed member fades before it is destroyed, and the pause after the NPC turn.
     static constexpr float FadeOutSeconds = 1.0f;
@@ -107,7 +107,7 @@ public:
     engine::GameObject* CreateEnemy(const std::shared_ptr<EnemyData>& data,
                                     GridIndex index) override;
 
-    engine::Promise<void> EndTurn(EndTurnAction action);
+    engine::Promise<void> EndTurn(EndTurnAction action) override;
     // Ends the player's turn and runs the NPC turn; resolves once the next player turn has been
     // opened. Refused (and logged) while it is not the player's turn: enemies never act twice.
     engine::Promise<void> EndTurn();
@@ -119,7 +119,7 @@ public:
     void Unlock() { playerLock = false; }
     // The player may act now: its turn, no action of its own under way, alive, and its
     // weapons in hand (not half drawn).
-    bool ReadyForInput() const;
+    bool ReadyForInput() const override;
 
     // The player's input.
     MoveDirection moveDirection = MoveDirection::NONE;
@@ -151,9 +151,10 @@ public:
     // choice, and the promise settles with it (rejected when the choice is refused). A press
     // while a choice is pending only cancels that choice.
     engine::Promise<void> SelectSkill(const std::shared_ptr<SkillData>& data);
-    engine::Promise<engine::Handle<PathNode>> ShowSkillGrid(const std::shared_ptr<SkillData>& data);
-    void ClearSkillSelection(bool isCancel);
-    bool IsGridShown() const { return skillTargetPromise_.has_value(); }
+    engine::Promise<engine::Handle<PathNode>>
+    ShowSkillGrid(const std::shared_ptr<SkillData>& data) override;
+    void ClearSkillSelection(bool isCancel) override;
+    bool IsGridShown() const override { return skillTargetPromise_.has_value(); }
     void PrePlayerAction() { ClearSkillSelection(true); }
     // The spell slot `slot` (0 to 4) pressed from the keyboard: the HUD's slot when the HUD takes
     // it, else the player's menu skill of that place.
@@ -182,14 +183,14 @@ public:
 
     int Truns() const;
     void SetTruns(int value);
-    bool playerTurn() const { return playerTurn_; }
+    bool playerTurn() const override { return playerTurn_; }
     void SetPlayerTurn(bool value) { playerTurn_ = value; }
     EndTurnAction playerEndTurnAction() const { return playerEndTurnAction_; }
     void SetPlayerEndTurnAction(EndTurnAction value) { playerEndTurnAction_ = value; }
     engine::GameObject* player() const override { return player_.Get(); }
     void SetPlayer(engine::GameObject* value) { player_ = value; }
     PlayerData* playerData() const override { return playerData_.get(); }
-    bool skipAttack() const;
+    bool skipAttack() const override;
     bool skipMove() const;
 
     // Registry of the groups.
@@ -201,6 +202,7 @@ public:
     void LeaveTurnGroups(engine::GameObject& obj) override;
     int GetNumberOfAliveEnemies(MapObject::RoguelikeObjectType type) const override;
     engine::GameObject* GetPlayer() const override { return player(); }
+    IMiniMapSwitches& MiniMapSwitches() override { return *this; }
 
     static const char* ToString(EndTurnAction action);
 

@@ -1,10 +1,10 @@
 #include "dungeon/PathNode.h"
 
 #include "data/SkillData.h"
+#include "dungeon/IPathGrid.h"
 #include "dungeon/MapObject.h"
 #include "dungeon/MapObjectController.h"
 #include "dungeon/MapSeams.h"
-#include "dungeon/RoguelikeMapController.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -219,42 +219,42 @@ void PathNode::RefreshMarker() {
     }
 }
 
-RoguelikeMapController* PathNode::GetMapController() const {
-    if (RoguelikeMapController* map = mapController.Get()) {
+const IPathGrid* PathNode::Grid() const {
+    if (const IPathGrid* map = mapController.Get()) {
         return map;
     }
-    engine::GameObject* object = engine::Find(RoguelikeMapController::ObjectName);
-    return object != nullptr ? object->GetComponent<RoguelikeMapController>() : nullptr;
+    engine::GameObject* object = engine::Find(IPathGrid::ObjectName);
+    return object != nullptr ? object->GetComponent<IPathGrid>() : nullptr;
 }
 
 PathNode* PathNode::Neighbour(Lookup lookup) const {
-    RoguelikeMapController* map = GetMapController();
+    const IPathGrid* map = Grid();
     return map != nullptr ? (map->*lookup)(Index()) : nullptr;
 }
 
 PathNode* PathNode::Left() const {
-    return Neighbour(&RoguelikeMapController::IndexLeft);
+    return Neighbour(&IPathGrid::IndexLeft);
 }
 PathNode* PathNode::Right() const {
-    return Neighbour(&RoguelikeMapController::IndexRight);
+    return Neighbour(&IPathGrid::IndexRight);
 }
 PathNode* PathNode::Up() const {
-    return Neighbour(&RoguelikeMapController::IndexUp);
+    return Neighbour(&IPathGrid::IndexUp);
 }
 PathNode* PathNode::Down() const {
-    return Neighbour(&RoguelikeMapController::IndexDown);
+    return Neighbour(&IPathGrid::IndexDown);
 }
 PathNode* PathNode::UpLeft() const {
-    return Neighbour(&RoguelikeMapController::IndexUpLeft);
+    return Neighbour(&IPathGrid::IndexUpLeft);
 }
 PathNode* PathNode::DownLeft() const {
-    return Neighbour(&RoguelikeMapController::IndexDownLeft);
+    return Neighbour(&IPathGrid::IndexDownLeft);
 }
 PathNode* PathNode::UpRight() const {
-    return Neighbour(&RoguelikeMapController::IndexUpRight);
+    return Neighbour(&IPathGrid::IndexUpRight);
 }
 PathNode* PathNode::DownRight() const {
-    return Neighbour(&RoguelikeMapController::IndexDownRight);
+    return Neighbour(&IPathGrid::IndexDownRight);
 }
 
 std::vector<PathNode*> PathNode::WalkableNearbyNodesFrom() const {

@@ -18,7 +18,7 @@ namespace vm {
 
 class ItemData;
 class MapObject;
-class RoguelikeMapController;
+class IPathGrid;
 class SkillData;
 
 // One tile of the level grid: where it is, whether it can be walked, what blocks it, what else
@@ -50,7 +50,7 @@ public:
     Korvo::RoomType roomType = Korvo::RoomType::Normal;
     bool _IsWalkable = false;
     // The grid the node belongs to; the neighbour lookups go through it.
-    engine::Handle<RoguelikeMapController> mapController;
+    engine::Handle<IPathGrid> mapController;
 
     // The components of WorldPosition, truncated toward zero.
     int x() const { return static_cast<int>(WorldPosition.x); }
@@ -121,7 +121,8 @@ public:
     PathNode* DownLeft() const;
     PathNode* UpRight() const;
     PathNode* DownRight() const;
-    RoguelikeMapController* GetMapController() const;
+    // The grid the node belongs to: `mapController`, else the scene's; none without either.
+    const IPathGrid* Grid() const;
     // Floor, unoccupied neighbours: Left, Right, Up, Down, DownLeft, DownRight, UpLeft, UpRight.
     std::vector<PathNode*> WalkableNearbyNodesFrom() const;
     // The two neighbours across the line from the source to this node (0 to 2 where the grid
@@ -130,7 +131,7 @@ public:
     bool IsNearBy(const PathNode* node) const;
 
 private:
-    using Lookup = PathNode* (RoguelikeMapController::*)(GridIndex) const;
+    using Lookup = PathNode* (IPathGrid::*)(GridIndex) const;
     PathNode* Neighbour(Lookup lookup) const;
 
     engine::Handle<engine::GameObject> _occupiedObject;

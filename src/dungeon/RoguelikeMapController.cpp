@@ -148,6 +148,14 @@ PathNode* RoguelikeMapController::PathNodeIndex(GridIndex index) const {
     return IsValidIndex(index) ? At(index.x, index.y) : nullptr;
 }
 
+RoguelikeMapController* RoguelikeMapController::Of(const PathNode& node) {
+    if (auto* map = dynamic_cast<RoguelikeMapController*>(node.mapController.Get())) {
+        return map;
+    }
+    engine::GameObject* object = engine::Find(ObjectName);
+    return object != nullptr ? object->GetComponent<RoguelikeMapController>() : nullptr;
+}
+
 PathNode* RoguelikeMapController::IndexLeft(GridIndex index) const {
     return index.x - 1 < 0 ? nullptr : PathNodeIndex({index.x - 1, index.y});
 }

@@ -2,6 +2,7 @@
 
 #include "dungeon/DungeonMapData.h"
 #include "dungeon/GridIndex.h"
+#include "dungeon/IPathGrid.h"
 #include "dungeon/PathNode.h"
 #include "engine/Component.h"
 #include "engine/GridPathFinder.h"
@@ -29,9 +30,9 @@ class SkillData;
 //
 // Tile (x, y) stands at the scene position (x - floor(width / 2), 0, y - floor(height / 2))
 // under the grid's object; x grows to the right, y upward along the scene's depth axis.
-class RoguelikeMapController : public engine::Component {
+class RoguelikeMapController : public engine::Component, public IPathGrid {
 public:
-    static constexpr const char* ObjectName = "RoguelikeMap";
+    // ObjectName comes from IPathGrid.
     // Characters and effects stand this far above their tile.
     static constexpr float StandHeight = 0.05f;
 
@@ -66,14 +67,16 @@ public:
     // None outside the grid.
     PathNode* PathNodeIndex(GridIndex index) const;
     bool IsValidIndex(GridIndex index) const;
-    PathNode* IndexLeft(GridIndex index) const;
-    PathNode* IndexRight(GridIndex index) const;
-    PathNode* IndexUp(GridIndex index) const;
-    PathNode* IndexDown(GridIndex index) const;
-    PathNode* IndexUpLeft(GridIndex index) const;
-    PathNode* IndexUpRight(GridIndex index) const;
-    PathNode* IndexDownLeft(GridIndex index) const;
-    PathNode* IndexDownRight(GridIndex index) const;
+    PathNode* IndexLeft(GridIndex index) const override;
+    PathNode* IndexRight(GridIndex index) const override;
+    PathNode* IndexUp(GridIndex index) const override;
+    PathNode* IndexDown(GridIndex index) const override;
+    PathNode* IndexUpLeft(GridIndex index) const override;
+    PathNode* IndexUpRight(GridIndex index) const override;
+    PathNode* IndexDownLeft(GridIndex index) const override;
+    PathNode* IndexDownRight(GridIndex index) const override;
+    // The grid of a tile: the one it was given, else the scene's; none without either.
+    static RoguelikeMapController* Of(const PathNode& node);
     // The scene position of the tile "x,y", where characters and effects stand on it.
     engine::Vector3 FindIndexPosition(GridIndex index) const;
 

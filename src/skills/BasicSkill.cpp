@@ -269,7 +269,7 @@ SkillResult BasicSkill::Damage(ICharacter& user, ICharacter& target, bool crit, 
                                           ? "<color=red>Phy dmg</color> : {0}, critRatio: {1}"
                                           : "<color=blue>Mag dmg</color> : {0}, critRatio: {1}",
                                       dmg, ratio));
-    return SkillResult(*this, crit, physical ? dmg : 0, physical ? 0 : dmg,
+    return SkillResult(PhyLifeStealPct(), crit, physical ? dmg : 0, physical ? 0 : dmg,
                        data_->configData->Range, data_->BreakValue(), &user.GetExtraStats(),
                        &target.GetExtraStats(), &user, &target);
 }

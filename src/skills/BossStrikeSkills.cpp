@@ -351,7 +351,7 @@ engine::Promise<void> ExecutionSlash::Cast() {
                 if (centre == nullptr) {
                     centre = pathNode();
                 }
-                RoguelikeMapController* map = centre->GetMapController();
+                RoguelikeMapController* map = RoguelikeMapController::Of(*centre);
                 std::vector<PathNode*> free = map != nullptr
                                                   ? map->FindAvailableNodeInRange(*centre, 1)
                                                   : std::vector<PathNode*>{};

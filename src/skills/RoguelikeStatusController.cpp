@@ -1,8 +1,8 @@
 #include "skills/RoguelikeStatusController.h"
 
+#include "actors/CharacterSeams.h"
 #include "actors/CombatSeams.h"
 #include "actors/RoguelikeAbilityController.h"
-#include "actors/RoguelikeCharacterController.h"
 #include "data/DataManager.h"
 #include "data/ICharacter.h"
 #include "data/PercentMath.h"
@@ -32,7 +32,7 @@ bool Fires(const StatusConfigData& config, StatusConfigData::TurnPhase phase) {
 RoguelikeStatusController::RoguelikeStatusController() : statusClasses(&StatusClassRegistry()) {}
 
 void RoguelikeStatusController::Awake() {
-    characterController = GetComponent<RoguelikeCharacterController>();
+    characterController = GetComponent<ICharacterState>();
     abilityController = GetComponent<RoguelikeAbilityController>();
 }
 

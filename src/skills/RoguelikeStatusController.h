@@ -6,6 +6,7 @@
 #include "engine/Promise.h"
 #include "foundation/ClassRegistry.h"
 #include "skills/IStatus.h"
+#include "skills/StatusSeams.h"
 
 #include <memory>
 #include <string>
@@ -18,20 +19,20 @@ class ISkill;
 class IBattleHUD;
 class ICharacterUI;
 class RoguelikeAbilityController;
-class RoguelikeCharacterController;
+class ICharacterState;
 struct SkillStatus;
 struct StatusDynamicData;
 
 // The statuses of one character: applied, stacked, fired by turn phase, expired, rebuilt from
 // the saved record, and the three control flags they set.
-class RoguelikeStatusController : public engine::Component {
+class RoguelikeStatusController : public engine::Component, public ICharacterStatuses {
 public:
     using TurnPhase = StatusConfigData::TurnPhase;
 
     RoguelikeStatusController();
 
     std::vector<std::unique_ptr<IStatus>> status;
-    engine::Handle<RoguelikeCharacterController> characterController;
+    engine::Handle<ICharacterState> characterController;
     engine::Handle<RoguelikeAbilityController> abilityController;
     bool skipMove = false;
     bool skipAttack = false;
@@ -57,19 +58,19 @@ public:
     void StatusTrigger(TurnPhase phase);
     engine::Promise<void> StartTurn();
     void EndTurn();
-    void EmptyMPTrigger();
+    void EmptyMPTrigger() override;
     void AttackTriger();
     void HitTriger();
     void NonEndTrunSkillTriger();
     void ResetCharacterController();
 
-    void ApplyActiveStatus(const ISkill& skill);
-    void ApplyPassiveStatus(const ISkill& skill);
-    void RemovePassiveStatus(const ISkill& skill);
+    void ApplyActiveStatus(const ISkill& skill) override;
+    void ApplyPassiveStatus(const ISkill& skill) override;
+    void RemovePassiveStatus(const ISkill& skill) override;
     void HandleCounterStatus(const std::vector<int>& counter);
-    void BudilAllStatus();
-    void ReduceDmgShield(int dmg);
-    engine::Promise<void> BreakAction();
+    void BudilAllStatus() override;
+    void ReduceDmgShield(int dmg) override;
+    engine::Promise<void> BreakAction() override;
     void Dead();
     std::vector<std::string> AttackEffect() const;
     std::vector<int> AttackEnhancementStatus() const;

@@ -3,23 +3,22 @@
 #include "data/ExtraStats.h"
 #include "data/ICharacter.h"
 #include "skills/CombatRules.h"
-#include "skills/ISkill.h"
 
 namespace vm {
 
-SkillResult::SkillResult(const ISkill& skill, bool crit, int phyDmg, int magDmg, int range,
+SkillResult::SkillResult(int skillLifeStealPct, bool crit, int phyDmg, int magDmg, int range,
                          int breakValue, const ExtraStats* sourceExtra,
                          const ExtraStats* targetExtra, const ICharacter* /*sourceAbility*/,
                          const ICharacter* targetAbility)
     : IsCrit(crit), PhyDmg(phyDmg), MagDmg(magDmg), BreakValue(breakValue) {
-    LoadExtra(skill, range, sourceExtra, targetExtra, targetAbility);
+    LoadExtra(skillLifeStealPct, range, sourceExtra, targetExtra, targetAbility);
 }
 
 int SkillResult::CalculateElementDmg(int dmg, int pct) {
     return CombatRules::ElementDamage(dmg, pct);
 }
 
-void SkillResult::LoadExtra(const ISkill& skill, int range, const ExtraStats* sourceExtra,
+void SkillResult::LoadExtra(int skillLifeStealPct, int range, const ExtraStats* sourceExtra,
                             const ExtraStats* targetExtra, const ICharacter* targetAbility) {
     if (sourceExtra == nullptr) {
         return;
@@ -28,8 +27,8 @@ void SkillResult::LoadExtra(const ISkill& skill, int range, const ExtraStats* so
     const ExtraStats none;
     const ExtraStats& dst = targetExtra != nullptr ? *targetExtra : none;
     const bool stealable = targetAbility != nullptr && targetAbility->GetLifeStealable();
-    const CombatRules::HitReturns back = CombatRules::StealAndReflect(
-        PhyDmg, MagDmg, range, stealable, skill.PhyLifeStealPct(), src, dst);
+    const CombatRules::HitReturns back =
+        CombatRules::StealAndReflect(PhyDmg, MagDmg, range, stealable, skillLifeStealPct, src, dst);
     HPRecover += back.hpRecover;
     MPRecover += back.mpRecover;
     PhyDmgReflection += back.phyReflection;

@@ -3,7 +3,6 @@
 namespace vm {
 
 class ICharacter;
-class ISkill;
 struct ExtraStats;
 
 // The outcome of one application of a skill to one target. A miss carries nothing else.
@@ -32,8 +31,9 @@ struct SkillResult {
     SkillResult() = default;
     explicit SkillResult(bool miss) : IsMiss(miss) {}
     // A hit: the damage and break value, then the steals, reflections and element damage the
-    // two sides' stats add. `range` is the skill's configured reach (1 is melee).
-    SkillResult(const ISkill& skill, bool crit, int phyDmg, int magDmg, int range, int breakValue,
+    // two sides' stats add. `range` is the skill's configured reach (1 is melee);
+    // `skillLifeStealPct` is the skill's own physical life steal, added to its user's.
+    SkillResult(int skillLifeStealPct, bool crit, int phyDmg, int magDmg, int range, int breakValue,
                 const ExtraStats* sourceExtra, const ExtraStats* targetExtra,
                 const ICharacter* sourceAbility, const ICharacter* targetAbility);
 
@@ -41,7 +41,7 @@ struct SkillResult {
     static int CalculateElementDmg(int dmg, int pct);
 
 private:
-    void LoadExtra(const ISkill& skill, int range, const ExtraStats* sourceExtra,
+    void LoadExtra(int skillLifeStealPct, int range, const ExtraStats* sourceExtra,
                    const ExtraStats* targetExtra, const ICharacter* targetAbility);
 };
 

@@ -75,7 +75,7 @@ RoguelikeMapController* PlacementSkill::Map() const {
     if (node == nullptr) {
         node = UserNode();
     }
-    return node != nullptr ? node->GetMapController() : nullptr;
+    return node != nullptr ? RoguelikeMapController::Of(*node) : nullptr;
 }
 
 PathNode* PlacementSkill::UserNode() const {
@@ -136,7 +136,7 @@ engine::GameObject* PlacementSkill::CreateOnNode(const std::shared_ptr<EnemyData
         if (auto* map = object.GetComponent<MapObject>()) {
             map->pathNode = &node;
         }
-        if (RoguelikeMapController* grid = node.GetMapController()) {
+        if (RoguelikeMapController* grid = RoguelikeMapController::Of(node)) {
             object.transform().SetPosition(grid->FindIndexPosition(node.Index()));
         }
         enemy->SetIndex(node.Index());
@@ -160,7 +160,7 @@ engine::GameObject* PlacementSkill::CreateBoundTo(const std::shared_ptr<EnemyDat
     if (auto* map = made->GetComponent<MapObject>()) {
         map->pathNode = &node;
     }
-    if (RoguelikeMapController* grid = node.GetMapController()) {
+    if (RoguelikeMapController* grid = RoguelikeMapController::Of(node)) {
         made->transform().SetPosition(grid->FindIndexPosition(node.Index()));
     }
     enemy->SetIndex(node.Index());
@@ -183,7 +183,8 @@ void PlacementSkill::JoinGroupByKind(engine::GameObject& object) const {
 
 std::vector<PathNode*> PlacementSkill::FreeNodesForAll(int count) const {
     PathNode* centre = UserNode();
-    RoguelikeMapController* grid = centre != nullptr ? centre->GetMapController() : nullptr;
+    RoguelikeMapController* grid =
+        centre != nullptr ? RoguelikeMapController::Of(*centre) : nullptr;
     if (grid == nullptr || count <= 0) {
         return {};
     }

@@ -15,7 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Window.h"
 #include "services/LogManager.h"
-#include "ui/PickSkillController.h"
+#include "ui/SkillLearningSlots.h"
 
 namespace vm {
 
@@ -110,7 +110,7 @@ void ChangeSkillController::Show(const std::shared_ptr<const SkillConfigData>& s
 
 void ChangeSkillController::Pick(int index) {
     engine::GameObject* slot = SkillSlots[static_cast<std::size_t>(index)].Get();
-    if (PickSkillController::SkillOf(slot) == nullptr) {
+    if (skill_learning::SkillOf(slot) == nullptr) {
         return;
     }
     selectedSlot = slot;
@@ -118,7 +118,7 @@ void ChangeSkillController::Pick(int index) {
 }
 
 void ChangeSkillController::RefreshSelection() {
-    std::shared_ptr<SkillData> skill = PickSkillController::SkillOf(selectedSlot.Get());
+    std::shared_ptr<SkillData> skill = skill_learning::SkillOf(selectedSlot.Get());
     skillNameLabel->text = skill ? skill->Name : "";
     for (const auto& handle : SkillSlots) {
         if (engine::GameObject* slot = handle.Get()) {
@@ -131,7 +131,7 @@ void ChangeSkillController::Accpet() {
     if (!window->IsOpen()) {
         return;
     }
-    std::shared_ptr<SkillData> given = PickSkillController::SkillOf(selectedSlot.Get());
+    std::shared_ptr<SkillData> given = skill_learning::SkillOf(selectedSlot.Get());
     RoguelikeAbilityController* ability = abilityController.Get();
     if (!given || !skillData || ability == nullptr) {
         Denine();

@@ -1,12 +1,12 @@
 #include "ui/EquipSlot.h"
 
-#include "battle/DungeonManager.h"
+#include "battle/IItemTurnLoop.h"
 #include "data/ItemData.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/Slots.h"
-#include "ui/InventoryController.h"
+#include "ui/IInventoryWindow.h"
 #include "ui/ItemSlot.h"
 
 namespace vm {
@@ -38,7 +38,7 @@ void EquipSlot::Awake() {
         if (s == nullptr) {
             return;
         }
-        if (InventoryController* window = s->inventory.Get()) {
+        if (IInventoryWindow* window = s->inventory.Get()) {
             window->ActionFinshed();
         }
         s->ShowGrade();
@@ -124,8 +124,8 @@ void EquipSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
         return;
     }
     // In battle the item window opens only during the player's ready turn.
-    if (engine::GameObject* object = engine::Find(DungeonManager::ObjectName)) {
-        auto* manager = object->GetComponent<DungeonManager>();
+    if (engine::GameObject* object = engine::Find(IItemTurnLoop::ObjectName)) {
+        auto* manager = object->GetComponent<IItemTurnLoop>();
         if (manager != nullptr && !manager->ReadyForInput()) {
             return;
         }
@@ -152,7 +152,7 @@ void EquipSlot::Update() {
 }
 
 void EquipSlot::Reload() {
-    InventoryController* window = inventory.Get();
+    IInventoryWindow* window = inventory.Get();
     if (window == nullptr) {
         return;
     }
@@ -172,8 +172,8 @@ void EquipShortcutSlot::SetItem(std::shared_ptr<ItemData> item) {
 }
 
 void EquipShortcutSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
-    engine::GameObject* object = engine::Find(DungeonManager::ObjectName);
-    auto* manager = object != nullptr ? object->GetComponent<DungeonManager>() : nullptr;
+    engine::GameObject* object = engine::Find(IItemTurnLoop::ObjectName);
+    auto* manager = object != nullptr ? object->GetComponent<IItemTurnLoop>() : nullptr;
     std::shared_ptr<ItemData> item = Item();
     if (manager == nullptr || item == nullptr || !manager->ReadyForInput() ||
         manager->player() == nullptr) {
@@ -194,7 +194,7 @@ void EquipShortcutSlot::OnClick(engine::ui::UIEquipSlot& /*kitSlot*/) {
            } else {
                s->RefreshItem();
            }
-           if (InventoryController* window = s->inventory.Get(); window != nullptr && endsTurn) {
+           if (IInventoryWindow* window = s->inventory.Get(); window != nullptr && endsTurn) {
                window->ActionFinshed();
            }
        })

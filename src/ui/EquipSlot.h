@@ -13,7 +13,7 @@ class UIEquipSlot;
 
 namespace vm {
 
-class InventoryController;
+class IInventoryWindow;
 class ItemData;
 
 // An equipment or quick-use slot beside the inventory grid, over the kit's equipment slot on
@@ -28,7 +28,8 @@ public:
     engine::Handle<engine::ui::Image> background;
     // The HUD slot that mirrors this slot's item (the two quick-use slots).
     engine::Handle<EquipSlot> shortcutSlot;
-    engine::Handle<InventoryController> inventory;
+    // The inventory window whose equipment the slot shows (the HUD's mirrors name it too).
+    engine::Handle<IInventoryWindow> inventory;
     // Off while the inventory window fills the slots, so that opening reloads nothing.
     bool needToReloadInventory = true;
     bool showGrade = true;

@@ -35,8 +35,6 @@
 
 namespace vm {
 
-InventoryController* InventoryController::Instance = nullptr;
-
 namespace {
 
 constexpr float PanelWidth = 1240;
@@ -163,7 +161,7 @@ InventoryController& InventoryController::Build(engine::ui::RectTransform& paren
 }
 
 void InventoryController::Awake() {
-    Instance = this;
+    Latest = this;
     if (engine::GameObject* gui = engine::Find("GUI")) {
         UIController = gui->GetComponent<IBattleHUD>();
     }
@@ -177,8 +175,8 @@ void InventoryController::Awake() {
 }
 
 void InventoryController::OnDestroy() {
-    if (Instance == this) {
-        Instance = nullptr;
+    if (Latest == this) {
+        Latest = nullptr;
     }
     if (listeningGold_) {
         GameManager::Instance().onGoldUpdate.Remove(goldToken_);

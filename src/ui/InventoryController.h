@@ -4,6 +4,7 @@
 #include "data/ItemTypes.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "ui/IInventoryWindow.h"
 #include "ui/PagingBaseController.h"
 
 #include <map>
@@ -29,13 +30,12 @@ class ItemData;
 // two quick-use slots, the player's attributes and the run's gold. In battle it sits on the
 // object "InventoryWindow", where the turn loop switches its equipment slots off while the
 // NPCs act.
-class InventoryController : public PagingBaseController, public IEquipmentSlots {
+class InventoryController : public PagingBaseController,
+                            public IEquipmentSlots,
+                            public IInventoryWindow {
 public:
     static constexpr const char* ObjectName = "InventoryWindow";
     static constexpr const char* PanelName = "Window (Inventory)";
-
-    // The latest window made.
-    static InventoryController* Instance;
 
     // The window under `parent`, closed, with its grid of 21 slots, five page buttons and the
     // nine slots; `playerDataObject` carries the IPlayData.
@@ -71,18 +71,18 @@ public:
     // Moves the slot's item into the equipment slot of its type; the piece it replaces goes to
     // the first free slot of the page on show. Refused (false, nothing changes) when the item
     // has no equipment slot or the replaced piece finds no room.
-    bool Equip(BaseSlot& otherSlot);
+    bool Equip(BaseSlot& otherSlot) override;
     // Into the first free slot of the page on show; "Inventory is full" in battle otherwise.
-    bool Unequip(BaseSlot& otherSlot);
+    bool Unequip(BaseSlot& otherSlot) override;
     bool AddToInventory(const std::shared_ptr<ItemData>& itemData);
     void EarnGold(int gold);
     void RefreshGold();
     void ReloadStats();
     void SaveEquipments();
-    void ReloadCalculateStats();
-    void SwitchWeapon(const std::shared_ptr<ItemData>& itemData);
-    void PlayEquipSFX();
-    void ActionFinshed();
+    void ReloadCalculateStats() override;
+    void SwitchWeapon(const std::shared_ptr<ItemData>& itemData) override;
+    void PlayEquipSFX() override;
+    void ActionFinshed() override;
     void EnableEquipmentSlots(bool value) override;
     void Disabled();
     void Enabled();

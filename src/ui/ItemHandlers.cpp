@@ -3,7 +3,7 @@
 #include "actors/RoguelikeAbilityController.h"
 #include "actors/RoguelikeAttackController.h"
 #include "actors/RoguelikeCharacterController.h"
-#include "battle/DungeonManager.h"
+#include "battle/IItemTurnLoop.h"
 #include "data/SkillData.h"
 #include "dungeon/MapHandler.h"
 #include "dungeon/MapObject.h"
@@ -127,21 +127,21 @@ BoolPromise ScrollHandler::Use(ItemData& item, engine::GameObject& /*target*/) {
     });
 }
 
-DungeonScrollCaster::DungeonScrollCaster(DungeonManager& manager) : manager_(&manager) {}
+DungeonScrollCaster::DungeonScrollCaster(IItemTurnLoop& manager) : manager_(&manager) {}
 
 bool DungeonScrollCaster::MayAttack() const {
-    const DungeonManager* manager = manager_.Get();
+    const IItemTurnLoop* manager = manager_.Get();
     return manager != nullptr && !manager->skipAttack();
 }
 
 engine::Promise<void> DungeonScrollCaster::Cast(const std::shared_ptr<SkillData>& skill) {
-    DungeonManager* manager = manager_.Get();
+    IItemTurnLoop* manager = manager_.Get();
     if (manager == nullptr || !manager->ReadyForInput() || manager->IsGridShown()) {
         return engine::Promise<void>::Rejected(ScrollRefused("The player cannot act now"));
     }
-    engine::Handle<DungeonManager> handle = manager_;
+    engine::Handle<IItemTurnLoop> handle = manager_;
     auto useOn = [handle, skill](PathNode* tile) {
-        DungeonManager* dm = handle.Get();
+        IItemTurnLoop* dm = handle.Get();
         engine::GameObject* player = dm != nullptr ? dm->player() : nullptr;
         auto* attack =
             player != nullptr ? player->GetComponent<RoguelikeAttackController>() : nullptr;
@@ -167,7 +167,7 @@ engine::Promise<void> DungeonScrollCaster::Cast(const std::shared_ptr<SkillData>
     return manager->ShowSkillGrid(skill).Then(
         [useOn](const engine::Handle<PathNode>& tile) { useOn(tile.Get()); },
         [handle](const std::exception_ptr& error) {
-            if (DungeonManager* dm = handle.Get()) {
+            if (IItemTurnLoop* dm = handle.Get()) {
                 dm->ClearSkillSelection(true);
             }
             std::rethrow_exception(error);
@@ -192,11 +192,11 @@ BoolPromise SpellBookHandler::Use(ItemData& item, engine::GameObject& target) {
     return pick->ShowWithItem(std::make_shared<ItemData>(item), target).Then([] { return true; });
 }
 
-void InstallItemHandlers(DungeonManager* manager) {
-    engine::Handle<DungeonManager> handle(manager);
+void InstallItemHandlers(IItemTurnLoop* manager) {
+    engine::Handle<IItemTurnLoop> handle(manager);
     ItemData::SetHandlerFactory([handle](
                                     ItemData::UseKind kind) -> std::unique_ptr<IUsableHandler> {
-        DungeonManager* dm = handle.Get();
+        IItemTurnLoop* dm = handle.Get();
         switch (kind) {
         case ItemData::UseKind::Potion:
             return std::make_unique<PotionHandler>();
@@ -209,7 +209,7 @@ void InstallItemHandlers(DungeonManager* manager) {
             break;
         case ItemData::UseKind::Map:
             if (dm != nullptr) {
-                return std::make_unique<MapHandler>(*dm);
+                return std::make_unique<MapHandler>(dm->MiniMapSwitches());
             }
             break;
         case ItemData::UseKind::None:

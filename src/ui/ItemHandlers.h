@@ -13,7 +13,7 @@ class GameObject;
 
 namespace vm {
 
-class DungeonManager;
+class IItemTurnLoop;
 class IMiniMapSwitches;
 class SkillData;
 
@@ -60,13 +60,13 @@ private:
 // a use the attack refuses keeps the scroll.
 class DungeonScrollCaster final : public IScrollCaster {
 public:
-    explicit DungeonScrollCaster(DungeonManager& manager);
+    explicit DungeonScrollCaster(IItemTurnLoop& manager);
 
     bool MayAttack() const override;
     engine::Promise<void> Cast(const std::shared_ptr<SkillData>& skill) override;
 
 private:
-    engine::Handle<DungeonManager> manager_;
+    engine::Handle<IItemTurnLoop> manager_;
 };
 
 // A spell book: opens the pick window ("Window (Pick Skill)" under "GUI") with its skills.
@@ -79,6 +79,6 @@ public:
 // Installs the handler factory of ItemData for a scene: potions and spell books always,
 // scrolls and maps through the battle scene's dungeon manager (in town, or once the manager is
 // gone, they have no handler and cannot be used).
-void InstallItemHandlers(DungeonManager* manager);
+void InstallItemHandlers(IItemTurnLoop* manager);
 
 } // namespace vm

@@ -5,6 +5,7 @@
 #include "engine/Promise.h"
 #include "engine/ui/Theme.h"
 #include "ui/ISkillPickWindow.h"
+#include "ui/SkillLearningSlots.h"
 
 #include <array>
 #include <memory>
@@ -62,32 +63,14 @@ public:
     void reloadSkills();
 
     // The skill an offer slot shows; none for a hidden or empty slot.
-    static std::shared_ptr<SkillData> SkillOf(const engine::GameObject* slot);
+    static std::shared_ptr<SkillData> SkillOf(const engine::GameObject* slot) {
+        return skill_learning::SkillOf(slot);
+    }
 
 private:
     void Pick(int index);
     void UpdateSlot(engine::GameObject& slot, const std::shared_ptr<SkillData>& skill);
     void Reject(const char* reason);
 };
-
-namespace skill_learning {
-
-// The templates of the slots and their selection marks (the HUD's), when not registered yet.
-void RegisterTemplates(const engine::ui::Theme& theme);
-
-// A spell slot of the learning windows: the battle's slot (a long press shows the skill in
-// `tooltip`) with its selection mark, a click running `pick`. The tooltip must outlive it.
-engine::GameObject& Slot(engine::ui::RectTransform& row, TooltipController& tooltip,
-                         std::function<void()> pick);
-// The skill tooltip of the battle's spell slots, beside the window's panel.
-TooltipController& Tooltip(engine::ui::RectTransform& panel, const engine::ui::Theme& theme);
-// Assigns the skill (none empties the slot) and hides the selection mark.
-void Show(engine::GameObject& slot, const std::shared_ptr<SkillData>& skill);
-// Only `selected` shows its selection mark.
-void Mark(engine::GameObject& slot, bool selected);
-// The analytics id of a skill.
-std::int64_t IdOf(const SkillData& skill);
-
-} // namespace skill_learning
 
 } // namespace vm

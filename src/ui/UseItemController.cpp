@@ -1,6 +1,6 @@
 #include "ui/UseItemController.h"
 
-#include "battle/DungeonManager.h"
+#include "battle/IItemTurnLoop.h"
 #include "data/DataUtils.h"
 #include "data/GameManager.h"
 #include "data/ItemData.h"
@@ -24,7 +24,7 @@
 #include "ui/BaseSlot.h"
 #include "ui/DialogController.h"
 #include "ui/EquipSlot.h"
-#include "ui/InventoryController.h"
+#include "ui/IInventoryWindow.h"
 #include "ui/ItemSlot.h"
 
 #include <algorithm>
@@ -182,12 +182,12 @@ UseItemController& UseItemController::Build(engine::ui::RectTransform& parent,
     self.window->Hide();
     // The game's own bindings; tests put their doubles in their place.
     self.equip = [](BaseSlot& slot) {
-        if (InventoryController* inventory = InventoryController::Instance) {
+        if (IInventoryWindow* inventory = IInventoryWindow::Latest) {
             inventory->Equip(slot);
         }
     };
     self.unequip = [](BaseSlot& slot) {
-        if (InventoryController* inventory = InventoryController::Instance) {
+        if (IInventoryWindow* inventory = IInventoryWindow::Latest) {
             inventory->Unequip(slot);
         }
     };
@@ -244,7 +244,7 @@ void UseItemController::ShowItem(BaseSlot& opener, std::shared_ptr<ItemData> ite
 }
 
 bool UseItemController::ValidToShow() const {
-    const DungeonManager* manager = dungeonManager.Get();
+    const IItemTurnLoop* manager = dungeonManager.Get();
     return manager == nullptr || manager->playerTurn();
 }
 
@@ -330,7 +330,7 @@ std::string UseItemController::FindUnit(const std::string& key) {
 }
 
 void UseItemController::Use() {
-    DungeonManager* manager = dungeonManager.Get();
+    IItemTurnLoop* manager = dungeonManager.Get();
     engine::GameObject* player = manager != nullptr ? manager->player() : nullptr;
     if (player == nullptr || !itemData) {
         return;
@@ -340,7 +340,7 @@ void UseItemController::Use() {
         return;
     }
     engine::Handle<UseItemController> self(this);
-    engine::Handle<DungeonManager> turnLoop = dungeonManager;
+    engine::Handle<IItemTurnLoop> turnLoop = dungeonManager;
     engine::Handle<BaseSlot> opener = itemSlot;
     use->Then(
         [self, turnLoop, opener](bool endsTurn) {
@@ -350,9 +350,9 @@ void UseItemController::Use() {
             if (UseItemController* window = self.Get()) {
                 window->Hide();
             }
-            DungeonManager* dm = turnLoop.Get();
+            IItemTurnLoop* dm = turnLoop.Get();
             if (endsTurn && dm != nullptr) {
-                dm->EndTurn(DungeonManager::EndTurnAction::Inventroy)
+                dm->EndTurn(IItemTurnLoop::EndTurnAction::Inventroy)
                     .Catch([](const std::exception_ptr& error) {
                         engine::Debug::LogWarning(engine::ExceptionMessage(error));
                     });

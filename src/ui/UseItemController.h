@@ -20,7 +20,7 @@ namespace vm {
 
 class AdManager;
 class BaseSlot;
-class DungeonManager;
+class IItemTurnLoop;
 class ItemData;
 
 // The item window ("Window (Use Info)"): what an item is (name, level, kind, value, its main
@@ -41,7 +41,7 @@ public:
     ~UseItemController() override;
 
     // The battle scene's turn loop; none in town.
-    engine::Handle<DungeonManager> dungeonManager;
+    engine::Handle<IItemTurnLoop> dungeonManager;
     // Where confirmation dialogs are made.
     engine::ui::RectTransform* parent = nullptr;
 

@@ -227,7 +227,7 @@ TEST_F(Damage, StealsReflectionsAndElementsOfAHit) {
         auto row = std::make_shared<vm::EnemyConfigData>(*enemy.configData);
         row->LifeStealable = c.stealable;
         enemy.configData = row;
-        const vm::SkillResult r(strike, false, c.phy, c.mag, c.range, 0,
+        const vm::SkillResult r(strike.PhyLifeStealPct(), false, c.phy, c.mag, c.range, 0,
                                 c.noUserStats ? nullptr : &c.user, &c.target, &Data(*user),
                                 &targetData);
         EXPECT_EQ(r.HPRecover, c.hpRecover);
